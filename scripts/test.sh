@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite.
+#   scripts/test.sh            normal build in build/
+#   scripts/test.sh --sanitize AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = "--sanitize" ]; then
+    build=$root/build-asan
+    "$root/scripts/setup.sh" "$build" -DDIAG_SANITIZE=ON
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+else
+    build=$root/build
+    "$root/scripts/setup.sh" "$build"
+fi
+jobs=$(nproc)
+[ "$jobs" -gt 4 ] && jobs=4
+ctest --test-dir "$build" --output-on-failure -j "$jobs"

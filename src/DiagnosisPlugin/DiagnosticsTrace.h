@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtDebug>
+
+// Trace lines on the debug output. Every line starts with the time ("hh:mm:ss:zzz"), the
+// source path and the function name, which the format's first three "%s" take:
+//   DIAG_TRACE("%s: %s: %s: called");
+//   DIAG_TRACE("<======= %s: %s: %s: ZEMO_DevSrv_GetImeiInfo returned: %s, %li:", buf, result);
+// A few lines carry no time; their format takes the path and the function name only:
+//   DIAG_TRACE_NO_TIME("%s: %s called");
+namespace DiagTrace {
+QByteArray timeStamp();
+// "../../src/DiagnosisPlugin/" + the file name of the given source path.
+QByteArray sourcePath(const char *file);
+}
+
+#define DIAG_TRACE(format, ...)                                                                    \
+    qDebug(format, DiagTrace::timeStamp().constData(), DiagTrace::sourcePath(__FILE__).constData(),  \
+           __func__, ##__VA_ARGS__)
+
+#define DIAG_TRACE_NO_TIME(format, ...)                                                            \
+    qDebug(format, DiagTrace::sourcePath(__FILE__).constData(), __func__, ##__VA_ARGS__)

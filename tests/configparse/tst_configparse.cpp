@@ -1,0 +1,346 @@
+#include <DiagnosticsConfigParse.h>
+#include <TestSupport.h>
+#include <ZemoSimulator.h>
+
+#include <QFile>
+#include <QJsonObject>
+#include <QtTest>
+
+// Reading DiagnosisConfig.xml: sections, gates, tabs, errors and the counted singleton.
+class tst_ConfigParse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void workedExample();
+    void documentOrder_data();
+    void documentOrder();
+    void customisationGate_data();
+    void customisationGate();
+    void errorsKeepWhatWasRead_data();
+    void errorsKeepWhatWasRead();
+    void hostileFiles_data();
+    void hostileFiles();
+    void missingFileIsNotOpened();
+    void loadTwiceAppendsTabs();
+    void releaseData();
+    void referenceCount();
+
+private:
+    // The whole configuration as one comparable text.
+    QString describe() const;
+    int load(const QByteArray &xml);
+
+    TempBaseDir *m_base = nullptr;
+    DiagnosticsConfigParse *m_config = nullptr;
+};
+
+void tst_ConfigParse::init()
+{
+    ZemoSim::reset();
+    m_base = new TempBaseDir;
+    QVERIFY(m_base->isValid());
+    m_config = DiagnosticsConfigParse::GetInstance();
+}
+
+void tst_ConfigParse::cleanup()
+{
+    // One give-back more than references deletes the object.
+    DiagnosticsConfigParse::DestroyInstance();
+    DiagnosticsConfigParse::DestroyInstance();
+    m_config = nullptr;
+    delete m_base;
+    m_base = nullptr;
+}
+
+int tst_ConfigParse::load(const QByteArray &xml)
+{
+    m_base->writeConfig(xml);
+    return m_config->LoadFile(QStringLiteral("DiagnosisConfig.xml"));
+}
+
+static QString describeMap(const QHash<QString, QString> *map)
+{
+    if (!map)
+        return QStringLiteral("none");
+    QStringList entries;
+    for (auto it = map->cbegin(); it != map->cend(); ++it)
+        entries << it.key() + QLatin1Char('=') + it.value();
+    entries.sort();
+    return entries.join(QStringLiteral("; "));
+}
+
+QString tst_ConfigParse::describe() const
+{
+    QStringList lines;
+    lines << QStringLiteral("settings: ") + describeMap(m_config->GetSettingInformation());
+    lines << QStringLiteral("custom: ") + describeMap(m_config->GetDeviceCustomizationInformation());
+    const QList<DiagTabInfo> *tabs = m_config->GetTabInformation();
+    if (!tabs)
+        return lines.join(QLatin1Char('\n')) + QStringLiteral("\ntabs: none");
+    for (const DiagTabInfo &tab : *tabs) {
+        QStringList items;
+        if (tab.plistItem) {
+            for (const DiagItemInfo &item : *tab.plistItem)
+                items << item.name + QLatin1Char('|') + item.resourceID + QLatin1Char('|')
+                             + (item.show ? QStringLiteral("shown") : QStringLiteral("hidden"));
+        }
+        lines << QStringLiteral("tab %1|%2|%3:%4")
+                     .arg(tab.name, tab.resourceID, tab.show ? QStringLiteral("shown") : QStringLiteral("hidden"),
+                          items.isEmpty() ? QString() : QStringLiteral(" ") + items.join(QStringLiteral("; ")));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void tst_ConfigParse::workedExample()
+{
+    ZemoSim::setFunction(QStringLiteral("DevSrv_GetCustomizeName"), {{"name", "OPERATOR-B"}});
+    QVERIFY(m_base->copyConfig(QFINDTESTDATA("data/worked-example.xml")));
+    QCOMPARE(m_config->LoadFile(QStringLiteral("DiagnosisConfig.xml")), 0);
+
+    QFile expected(QFINDTESTDATA("data/worked-example.txt"));
+    QVERIFY(expected.open(QIODevice::ReadOnly | QIODevice::Text));
+    QCOMPARE(describe(), QString::fromUtf8(expected.readAll()).trimmed());
+}
+
+// What the reader does with sections, items and tabs, in document order.
+void tst_ConfigParse::documentOrder_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("expected");
+
+    const QString noCustom = QStringLiteral("\ncustom: ");
+    QTest::newRow("show attribute rules")
+        << QByteArray("<zemodoc><tab name='T' resourceID='IDS_T' show='False'>"
+                      "<item name='a' show='0'/><item name='b' show='no'/><item name='c'/>"
+                      "<item name='d' show='false'/></tab>"
+                      "<tab name='U' show='false'></tab></zemodoc>")
+        << QStringLiteral("settings: ") + noCustom
+               + QStringLiteral("\ntab T|IDS_T|shown: a||shown; b||shown; c||shown; d||hidden\ntab U||hidden:");
+    QTest::newRow("attributes per section")
+        << QByteArray("<zemodoc><function><item name='SaveButton' value='true' show='false'/>"
+                      "<item name='NoValue'/></function>"
+                      "<CDMADiagnostics><item name='ESN' show='TRUE' value='false'/><item name='MEID'/>"
+                      "</CDMADiagnostics></zemodoc>")
+        << QStringLiteral("settings: ESN=TRUE; MEID=; NoValue=; SaveButton=true") + noCustom;
+    QTest::newRow("item before any section ignored")
+        << QByteArray("<zemodoc><item name='Early' value='x'/><function/><item name='Late' value='y'/></zemodoc>")
+        << QStringLiteral("settings: Late=y") + noCustom;
+    QTest::newRow("section stays after its end tag")
+        << QByteArray("<zemodoc><function></function><item name='After' value='1'/></zemodoc>")
+        << QStringLiteral("settings: After=1") + noCustom;
+    QTest::newRow("last entry of a name wins across sections")
+        << QByteArray("<zemodoc><function><item name='ESN' value='v1'/></function>"
+                      "<CDMADiagnostics><item name='ESN' show='s2'/><item name='ESN' show='s3'/>"
+                      "</CDMADiagnostics></zemodoc>")
+        << QStringLiteral("settings: ESN=s3") + noCustom;
+    QTest::newRow("tab items never reach the settings")
+        << QByteArray("<zemodoc><function/><tab name='T'><!-- note --><item name='SaveButton' value='true'/>"
+                      "<other/></tab></zemodoc>")
+        << QStringLiteral("settings: ") + noCustom + QStringLiteral("\ntab T||shown: SaveButton||shown");
+    QTest::newRow("tab inside a tab ends the outer one")
+        << QByteArray("<zemodoc><CDMADiagnostics/><tab name='Outer'><item name='a'/>"
+                      "<tab name='Inner'><item name='ESN' show='true'/></tab></tab>"
+                      "<tab name='Next'/></zemodoc>")
+        << QStringLiteral("settings: ESN=true") + noCustom
+               + QStringLiteral("\ntab Outer||shown: a||shown\ntab Next||shown:");
+    QTest::newRow("root of another name yields nothing")
+        << QByteArray("<config><function><item name='SaveButton' value='true'/></function>"
+                      "<tab name='T'/><common><simmsgprompt>USIM</simmsgprompt></common></config>")
+        << QStringLiteral("settings: ") + noCustom;
+}
+
+void tst_ConfigParse::documentOrder()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, expected);
+    QCOMPARE(load(xml), 0);
+    QCOMPARE(describe(), expected);
+}
+
+// Which "simmsgprompt" counts, given the device's customisation name.
+void tst_ConfigParse::customisationGate_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("deviceName"); // null: the name query fails
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("nameQueries");
+
+    const QByteArray commonThenMatch("<zemodoc><common><simmsgprompt>SIM/USIM</simmsgprompt></common>"
+                                     "<customize name='OPERATOR-B'><simmsgprompt>USIM</simmsgprompt></customize>"
+                                     "</zemodoc>");
+    QTest::newRow("matching customize after common wins")
+        << commonThenMatch << QStringLiteral("OPERATOR-B") << QStringLiteral("simmsgprompt=USIM") << 1;
+    QTest::newRow("other device keeps common")
+        << commonThenMatch << QStringLiteral("OPERATOR-C") << QStringLiteral("simmsgprompt=SIM/USIM") << 1;
+    QTest::newRow("matching customize before common loses")
+        << QByteArray("<zemodoc><customize name='OPERATOR-B'><simmsgprompt>USIM</simmsgprompt></customize>"
+                      "<common><simmsgprompt>SIM/USIM</simmsgprompt></common></zemodoc>")
+        << QStringLiteral("OPERATOR-B") << QStringLiteral("simmsgprompt=SIM/USIM") << 1;
+    QTest::newRow("two matching customize: the last")
+        << QByteArray("<zemodoc><customize name='X'><simmsgprompt>UIM</simmsgprompt></customize>"
+                      "<customize name='X'><simmsgprompt>USIM</simmsgprompt></customize></zemodoc>")
+        << QStringLiteral("X") << QStringLiteral("simmsgprompt=USIM") << 2;
+    QTest::newRow("common without prompt leaves the gate open")
+        << QByteArray("<zemodoc><common/><customize name='OTHER'><simmsgprompt>UIM</simmsgprompt></customize>"
+                      "</zemodoc>")
+        << QStringLiteral("X") << QStringLiteral("simmsgprompt=UIM") << 1;
+    QTest::newRow("gate closes after one prompt")
+        << QByteArray("<zemodoc><common><simmsgprompt>SIM/USIM</simmsgprompt></common>"
+                      "<simmsgprompt>USIM</simmsgprompt></zemodoc>")
+        << QStringLiteral("X") << QStringLiteral("simmsgprompt=SIM/USIM") << 0;
+    QTest::newRow("no prompt taken")
+        << QByteArray("<zemodoc><customize name='OTHER'><simmsgprompt>UIM</simmsgprompt></customize></zemodoc>")
+        << QStringLiteral("X") << QString() << 1;
+    QTest::newRow("failing name query matches an empty name")
+        << QByteArray("<zemodoc><customize name='X'><simmsgprompt>UIM</simmsgprompt></customize>"
+                      "<customize><simmsgprompt>USIM</simmsgprompt></customize></zemodoc>")
+        << QString() << QStringLiteral("simmsgprompt=USIM") << 2;
+    QTest::newRow("name longer than its field")
+        << QByteArray("<zemodoc><customize name='") + QByteArray(128, 'N')
+               + QByteArray("'><simmsgprompt>UIM</simmsgprompt></customize></zemodoc>")
+        << QString(200, QLatin1Char('N')) << QStringLiteral("simmsgprompt=UIM") << 1;
+}
+
+void tst_ConfigParse::customisationGate()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, deviceName);
+    QFETCH(QString, expected);
+    QFETCH(int, nameQueries);
+
+    if (!deviceName.isNull())
+        ZemoSim::setFunction(QStringLiteral("DevSrv_GetCustomizeName"), {{"name", deviceName}});
+    QCOMPARE(load(xml), 0);
+    QCOMPARE(describeMap(m_config->GetDeviceCustomizationInformation()), expected);
+    QCOMPARE(ZemoSim::calls().count(QStringLiteral("DevSrv_GetCustomizeName")), nameQueries);
+}
+
+void tst_ConfigParse::errorsKeepWhatWasRead_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("traceLine");
+
+    QTest::newRow("error before the root")
+        << QByteArray("<?xml version='1.0'?>stray text<zemodoc><function><item name='A' value='1'/></function></zemodoc>")
+        << QStringLiteral("settings: \ncustom: ") << QStringLiteral("Read Error: n");
+    QTest::newRow("broken inside the root")
+        << QByteArray("<zemodoc><function><item name='A' value='1'/><item name='B' value='2'></function></zemodoc>")
+        << QStringLiteral("settings: A=1; B=2\ncustom: ") << QStringLiteral("GroupInfo Read Error");
+    QTest::newRow("broken after the root")
+        << QByteArray("<zemodoc><function><item name='A' value='1'/></function></zemodoc><trailing>")
+        << QStringLiteral("settings: A=1\ncustom: ") << QStringLiteral("GroupInfo Read Error");
+    QTest::newRow("document ends inside a tab")
+        << QByteArray("<zemodoc><tab name='Done'/><tab name='Open'><item name='a'/>")
+        << QStringLiteral("settings: \ncustom: \ntab Done||shown:") << QStringLiteral("GroupInfo Read Error");
+    QTest::newRow("element inside simmsgprompt")
+        << QByteArray("<zemodoc><tab name='T'/><common><simmsgprompt>SIM<b/>USIM</simmsgprompt></common>"
+                      "<tab name='Later'/></zemodoc>")
+        << QStringLiteral("settings: \ncustom: simmsgprompt=SIM\ntab T||shown:") << QStringLiteral("GroupInfo Read Error");
+    QTest::newRow("empty file")
+        << QByteArray() << QStringLiteral("settings: \ncustom: ") << QStringLiteral("Read Error: n");
+}
+
+void tst_ConfigParse::errorsKeepWhatWasRead()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, expected);
+    QFETCH(QString, traceLine);
+
+    TraceCapture trace;
+    QCOMPARE(load(xml), 3);
+    QCOMPARE(describe(), expected);
+    QCOMPARE(trace.matching(traceLine).size(), 1);
+}
+
+// Whatever sits at the configuration's place, the load ends with 3 or 0 and never hangs.
+void tst_ConfigParse::hostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("result");
+
+    QByteArray deep("<zemodoc>");
+    for (int i = 0; i < 20000; ++i)
+        deep += "<a>";
+    QTest::newRow("deeply nested, unterminated") << deep << 3;
+    QTest::newRow("binary noise") << QByteArray(4096, '\x01') << 3;
+    QTest::newRow("entity expansion")
+        << QByteArray("<?xml version='1.0'?><!DOCTYPE z [<!ENTITY a 'aaaaaaaaaa'>"
+                      "<!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'><!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>"
+                      "<!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'><!ENTITY e '&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;'>"
+                      "<!ENTITY f '&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;'>]>"
+                      "<zemodoc><common><simmsgprompt>&f;</simmsgprompt></common></zemodoc>")
+        << 3;
+    QTest::newRow("external entity")
+        << QByteArray("<?xml version='1.0'?><!DOCTYPE z [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>"
+                      "<zemodoc><common><simmsgprompt>&x;</simmsgprompt></common></zemodoc>")
+        << 3;
+    QTest::newRow("larger than any configuration")
+        << QByteArray("<zemodoc>") + QByteArray(5 * 1024 * 1024, ' ') + QByteArray("</zemodoc>") << 3;
+}
+
+void tst_ConfigParse::hostileFiles()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, result);
+    QCOMPARE(load(xml), result);
+    const QHash<QString, QString> *custom = m_config->GetDeviceCustomizationInformation();
+    QVERIFY(custom);
+    QVERIFY(!custom->value(QStringLiteral("simmsgprompt")).contains(QLatin1String("root:")));
+}
+
+void tst_ConfigParse::missingFileIsNotOpened()
+{
+    QCOMPARE(m_config->LoadFile(QStringLiteral("NoSuchFile.xml")), 3);
+    QVERIFY(QDir().mkpath(m_base->path() + QStringLiteral("/plugins/DiagnosisPlugin/Directory.xml")));
+    QCOMPARE(m_config->LoadFile(QStringLiteral("Directory.xml")), 3);
+    QCOMPARE(describe(), QStringLiteral("settings: \ncustom: "));
+}
+
+void tst_ConfigParse::loadTwiceAppendsTabs()
+{
+    const QByteArray xml("<zemodoc><function><item name='SaveButton' value='true'/></function>"
+                         "<tab name='Device'><item name='IMEI'/></tab></zemodoc>");
+    QCOMPARE(load(xml), 0);
+    QCOMPARE(load(xml), 0);
+    QCOMPARE(describe(), QStringLiteral("settings: SaveButton=true\ncustom: \n"
+                                        "tab Device||shown: IMEI||shown\ntab Device||shown: IMEI||shown"));
+}
+
+void tst_ConfigParse::releaseData()
+{
+    QCOMPARE(load("<zemodoc><function><item name='A' value='1'/></function><tab name='T'/></zemodoc>"), 0);
+    m_config->ReleaseData();
+    QVERIFY(!m_config->GetTabInformation());
+    QVERIFY(!m_config->GetSettingInformation());
+    QVERIFY(!m_config->GetDeviceCustomizationInformation());
+    // Loading without containers reads the file and stores nothing.
+    QCOMPARE(load("<zemodoc><function><item name='A' value='1'/></function><tab name='T'/>"
+                  "<common><simmsgprompt>X</simmsgprompt></common></zemodoc>"),
+             0);
+    QCOMPARE(describe(), QStringLiteral("settings: none\ncustom: none\ntabs: none"));
+    m_config->ReleaseData();
+}
+
+void tst_ConfigParse::referenceCount()
+{
+    QCOMPARE(load("<zemodoc><tab name='T'/></zemodoc>"), 0);
+    // init() holds one reference; take a second one and give both back.
+    QCOMPARE(DiagnosticsConfigParse::GetInstance(), m_config);
+    DiagnosticsConfigParse::DestroyInstance();
+    DiagnosticsConfigParse::DestroyInstance();
+    QCOMPARE(DiagnosticsConfigParse::GetInstance(), m_config); // still alive, count 0 -> 1
+    QCOMPARE(m_config->GetTabInformation()->size(), 1);
+    DiagnosticsConfigParse::DestroyInstance();
+    DiagnosticsConfigParse::DestroyInstance(); // deletes
+
+    m_config = DiagnosticsConfigParse::GetInstance();
+    QCOMPARE(m_config->GetTabInformation()->size(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_ConfigParse)
+#include "tst_configparse.moc"
