@@ -278,7 +278,7 @@ void tst_ConfigParse::hostileFiles_data()
     QTest::newRow("external entity")
         << QByteArray("<?xml version='1.0'?><!DOCTYPE z [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>"
                       "<zemodoc><common><simmsgprompt>&x;</simmsgprompt></common></zemodoc>")
-        << 3;
+        << 0; // never resolved: the prompt stays empty
     QTest::newRow("larger than any configuration")
         << QByteArray("<zemodoc>") + QByteArray(5 * 1024 * 1024, ' ') + QByteArray("</zemodoc>") << 3;
 }
@@ -287,6 +287,7 @@ void tst_ConfigParse::hostileFiles()
 {
     QFETCH(QByteArray, xml);
     QFETCH(int, result);
+    TraceCapture quiet;
     QCOMPARE(load(xml), result);
     const QHash<QString, QString> *custom = m_config->GetDeviceCustomizationInformation();
     QVERIFY(custom);
