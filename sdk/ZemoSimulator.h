@@ -16,8 +16,13 @@
 
 namespace ZemoSim {
 
-// Replaces the modem with the one a profile describes (JSON, see profiles/README.md).
-// On any error nothing changes and error says which file and which key is wrong.
+// Replaces the modem with the one a profile describes (JSON, see profiles/README.md): the
+// function entries, the "host" section and the latency. On any error nothing changes and error
+// (or, without one, a warning) says in one line which file and which key is wrong, for example
+// "profiles/x.json: DevSrv_GetImeiInfo.imei: expected a string". The profile's "events" start
+// at the first successful callback registration after the load (at once when a callback is
+// already registered); events still queued from the previous profile are dropped. The call
+// log and the registered callbacks are kept.
 ZEMOSIM_EXPORT bool loadProfile(const QString &path, QString *error = nullptr);
 ZEMOSIM_EXPORT bool loadProfileData(const QByteArray &json, const QString &sourceName,
                                     QString *error = nullptr);
@@ -32,10 +37,16 @@ ZEMOSIM_EXPORT void reset();
 // or a field of the wrong type.
 ZEMOSIM_EXPORT bool setFunction(const QString &key, const QJsonObject &entry,
                                 QString *error = nullptr);
-// The function then returns 1 and writes nothing (the callback functions succeed).
+// The function then returns 1 and writes nothing (the callback (un)registrations succeed).
 ZEMOSIM_EXPORT void removeFunction(const QString &key);
 // Only the result code; the outputs stay (an absent key gets an entry without outputs).
 ZEMOSIM_EXPORT void setResult(const QString &key, long result);
+// An entry that answers only the function's next call, instead of its own entry; several are
+// used in the order queued, then the function's own entry (or its absence) applies again.
+// For the query functions (not the callback (un)registrations or the report-mode setters).
+// reset() drops them. False (nothing queued) for an unknown key or a field of the wrong type.
+ZEMOSIM_EXPORT bool queueFunction(const QString &key, const QJsonObject &entry,
+                                  QString *error = nullptr);
 
 // The profile's "host" object (what the demo host's sibling plug-ins answer).
 ZEMOSIM_EXPORT QJsonObject hostSection();
@@ -44,10 +55,15 @@ ZEMOSIM_EXPORT QJsonObject hostSection();
 ZEMOSIM_EXPORT void setLatencyMs(int ms);
 ZEMOSIM_EXPORT int latencyMs();
 
-// Every call since the last reset()/clearCalls(), oldest first: the key, and in parentheses
-// the arguments passed by value, for example "DevSrv_GetImeiInfo",
-// "NetSrv_SetCSRegReport(2)", "DevSrv_GetPortInfo(2)",
+// Every device call since the last reset()/clearCalls(), oldest first, logged when the call
+// starts (before the latency): the key, and when the function takes arguments by value, those
+// in parentheses in the order of the signature, separated by ", ". Integers in decimal; 8-bit
+// strings read as Latin-1 in double quotes, with \ and " escaped by a backslash, and a null
+// pointer as null; pointers to outputs and callbacks are not logged. For example
+// "DevSrv_GetImeiInfo", "DevSrv_RegisterDevMgrCallback", "NetSrv_SetCSRegReport(2)",
+// "DevSrv_GetPortInfo(2)", "DevSrv_GetPinStatus(0)", "SMSSrv_GetRecordInfo(1)",
 // "NetSrv_GetIPAddress(\"ZM-2000\", \"Internet\", 64)", "SMSSrv_GetSMSCentreNumber(0)".
+// The control functions of this header are not logged.
 ZEMOSIM_EXPORT QStringList calls();
 ZEMOSIM_EXPORT void clearCalls();
 
@@ -56,10 +72,14 @@ ZEMOSIM_EXPORT void clearCalls();
 // ZEMO_DevSrv_RegisterDevMgrCallback. Each callback function is registered at most once per
 // kind. Returns the number of callbacks called.
 ZEMOSIM_EXPORT int fireEvent(int event);
-// The same on the library's own event thread, after delayMs; returns at once.
+// The same on the library's own event thread, after delayMs; returns at once. The thread is
+// started on first use and joined by reset() (which drops undelivered events) and at unload.
+// While a callback runs, an unregistration on another thread waits for it to return.
 ZEMOSIM_EXPORT void fireEventOnDeviceThread(int event, int delayMs = 0);
-// Blocks until every event queued on the library's thread has been delivered.
+// Blocks until every event queued on the library's thread has been delivered (profile events
+// count once their clock has started). Returns at once when called from a callback.
 ZEMOSIM_EXPORT void waitForDeviceThread();
+// Callbacks registered, both kinds together.
 ZEMOSIM_EXPORT int registeredCallbackCount();
 
 }

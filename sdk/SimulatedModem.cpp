@@ -1,0 +1,829 @@
+#include "SimulatedModem.h"
+#include "ZemoSimulator.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace ZemoSim {
+
+// ---------------------------------------------------------------------------------------------
+// Profile schema: for every function, the fields its entry may hold and how each is written.
+
+enum class Kind {
+    Int32,
+    Int16,
+    UInt32,
+    UInt8,
+    Text,        // 8-bit text in a field of `size` bytes
+    Utf16,       // UTF-16 text, written up to the capacity the caller passes
+    Ints,        // array of `size` 32-bit integers
+    StorageInt,  // object: storage number -> integer
+    StorageInts, // object: storage number -> array of `size` integers
+};
+
+struct FieldSpec
+{
+    const char *name;
+    Kind kind;
+    int size;
+};
+
+struct FunctionSpec
+{
+    std::vector<FieldSpec> fields;
+
+    const FieldSpec *field(const QString &name) const
+    {
+        for (const FieldSpec &f : fields) {
+            if (name == QLatin1String(f.name))
+                return &f;
+        }
+        return nullptr;
+    }
+};
+
+namespace {
+
+FieldSpec int32(const char *name) { return {name, Kind::Int32, 0}; }
+FieldSpec int16(const char *name) { return {name, Kind::Int16, 0}; }
+FieldSpec uint32(const char *name) { return {name, Kind::UInt32, 0}; }
+FieldSpec text(const char *name, int size) { return {name, Kind::Text, size}; }
+
+const QHash<QString, FunctionSpec> &schema()
+{
+    static const QHash<QString, FunctionSpec> functions = [] {
+        const FunctionSpec regState{{int32("mode"), int32("status"), text("lac", 16), text("ci", 16)}};
+        const FunctionSpec address{{text("address", ZEMO_ADDRESS_BUFFER_SIZE)}};
+        QHash<QString, FunctionSpec> f;
+        f.insert(QStringLiteral("DevSrv_GetDevStatus"), {{int32("status")}});
+        f.insert(QStringLiteral("DevSrv_GetProductType"), {{int32("type")}});
+        f.insert(QStringLiteral("DevSrv_GetCustomizeName"), {{text("name", ZEMO_CUSTOMIZE_NAME_SIZE)}});
+        f.insert(QStringLiteral("DevSrv_GetFirmwareVersion"), {{text("firmware", 40), text("hardware", 40)}});
+        f.insert(QStringLiteral("DevSrv_GetImeiInfo"), {{text("imei", ZEMO_SHORT_TEXT_SIZE)}});
+        f.insert(QStringLiteral("DevSrv_GetSN"), {{text("sn", ZEMO_SHORT_TEXT_SIZE)}});
+        f.insert(QStringLiteral("DevSrv_GetDeviceName"), {{text("name", ZEMO_SHORT_TEXT_SIZE)}});
+        f.insert(QStringLiteral("DevSrv_GetESN"), {{text("esn", 32), text("meid", 32)}});
+        f.insert(QStringLiteral("DevSrv_GetPortInfo"), {{int32("port"), text("text", 260)}});
+        f.insert(QStringLiteral("DevSrv_GetVoltage"), {{uint32("voltage")}});
+        f.insert(QStringLiteral("DevSrv_GetNumberOfCarrier"), {{uint32("carriers")}});
+        f.insert(QStringLiteral("DevSrv_GetPinStatus"), {{int32("state")}});
+        f.insert(QStringLiteral("DevSrv_GetSimStatus"), {{int32("state")}});
+        f.insert(QStringLiteral("DevSrv_GetImsiInfo"), {{text("imsi", ZEMO_SHORT_TEXT_SIZE)}});
+        f.insert(QStringLiteral("DevSrv_GetUserNumMemAbility"), {{{"values", Kind::Ints, 5}}});
+        f.insert(QStringLiteral("DevSrv_ReadUserNumItem"), {{text("number", 128)}});
+        f.insert(QStringLiteral("DevSrv_RegisterDevMgrCallback"), {});
+        f.insert(QStringLiteral("DevSrv_RegisterDevInitEventCallback"), {});
+        f.insert(QStringLiteral("DevSrv_UnRegisterDevMgrCallback"), {});
+        f.insert(QStringLiteral("DevSrv_UnRegisterDevInitEventCallback"), {});
+        f.insert(QStringLiteral("NetSrv_GetPrlVer"), {{text("prl", ZEMO_PRL_TEXT_SIZE)}});
+        f.insert(QStringLiteral("NetSrv_GetRowRSSI"), {{int16("rssi"), int16("ber")}});
+        f.insert(QStringLiteral("NetSrv_GetSignalQuality"), {{int16("rscp"), int16("ecio")}});
+        f.insert(QStringLiteral("NetSrv_GetLteSignalQuality"), {{int16("rsrp"), int16("rsrq")}});
+        f.insert(QStringLiteral("NetSrv_GetLteScInfo"), {{int32("pci")}});
+        f.insert(QStringLiteral("NetSrv_GetCSRegState"), regState);
+        f.insert(QStringLiteral("NetSrv_GetPSRegState"), regState);
+        f.insert(QStringLiteral("NetSrv_SetCSRegReport"), {});
+        f.insert(QStringLiteral("NetSrv_SetPSRegReport"), {});
+        f.insert(QStringLiteral("NetSrv_GetCurPlmn"),
+                 {{int32("mode"), {"act", Kind::UInt8, 0}, text("long", 64), text("short", 64)}});
+        f.insert(QStringLiteral("NetSrv_GetPSState"), {{int32("state")}});
+        f.insert(QStringLiteral("NetSrv_GetIPAddress"), address);
+        f.insert(QStringLiteral("NetSrv_GetDNS"), address);
+        f.insert(QStringLiteral("NetSrv_GetEFFile"), {{text("iccid", ZEMO_EF_FILE_SIZE)}});
+        f.insert(QStringLiteral("PBSrv_PBGetMemAbility"), {{int32("used"), int32("total")}});
+        f.insert(QStringLiteral("PBSrv_GetSize"), {{int32("size")}});
+        f.insert(QStringLiteral("PBSrv_GetCapacity"), {{int32("capacity")}});
+        f.insert(QStringLiteral("SMSSrv_SMSRecordSetGetRecordCount"), {{{"count", Kind::StorageInt, 0}}});
+        f.insert(QStringLiteral("SMSSrv_GetRecordInfo"), {{{"info", Kind::StorageInts, 2}}});
+        f.insert(QStringLiteral("SMSSrv_GetSMSCentreNumber"), {{{"number", Kind::Utf16, 0}, int32("length")}});
+        return f;
+    }();
+    return functions;
+}
+
+const char *const kHostStrings[] = {"networkName", "networkType", "profileName", "apn"};
+const char *const kSiblings[] = {"statusBar", "dialup", "connectionSettings"};
+const int kMaxLatencyMs = 60000;
+
+// ---------------------------------------------------------------------------------------------
+// Validation. Each check returns an empty string or "path: what was expected".
+
+QString fail(const QString &path, const QString &message)
+{
+    return path + QStringLiteral(": ") + message;
+}
+
+bool isInteger(const QJsonValue &value, double low, double high)
+{
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    return std::isfinite(d) && std::floor(d) == d && d >= low && d <= high;
+}
+
+QString expectInteger(const QJsonValue &value, const QString &path, double low, double high)
+{
+    if (isInteger(value, low, high))
+        return QString();
+    return fail(path, QStringLiteral("expected an integer from %1 to %2")
+                          .arg(qint64(low)).arg(qint64(high)));
+}
+
+const double kInt32Min = std::numeric_limits<qint32>::min();
+const double kInt32Max = std::numeric_limits<qint32>::max();
+
+QString expectInt32(const QJsonValue &value, const QString &path)
+{
+    return expectInteger(value, path, kInt32Min, kInt32Max);
+}
+
+QString expectInts(const QJsonValue &value, const QString &path, int count)
+{
+    const QJsonArray array = value.toArray();
+    bool ok = value.isArray() && array.size() == count;
+    for (int i = 0; ok && i < array.size(); ++i)
+        ok = isInteger(array.at(i), kInt32Min, kInt32Max);
+    return ok ? QString() : fail(path, QStringLiteral("expected an array of %1 integers").arg(count));
+}
+
+QString checkStorageMap(const QJsonValue &value, const QString &path, const FieldSpec &spec)
+{
+    if (!value.isObject())
+        return fail(path, QStringLiteral("expected an object from storage number to value"));
+    const QJsonObject map = value.toObject();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const QString sub = path + QLatin1Char('.') + it.key();
+        bool ok = false;
+        const int storage = it.key().toInt(&ok);
+        if (!ok || QString::number(storage) != it.key())
+            return fail(sub, QStringLiteral("expected a storage number as key"));
+        const QString error = spec.kind == Kind::StorageInt ? expectInt32(it.value(), sub)
+                                                            : expectInts(it.value(), sub, spec.size);
+        if (!error.isEmpty())
+            return error;
+    }
+    return QString();
+}
+
+QString checkField(const FieldSpec &spec, const QJsonValue &value, const QString &path)
+{
+    switch (spec.kind) {
+    case Kind::Int32:
+        return expectInt32(value, path);
+    case Kind::Int16:
+        return expectInteger(value, path, std::numeric_limits<qint16>::min(),
+                             std::numeric_limits<qint16>::max());
+    case Kind::UInt32:
+        return expectInteger(value, path, 0, std::numeric_limits<quint32>::max());
+    case Kind::UInt8:
+        return expectInteger(value, path, 0, 255);
+    case Kind::Text:
+    case Kind::Utf16:
+        return value.isString() ? QString() : fail(path, QStringLiteral("expected a string"));
+    case Kind::Ints:
+        return expectInts(value, path, spec.size);
+    case Kind::StorageInt:
+    case Kind::StorageInts:
+        return checkStorageMap(value, path, spec);
+    }
+    return QString();
+}
+
+// Results are `long`; any integer a double holds exactly is accepted.
+const double kMaxExactInteger = 9007199254740992.0;
+
+QString checkEntry(const QString &key, const QJsonValue &value)
+{
+    const FunctionSpec &spec = schema().value(key);
+    if (!value.isObject())
+        return fail(key, QStringLiteral("expected an object"));
+    const QJsonObject entry = value.toObject();
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const QString path = key + QLatin1Char('.') + it.key();
+        QString error;
+        if (it.key() == QLatin1String("result")) {
+            if (!isInteger(it.value(), -kMaxExactInteger, kMaxExactInteger))
+                error = fail(path, QStringLiteral("expected an integer"));
+        } else if (const FieldSpec *field = spec.field(it.key())) {
+            error = checkField(*field, it.value(), path);
+        } else {
+            error = fail(path, QStringLiteral("unknown field"));
+        }
+        if (!error.isEmpty())
+            return error;
+    }
+    return QString();
+}
+
+QString checkHost(const QJsonValue &value)
+{
+    const QString key = QStringLiteral("host");
+    if (!value.isObject())
+        return fail(key, QStringLiteral("expected an object"));
+    const QJsonObject host = value.toObject();
+    for (auto it = host.begin(); it != host.end(); ++it) {
+        const QString path = key + QLatin1Char('.') + it.key();
+        const QByteArray name = it.key().toLatin1();
+        if (std::any_of(std::begin(kHostStrings), std::end(kHostStrings),
+                        [&](const char *s) { return name == s; })) {
+            if (!it.value().isString())
+                return fail(path, QStringLiteral("expected a string"));
+        } else if (name == "lte") {
+            if (!it.value().isBool())
+                return fail(path, QStringLiteral("expected true or false"));
+        } else if (name == "siblings") {
+            if (!it.value().isArray())
+                return fail(path, QStringLiteral("expected an array of sibling names"));
+            const QJsonArray siblings = it.value().toArray();
+            for (int i = 0; i < siblings.size(); ++i) {
+                const QByteArray sibling = siblings.at(i).toString().toLatin1();
+                const bool known = siblings.at(i).isString()
+                    && std::any_of(std::begin(kSiblings), std::end(kSiblings),
+                                   [&](const char *s) { return sibling == s; });
+                if (!known)
+                    return fail(path + QStringLiteral("[%1]").arg(i),
+                                QStringLiteral("expected \"statusBar\", \"dialup\" or \"connectionSettings\""));
+            }
+        } else {
+            return fail(path, QStringLiteral("unknown field"));
+        }
+    }
+    return QString();
+}
+
+QString readEvents(const QJsonValue &value, std::vector<ProfileEvent> *events)
+{
+    const QString key = QStringLiteral("events");
+    if (!value.isArray())
+        return fail(key, QStringLiteral("expected an array of {\"afterMs\": N, \"event\": CODE}"));
+    const QJsonArray array = value.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        const QString path = key + QStringLiteral("[%1]").arg(i);
+        if (!array.at(i).isObject())
+            return fail(path, QStringLiteral("expected an object"));
+        const QJsonObject item = array.at(i).toObject();
+        for (auto it = item.begin(); it != item.end(); ++it) {
+            if (it.key() != QLatin1String("afterMs") && it.key() != QLatin1String("event"))
+                return fail(path + QLatin1Char('.') + it.key(), QStringLiteral("unknown field"));
+        }
+        QString error = expectInteger(item.value(QLatin1String("afterMs")), path + QStringLiteral(".afterMs"),
+                                      0, kInt32Max);
+        if (error.isEmpty())
+            error = expectInt32(item.value(QLatin1String("event")), path + QStringLiteral(".event"));
+        if (!error.isEmpty())
+            return error;
+        events->push_back({item.value(QLatin1String("afterMs")).toInt(),
+                           item.value(QLatin1String("event")).toInt()});
+    }
+    return QString();
+}
+
+long resultOf(const QJsonObject &entry)
+{
+    return static_cast<long>(entry.value(QLatin1String("result")).toDouble(0));
+}
+
+void writeText(const QByteArray &bytes, char *dest, int size)
+{
+    // A text that fills the field is left without its NUL, as a faulty device does.
+    const int n = std::min(int(bytes.size()), size);
+    std::memcpy(dest, bytes.constData(), size_t(n));
+    if (n < size)
+        dest[n] = '\0';
+}
+
+template <typename T>
+void writeNumber(const QJsonValue &value, void *dest)
+{
+    const T number = static_cast<T>(static_cast<qint64>(value.toDouble()));
+    std::memcpy(dest, &number, sizeof number);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Answer
+
+bool Answer::has(const char *field) const
+{
+    return m_entry.contains(QLatin1String(field));
+}
+
+QJsonValue Answer::value(const char *field) const
+{
+    return m_entry.value(QLatin1String(field));
+}
+
+void Answer::put(const char *field, void *dest) const
+{
+    const FieldSpec *spec = m_spec.field(QLatin1String(field));
+    Q_ASSERT_X(spec, "Answer::put", field);
+    if (!spec || !dest || !has(field))
+        return;
+    const QJsonValue v = value(field);
+    switch (spec->kind) {
+    case Kind::Int32:
+        writeNumber<qint32>(v, dest);
+        break;
+    case Kind::Int16:
+        writeNumber<qint16>(v, dest);
+        break;
+    case Kind::UInt32:
+        writeNumber<quint32>(v, dest);
+        break;
+    case Kind::UInt8:
+        writeNumber<quint8>(v, dest);
+        break;
+    case Kind::Text:
+        writeText(v.toString().toUtf8(), static_cast<char *>(dest), spec->size);
+        break;
+    default:
+        Q_ASSERT_X(false, "Answer::put", field);
+        break;
+    }
+}
+
+void Answer::putText(const char *field, char *dest, int capacity) const
+{
+    const FieldSpec *spec = m_spec.field(QLatin1String(field));
+    Q_ASSERT_X(spec && spec->kind == Kind::Text, "Answer::putText", field);
+    if (!spec || !dest || !has(field))
+        return;
+    const int size = std::min(capacity, spec->size);
+    if (size > 0)
+        writeText(value(field).toString().toUtf8(), dest, size);
+}
+
+void Answer::putInts(const char *field, std::initializer_list<int *> dests) const
+{
+    const QJsonArray values = value(field).toArray();
+    int i = 0;
+    for (int *dest : dests) {
+        if (dest && i < values.size())
+            writeNumber<qint32>(values.at(i), dest);
+        ++i;
+    }
+}
+
+bool Answer::putStorage(const char *field, int storage, std::initializer_list<int *> dests) const
+{
+    const QJsonValue v = value(field).toObject().value(QString::number(storage));
+    if (v.isUndefined())
+        return false;
+    if (v.isArray()) {
+        const QJsonArray values = v.toArray();
+        int i = 0;
+        for (int *dest : dests) {
+            if (dest && i < values.size())
+                writeNumber<qint32>(values.at(i), dest);
+            ++i;
+        }
+    } else if (dests.size() > 0 && *dests.begin()) {
+        writeNumber<qint32>(v, *dests.begin());
+    }
+    return true;
+}
+
+void Answer::putUtf16(const char *field, unsigned short *dest, int capacity) const
+{
+    if (!dest || capacity <= 0 || !has(field))
+        return;
+    const QString text = value(field).toString();
+    const int units = std::min(int(text.size()), capacity - 1);
+    std::memcpy(dest, text.utf16(), size_t(units) * sizeof(unsigned short));
+    dest[units] = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device calls
+
+SimulatedModem &SimulatedModem::instance()
+{
+    static SimulatedModem modem;
+    return modem;
+}
+
+SimulatedModem::~SimulatedModem()
+{
+    // Library unload: the event thread must not outlive the code it runs.
+    stopDeviceThread();
+}
+
+void SimulatedModem::logAndWait(const QString &entry)
+{
+    int latency = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.append(entry);
+        latency = m_latencyMs;
+    }
+    if (latency > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+}
+
+namespace {
+// Entries queued by queueFunction, each answering one call. Taken while m_mutex is held, so the
+// order of the two locks is always m_mutex first.
+std::mutex queuedMutex;
+QHash<QString, QList<QJsonObject>> queuedEntries;
+
+bool takeQueuedEntry(const QString &key, QJsonObject *entry)
+{
+    std::lock_guard<std::mutex> lock(queuedMutex);
+    const auto it = queuedEntries.find(key);
+    if (it == queuedEntries.end() || it->isEmpty())
+        return false;
+    *entry = it->takeFirst();
+    return true;
+}
+
+void dropQueuedEntries()
+{
+    std::lock_guard<std::mutex> lock(queuedMutex);
+    queuedEntries.clear();
+}
+}
+
+ZEMO_RESULT SimulatedModem::call(const char *key, const QString &arguments,
+                                 const std::function<bool(const Answer &)> &write)
+{
+    const QString name = QLatin1String(key);
+    logAndWait(arguments.isNull() ? name : name + QLatin1Char('(') + arguments + QLatin1Char(')'));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QJsonObject queued;
+    if (takeQueuedEntry(name, &queued)) {
+        const Answer answer(*schema().constFind(name), queued);
+        return write(answer) ? resultOf(queued) : 1;
+    }
+    const auto it = m_functions.constFind(name);
+    if (it == m_functions.constEnd())
+        return 1;
+    const Answer answer(*schema().constFind(name), *it);
+    if (!write(answer))
+        return 1;
+    return resultOf(*it);
+}
+
+ZEMO_RESULT SimulatedModem::setRegReport(const char *key, const char *stateKey, int mode)
+{
+    const QString name = QLatin1String(key);
+    logAndWait(name + QStringLiteral("(%1)").arg(mode));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_functions.constFind(name);
+    if (it == m_functions.constEnd())
+        return 1;
+    const long result = resultOf(*it);
+    const auto state = m_functions.find(QLatin1String(stateKey));
+    if (result == 0 && state != m_functions.end())
+        state->insert(QStringLiteral("mode"), mode);
+    return result;
+}
+
+ZEMO_RESULT SimulatedModem::registerCallback(const char *key, CallbackKind kind,
+                                             ZEMO_EVENT_CALLBACK callback)
+{
+    logAndWait(QLatin1String(key));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const long result = resultOf(m_functions.value(QLatin1String(key)));
+    if (result != 0)
+        return result;
+    if (!callback)
+        return 1;
+    m_callbacks[kind].insert(callback);
+    startProfileEventsLocked();
+    return 0;
+}
+
+ZEMO_RESULT SimulatedModem::unregisterCallback(const char *key, CallbackKind kind,
+                                               ZEMO_EVENT_CALLBACK callback)
+{
+    logAndWait(QLatin1String(key));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const long result = resultOf(m_functions.value(QLatin1String(key)));
+        if (result != 0)
+            return result;
+    }
+    // Waits for a callback in flight on another thread; the caller may unload it next.
+    std::lock_guard<std::recursive_mutex> dispatch(m_dispatchMutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_callbacks[kind].erase(callback);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+bool SimulatedModem::isRegistered(CallbackKind kind, ZEMO_EVENT_CALLBACK callback) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_callbacks[kind].count(callback) != 0;
+}
+
+int SimulatedModem::fireEvent(int event)
+{
+    const CallbackKind kind = event == ZEMO_EVENT_DEV_DEVICE_INIT_FINISH ? DevInit : DevMgr;
+    std::lock_guard<std::recursive_mutex> dispatch(m_dispatchMutex);
+    std::vector<ZEMO_EVENT_CALLBACK> callbacks;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        callbacks.assign(m_callbacks[kind].begin(), m_callbacks[kind].end());
+    }
+    int called = 0;
+    for (ZEMO_EVENT_CALLBACK callback : callbacks) {
+        // An earlier callback of this event may have unregistered it.
+        if (!isRegistered(kind, callback))
+            continue;
+        callback(event, nullptr);
+        ++called;
+    }
+    return called;
+}
+
+void SimulatedModem::queueEventLocked(int event, int delayMs, bool fromProfile)
+{
+    if (!m_thread.joinable()) {
+        m_stopThread = false;
+        m_thread = std::thread(&SimulatedModem::deviceThreadLoop, this);
+    }
+    m_queue.insert({Clock::now() + std::chrono::milliseconds(std::max(delayMs, 0)), m_nextSequence++,
+                    event, fromProfile});
+    m_queueChanged.notify_all();
+}
+
+void SimulatedModem::startProfileEventsLocked()
+{
+    for (const ProfileEvent &e : m_profileEvents)
+        queueEventLocked(e.event, e.afterMs, true);
+    m_profileEvents.clear();
+}
+
+void SimulatedModem::fireEventOnDeviceThread(int event, int delayMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    queueEventLocked(event, delayMs, false);
+}
+
+void SimulatedModem::deviceThreadLoop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stopThread) {
+        if (m_queue.empty()) {
+            m_queueChanged.wait(lock);
+            continue;
+        }
+        const auto first = m_queue.begin();
+        if (first->due > Clock::now()) {
+            m_queueChanged.wait_until(lock, first->due);
+            continue;
+        }
+        const int event = first->event;
+        m_queue.erase(first);
+        m_delivering = true;
+        lock.unlock();
+        fireEvent(event);
+        lock.lock();
+        m_delivering = false;
+        m_queueChanged.notify_all();
+    }
+}
+
+void SimulatedModem::waitForDeviceThread()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_thread.get_id() == std::this_thread::get_id())
+        return; // called from a callback: the queue cannot drain while we wait here
+    m_queueChanged.wait(lock, [this] {
+        return !m_thread.joinable() || m_stopThread || (m_queue.empty() && !m_delivering);
+    });
+}
+
+void SimulatedModem::stopDeviceThread()
+{
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.clear();
+        if (!m_thread.joinable() || m_thread.get_id() == std::this_thread::get_id())
+            return; // inside a callback the thread cannot join itself; it just finds no work
+        m_stopThread = true;
+        m_queueChanged.notify_all();
+        thread = std::move(m_thread);
+    }
+    thread.join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopThread = false;
+    m_queueChanged.notify_all();
+}
+
+int SimulatedModem::registeredCallbackCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_callbacks[DevMgr].size() + m_callbacks[DevInit].size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control
+
+bool SimulatedModem::loadProfileData(const QByteArray &json, const QString &sourceName, QString *error)
+{
+    const auto refuse = [&](const QString &message) {
+        const QString text = sourceName + QStringLiteral(": ") + message;
+        if (error)
+            *error = text;
+        else
+            qWarning("%s", qPrintable(text));
+        return false;
+    };
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return refuse(QStringLiteral("not valid JSON: %1 at offset %2")
+                          .arg(parseError.errorString()).arg(parseError.offset));
+    if (!document.isObject())
+        return refuse(QStringLiteral("expected a JSON object"));
+
+    QHash<QString, QJsonObject> functions;
+    QJsonObject host;
+    int latency = 0;
+    std::vector<ProfileEvent> events;
+    const QJsonObject profile = document.object();
+    for (auto it = profile.begin(); it != profile.end(); ++it) {
+        const QString &key = it.key();
+        QString problem;
+        if (schema().contains(key)) {
+            problem = checkEntry(key, it.value());
+            functions.insert(key, it.value().toObject());
+        } else if (key == QLatin1String("host")) {
+            problem = checkHost(it.value());
+            host = it.value().toObject();
+        } else if (key == QLatin1String("events")) {
+            problem = readEvents(it.value(), &events);
+        } else if (key == QLatin1String("latencyMs")) {
+            problem = expectInteger(it.value(), key, 0, kMaxLatencyMs);
+            latency = it.value().toInt();
+        } else {
+            problem = fail(key, QStringLiteral("unknown key"));
+        }
+        if (!problem.isEmpty())
+            return refuse(problem);
+    }
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_functions = functions;
+    m_host = host;
+    m_latencyMs = latency;
+    // Events of the modem that was replaced are not delivered any more.
+    for (auto it = m_queue.begin(); it != m_queue.end();)
+        it = it->fromProfile ? m_queue.erase(it) : std::next(it);
+    m_profileEvents = events;
+    // The clock starts when a plug-in registers; one that already has starts it now.
+    if (!m_callbacks[DevMgr].empty() || !m_callbacks[DevInit].empty())
+        startProfileEventsLocked();
+    return true;
+}
+
+void SimulatedModem::reset()
+{
+    stopDeviceThread();
+    std::lock_guard<std::recursive_mutex> dispatch(m_dispatchMutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_functions.clear();
+    m_host = QJsonObject();
+    m_latencyMs = 0;
+    m_calls.clear();
+    m_callbacks[DevMgr].clear();
+    m_callbacks[DevInit].clear();
+    m_profileEvents.clear();
+    m_queue.clear();
+    dropQueuedEntries();
+}
+
+bool SimulatedModem::setFunction(const QString &key, const QJsonObject &entry, QString *error)
+{
+    const QString problem = schema().contains(key) ? checkEntry(key, entry)
+                                                   : fail(key, QStringLiteral("unknown key"));
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("setFunction: ") + problem;
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_functions.insert(key, entry);
+    return true;
+}
+
+void SimulatedModem::removeFunction(const QString &key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_functions.remove(key);
+}
+
+void SimulatedModem::setResult(const QString &key, long result)
+{
+    if (!schema().contains(key))
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_functions[key].insert(QStringLiteral("result"), double(result));
+}
+
+QJsonObject SimulatedModem::hostSection() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_host;
+}
+
+void SimulatedModem::setLatencyMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_latencyMs = std::max(ms, 0);
+}
+
+int SimulatedModem::latencyMs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_latencyMs;
+}
+
+QStringList SimulatedModem::calls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_calls;
+}
+
+void SimulatedModem::clearCalls()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_calls.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The exported control API
+
+bool loadProfile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString text = path + QStringLiteral(": cannot read: ") + file.errorString();
+        if (error)
+            *error = text;
+        else
+            qWarning("%s", qPrintable(text));
+        return false;
+    }
+    return SimulatedModem::instance().loadProfileData(file.readAll(), path, error);
+}
+
+bool loadProfileData(const QByteArray &json, const QString &sourceName, QString *error)
+{
+    return SimulatedModem::instance().loadProfileData(json, sourceName, error);
+}
+
+void reset() { SimulatedModem::instance().reset(); }
+
+bool setFunction(const QString &key, const QJsonObject &entry, QString *error)
+{
+    return SimulatedModem::instance().setFunction(key, entry, error);
+}
+
+void removeFunction(const QString &key) { SimulatedModem::instance().removeFunction(key); }
+void setResult(const QString &key, long result) { SimulatedModem::instance().setResult(key, result); }
+
+bool queueFunction(const QString &key, const QJsonObject &entry, QString *error)
+{
+    const QString problem = schema().contains(key) ? checkEntry(key, entry)
+                                                   : fail(key, QStringLiteral("unknown key"));
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("queueFunction: ") + problem;
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(queuedMutex);
+    queuedEntries[key].append(entry);
+    return true;
+}
+QJsonObject hostSection() { return SimulatedModem::instance().hostSection(); }
+void setLatencyMs(int ms) { SimulatedModem::instance().setLatencyMs(ms); }
+int latencyMs() { return SimulatedModem::instance().latencyMs(); }
+QStringList calls() { return SimulatedModem::instance().calls(); }
+void clearCalls() { SimulatedModem::instance().clearCalls(); }
+int fireEvent(int event) { return SimulatedModem::instance().fireEvent(event); }
+
+void fireEventOnDeviceThread(int event, int delayMs)
+{
+    SimulatedModem::instance().fireEventOnDeviceThread(event, delayMs);
+}
+
+void waitForDeviceThread() { SimulatedModem::instance().waitForDeviceThread(); }
+int registeredCallbackCount() { return SimulatedModem::instance().registeredCallbackCount(); }
+
+} // namespace ZemoSim

@@ -1,0 +1,138 @@
+#pragma once
+
+// The simulated modem behind the ZEMO_* functions: the loaded profile, the call log, the
+// registered callbacks and the library's own event thread. Internal to the library.
+
+#include "ZemoSdk.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace ZemoSim {
+
+struct FunctionSpec;
+
+// An event of the profile, fired afterMs after the clock starts.
+struct ProfileEvent
+{
+    int afterMs;
+    int event;
+};
+
+// A profile entry of one function as the device call sees it. Every output goes through the
+// field's declared type and size, so nothing is written beyond the caller's object.
+class Answer
+{
+public:
+    Answer(const FunctionSpec &spec, const QJsonObject &entry) : m_spec(spec), m_entry(entry) {}
+
+    bool has(const char *field) const;
+    QJsonValue value(const char *field) const;
+    // Writes the field as its type says (text cut to its field size, integers in their width);
+    // an absent field writes nothing.
+    void put(const char *field, void *dest) const;
+    // A text field written into at most capacity bytes (the caller tells the size).
+    void putText(const char *field, char *dest, int capacity) const;
+    // An array field, one integer per destination.
+    void putInts(const char *field, std::initializer_list<int *> dests) const;
+    // A field mapping storages ("1", "2") to an integer or an array of integers; false when the
+    // storage is not listed (nothing written).
+    bool putStorage(const char *field, int storage, std::initializer_list<int *> dests) const;
+    // A UTF-16 text of at most capacity code units, the terminating zero included.
+    void putUtf16(const char *field, unsigned short *dest, int capacity) const;
+
+private:
+    const FunctionSpec &m_spec;
+    const QJsonObject &m_entry;
+};
+
+class SimulatedModem
+{
+public:
+    enum CallbackKind { DevMgr, DevInit };
+
+    static SimulatedModem &instance();
+    ~SimulatedModem();
+
+    // One device call: logs it, waits the latency, and answers from the function's entry.
+    // Absent entry: 1, nothing written. The writer may refuse the arguments (false): 1.
+    ZEMO_RESULT call(const char *key, const QString &arguments,
+                     const std::function<bool(const Answer &)> &write);
+    // NetSrv_SetCSRegReport / NetSrv_SetPSRegReport: on success the matching registration
+    // state reports in the new mode.
+    ZEMO_RESULT setRegReport(const char *key, const char *stateKey, int mode);
+    ZEMO_RESULT registerCallback(const char *key, CallbackKind kind, ZEMO_EVENT_CALLBACK callback);
+    ZEMO_RESULT unregisterCallback(const char *key, CallbackKind kind, ZEMO_EVENT_CALLBACK callback);
+
+    // Control (ZemoSimulator.h).
+    bool loadProfileData(const QByteArray &json, const QString &sourceName, QString *error);
+    void reset();
+    bool setFunction(const QString &key, const QJsonObject &entry, QString *error);
+    void removeFunction(const QString &key);
+    void setResult(const QString &key, long result);
+    QJsonObject hostSection() const;
+    void setLatencyMs(int ms);
+    int latencyMs() const;
+    QStringList calls() const;
+    void clearCalls();
+    int fireEvent(int event);
+    void fireEventOnDeviceThread(int event, int delayMs);
+    void waitForDeviceThread();
+    int registeredCallbackCount() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct QueuedEvent
+    {
+        Clock::time_point due;
+        quint64 sequence;
+        int event;
+        bool fromProfile;
+        bool operator<(const QueuedEvent &other) const
+        {
+            return due != other.due ? due < other.due : sequence < other.sequence;
+        }
+    };
+    SimulatedModem() = default;
+    void logAndWait(const QString &entry);
+    // Caller holds m_mutex.
+    void queueEventLocked(int event, int delayMs, bool fromProfile);
+    void startProfileEventsLocked();
+    void stopDeviceThread();
+    void deviceThreadLoop();
+    bool isRegistered(CallbackKind kind, ZEMO_EVENT_CALLBACK callback) const;
+
+    // Guards every member below. Never held while a callback runs.
+    mutable std::mutex m_mutex;
+    // Held while callbacks run, so that an unregistration waits for a callback in flight.
+    // Recursive: a callback may fire or unregister on its own thread.
+    std::recursive_mutex m_dispatchMutex;
+
+    QHash<QString, QJsonObject> m_functions;
+    QJsonObject m_host;
+    int m_latencyMs = 0;
+    QStringList m_calls;
+    std::set<ZEMO_EVENT_CALLBACK> m_callbacks[2];
+    std::vector<ProfileEvent> m_profileEvents; // waiting for the first registration
+
+    std::condition_variable m_queueChanged;
+    std::multiset<QueuedEvent> m_queue;
+    quint64 m_nextSequence = 0;
+    bool m_delivering = false;
+    bool m_stopThread = false;
+    std::thread m_thread;
+};
+
+}

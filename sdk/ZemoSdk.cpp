@@ -1,0 +1,396 @@
+// The ZEMO_* C API, answered by the simulated modem. Each function names its profile key, the
+// arguments it passed by value (for the call log) and where each output field goes.
+
+#include "ZemoSdk.h"
+#include "SimulatedModem.h"
+
+#include <QString>
+#include <QStringList>
+
+using ZemoSim::Answer;
+using ZemoSim::SimulatedModem;
+
+namespace {
+
+SimulatedModem &modem()
+{
+    return SimulatedModem::instance();
+}
+
+QString arg(int value)
+{
+    return QString::number(value);
+}
+
+// 8-bit text as the caller passed it, quoted; a null pointer is logged as null.
+QString arg(const char *text)
+{
+    if (!text)
+        return QStringLiteral("null");
+    QString quoted = QString::fromLatin1(text);
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString args(const QStringList &values)
+{
+    return values.join(QLatin1String(", "));
+}
+
+// A function without value arguments and one output object.
+ZEMO_RESULT answer(const char *key, const char *field, void *dest)
+{
+    return modem().call(key, QString(), [&](const Answer &a) {
+        if (!dest)
+            return false;
+        a.put(field, dest);
+        return true;
+    });
+}
+
+ZEMO_RESULT answerRegState(const char *key, ZEMO_REG_STATE *state)
+{
+    return modem().call(key, QString(), [&](const Answer &a) {
+        if (!state)
+            return false;
+        a.put("mode", &state->iReportMode);
+        a.put("status", &state->iStatus);
+        // Like a real modem: location fields only in the report mode that carries them.
+        if (a.has("mode") && a.value("mode").toInt() == ZEMO_REG_REPORT_LOCATION) {
+            a.put("lac", state->szLac);
+            a.put("ci", state->szCellId);
+        }
+        return true;
+    });
+}
+
+ZEMO_RESULT answerAddress(const char *key, const char *deviceName, const char *profileName,
+                          char *buffer, int size)
+{
+    return modem().call(key, args({arg(deviceName), arg(profileName), arg(size)}), [&](const Answer &a) {
+        if (!buffer)
+            return false;
+        a.putText("address", buffer, size);
+        return true;
+    });
+}
+
+} // namespace
+
+extern "C" {
+
+// Device service
+
+ZEMO_RESULT ZEMO_DevSrv_GetDevStatus(int *status)
+{
+    return answer("DevSrv_GetDevStatus", "status", status);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetProductType(int *type)
+{
+    return answer("DevSrv_GetProductType", "type", type);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetCustomizeName(char *name)
+{
+    return answer("DevSrv_GetCustomizeName", "name", name);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetFirmwareVersion(ZEMO_FIRMWARE_INFO *info)
+{
+    return modem().call("DevSrv_GetFirmwareVersion", QString(), [&](const Answer &a) {
+        if (!info)
+            return false;
+        a.put("firmware", info->szFirmwareVersion);
+        a.put("hardware", info->szHardwareVersion);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetImeiInfo(char *imei)
+{
+    return answer("DevSrv_GetImeiInfo", "imei", imei);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetSN(char *sn)
+{
+    return answer("DevSrv_GetSN", "sn", sn);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetDeviceName(char *name)
+{
+    return answer("DevSrv_GetDeviceName", "name", name);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetESN(ZEMO_ESN_INFO *info)
+{
+    return modem().call("DevSrv_GetESN", QString(), [&](const Answer &a) {
+        if (!info)
+            return false;
+        a.put("esn", info->szEsn);
+        a.put("meid", info->szMeid);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetPortInfo(int selector, ZEMO_PORT_INFO *info)
+{
+    return modem().call("DevSrv_GetPortInfo", arg(selector), [&](const Answer &a) {
+        if (!info)
+            return false;
+        a.put("text", info->szPort);
+        a.put("port", &info->iPortNumber);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetVoltage(unsigned int *voltage)
+{
+    return answer("DevSrv_GetVoltage", "voltage", voltage);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetNumberOfCarrier(ZEMO_ULONG *carriers)
+{
+    return answer("DevSrv_GetNumberOfCarrier", "carriers", carriers);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetPinStatus(int reserved, int *state, char *out1, char *out2, char *out3)
+{
+    // The three one-byte outputs carry nothing the profile describes; they are left as passed.
+    Q_UNUSED(out1)
+    Q_UNUSED(out2)
+    Q_UNUSED(out3)
+    return modem().call("DevSrv_GetPinStatus", arg(reserved), [&](const Answer &a) {
+        if (!state)
+            return false;
+        a.put("state", state);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetSimStatus(int *state)
+{
+    return answer("DevSrv_GetSimStatus", "state", state);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetImsiInfo(char *imsi)
+{
+    return answer("DevSrv_GetImsiInfo", "imsi", imsi);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_GetUserNumMemAbility(int *v1, int *v2, int *v3, int *v4, int *v5)
+{
+    return modem().call("DevSrv_GetUserNumMemAbility", QString(), [&](const Answer &a) {
+        if (!v1 || !v2 || !v3 || !v4 || !v5)
+            return false;
+        a.putInts("values", {v1, v2, v3, v4, v5});
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_DevSrv_ReadUserNumItem(int index, ZEMO_USER_NUM_ITEM *item)
+{
+    return modem().call("DevSrv_ReadUserNumItem", arg(index), [&](const Answer &a) {
+        if (!item)
+            return false;
+        a.put("number", item->szNumber);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_DevSrv_RegisterDevMgrCallback(ZEMO_EVENT_CALLBACK callback)
+{
+    return modem().registerCallback("DevSrv_RegisterDevMgrCallback", SimulatedModem::DevMgr, callback);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_RegisterDevInitEventCallback(ZEMO_EVENT_CALLBACK callback)
+{
+    return modem().registerCallback("DevSrv_RegisterDevInitEventCallback", SimulatedModem::DevInit,
+                                    callback);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_UnRegisterDevMgrCallback(ZEMO_EVENT_CALLBACK callback)
+{
+    return modem().unregisterCallback("DevSrv_UnRegisterDevMgrCallback", SimulatedModem::DevMgr,
+                                      callback);
+}
+
+ZEMO_RESULT ZEMO_DevSrv_UnRegisterDevInitEventCallback(ZEMO_EVENT_CALLBACK callback)
+{
+    return modem().unregisterCallback("DevSrv_UnRegisterDevInitEventCallback", SimulatedModem::DevInit,
+                                      callback);
+}
+
+// Network service
+
+ZEMO_RESULT ZEMO_NetSrv_GetPrlVer(char *prl)
+{
+    return answer("NetSrv_GetPrlVer", "prl", prl);
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetRowRSSI(ZEMO_RSSI_INFO *info)
+{
+    return modem().call("NetSrv_GetRowRSSI", QString(), [&](const Answer &a) {
+        if (!info)
+            return false;
+        a.put("rssi", &info->sRssi);
+        a.put("ber", &info->sBer);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetSignalQuality(ZEMO_SIGNAL_QUALITY *info)
+{
+    return modem().call("NetSrv_GetSignalQuality", QString(), [&](const Answer &a) {
+        if (!info)
+            return false;
+        a.put("rscp", &info->sRscp);
+        a.put("ecio", &info->sEcio);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetLteSignalQuality(ZEMO_LTE_SIGNAL_QUALITY *info)
+{
+    return modem().call("NetSrv_GetLteSignalQuality", QString(), [&](const Answer &a) {
+        if (!info)
+            return false;
+        a.put("rsrp", &info->sRsrp);
+        a.put("rsrq", &info->sRsrq);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetLteScInfo(ZEMO_LTE_SC_INFO *info)
+{
+    return modem().call("NetSrv_GetLteScInfo", QString(), [&](const Answer &a) {
+        if (!info)
+            return false;
+        a.put("pci", &info->iPci);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetCSRegState(ZEMO_REG_STATE *state)
+{
+    return answerRegState("NetSrv_GetCSRegState", state);
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetPSRegState(ZEMO_REG_STATE *state)
+{
+    return answerRegState("NetSrv_GetPSRegState", state);
+}
+
+ZEMO_RESULT ZEMO_NetSrv_SetCSRegReport(int mode)
+{
+    return modem().setRegReport("NetSrv_SetCSRegReport", "NetSrv_GetCSRegState", mode);
+}
+
+ZEMO_RESULT ZEMO_NetSrv_SetPSRegReport(int mode)
+{
+    return modem().setRegReport("NetSrv_SetPSRegReport", "NetSrv_GetPSRegState", mode);
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetCurPlmn(int *mode, ZEMO_PLMN_INFO *info)
+{
+    return modem().call("NetSrv_GetCurPlmn", QString(), [&](const Answer &a) {
+        if (!mode || !info)
+            return false;
+        a.put("mode", mode);
+        a.put("long", info->szLongName);
+        a.put("short", info->szShortName);
+        a.put("act", &info->ucAct);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetPSState(int *state)
+{
+    return answer("NetSrv_GetPSState", "state", state);
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetIPAddress(const char *deviceName, const char *profileName, char *buffer, int size)
+{
+    return answerAddress("NetSrv_GetIPAddress", deviceName, profileName, buffer, size);
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetDNS(const char *deviceName, const char *profileName, char *buffer, int size)
+{
+    return answerAddress("NetSrv_GetDNS", deviceName, profileName, buffer, size);
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetEFFile(int selector, char *buffer)
+{
+    return modem().call("NetSrv_GetEFFile", arg(selector), [&](const Answer &a) {
+        if (selector != ZEMO_EF_ICCID || !buffer)
+            return false;
+        a.put("iccid", buffer);
+        return true;
+    });
+}
+
+// Phone book service
+
+ZEMO_RESULT ZEMO_PBSrv_PBGetMemAbility(int *used, int *total)
+{
+    return modem().call("PBSrv_PBGetMemAbility", QString(), [&](const Answer &a) {
+        if (!used || !total)
+            return false;
+        a.put("used", used);
+        a.put("total", total);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_PBSrv_GetSize(int storage, int *size)
+{
+    return modem().call("PBSrv_GetSize", arg(storage), [&](const Answer &a) {
+        if (!size)
+            return false;
+        a.put("size", size);
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_PBSrv_GetCapacity(int storage, int *capacity)
+{
+    return modem().call("PBSrv_GetCapacity", arg(storage), [&](const Answer &a) {
+        if (!capacity)
+            return false;
+        a.put("capacity", capacity);
+        return true;
+    });
+}
+
+// Message service
+
+ZEMO_RESULT ZEMO_SMSSrv_SMSRecordSetGetRecordCount(int *count, int storage)
+{
+    return modem().call("SMSSrv_SMSRecordSetGetRecordCount", arg(storage), [&](const Answer &a) {
+        return count && a.putStorage("count", storage, {count});
+    });
+}
+
+ZEMO_RESULT ZEMO_SMSSrv_GetRecordInfo(int *info1, int *info2, int storage)
+{
+    return modem().call("SMSSrv_GetRecordInfo", arg(storage), [&](const Answer &a) {
+        return info1 && info2 && a.putStorage("info", storage, {info1, info2});
+    });
+}
+
+ZEMO_RESULT ZEMO_SMSSrv_GetSMSCentreNumber(int *length, unsigned short *number, int capacity)
+{
+    return modem().call("SMSSrv_GetSMSCentreNumber", arg(capacity), [&](const Answer &a) {
+        if (!length || (capacity > 0 && !number))
+            return false;
+        if (a.has("length"))
+            a.put("length", length);
+        else if (a.has("number"))
+            *length = a.value("number").toString().size() + 1;
+        // Trusts the capacity it is told, as a real library does.
+        a.putUtf16("number", number, capacity);
+        return true;
+    });
+}
+
+} // extern "C"
