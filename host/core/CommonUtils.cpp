@@ -1,0 +1,175 @@
+#include "CommonUtils.h"
+
+#include "Change.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QShowEvent>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+QString pluginLibraryPath;
+CommonUtils::MessageHandler messageHandler;
+
+// Button texts arrive as resource keys; a key without translation is shown as it is.
+QString buttonText(const QString &key)
+{
+    const QString text = Change::tr(key, QStringLiteral("DiagnosisPlugin"));
+    return text.isEmpty() ? key : text;
+}
+
+// Centres itself once its final size is known, just before it appears.
+class CentringMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    bool centre = false;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (centre && !event->spontaneous())
+            CommonUtils::MoveCentre(this);
+    }
+};
+}
+
+QString CommonUtils::GetSettings(QString group, QString key)
+{
+    QVariant value;
+    if (!pluginLibraryPath.isEmpty()) {
+        QSettings settings(QDir(pluginLibraryPath).filePath(QStringLiteral("settings.ini")),
+                           QSettings::IniFormat);
+        settings.beginGroup(group);
+        value = settings.value(key);
+    }
+    if (!value.isValid()) {
+        if (group == QLatin1String("version") && key == QLatin1String("version"))
+            return QCoreApplication::applicationVersion();
+        return QString();
+    }
+    // The INI reader splits unquoted values at commas; give the text back as written.
+    if (value.userType() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
+
+QString CommonUtils::GetPluginLibraryPath()
+{
+    return pluginLibraryPath;
+}
+
+void CommonUtils::SetPluginLibraryPath(const QString &dir)
+{
+    QString path = QDir::fromNativeSeparators(dir);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    pluginLibraryPath = path;
+}
+
+int CommonUtils::ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString caption, QString text,
+                             QString button1, QString button2, QString button3, bool modal,
+                             Qt::WindowFlags flags, QDialog **dialogOut, QString checkText,
+                             bool centre)
+{
+    if (dialogOut)
+        *dialogOut = nullptr;
+    if (messageHandler) {
+        messageHandler(Message{icon, caption, text});
+        return 0;
+    }
+
+    auto *box = new CentringMessageBox(icon, caption, text, QMessageBox::NoButton, parent, flags);
+    box->centre = centre;
+    const QString keys[] = {button1, button2, button3};
+    QAbstractButton *buttons[] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i < 3; ++i) {
+        if (keys[i].isEmpty())
+            continue;
+        const QMessageBox::ButtonRole role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
+        buttons[i] = box->addButton(buttonText(keys[i]), role);
+        // Closing the box (title bar, Escape) answers with the last button; with several
+        // rejecting buttons the box would otherwise refuse to close.
+        box->setEscapeButton(buttons[i]);
+    }
+    if (!checkText.isEmpty())
+        box->setCheckBox(new QCheckBox(buttonText(checkText), box));
+
+    if (!modal) {
+        // The caller may keep the box through dialogOut until it closes; it deletes itself then.
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        if (dialogOut)
+            *dialogOut = box;
+        box->show();
+        return -1;
+    }
+
+    QPointer<QMessageBox> guard(box);
+    if (dialogOut)
+        *dialogOut = box;
+    box->exec();
+    // The box is gone after this call; leave no dangling pointer with the caller.
+    if (dialogOut)
+        *dialogOut = nullptr;
+    if (!guard)
+        return -1;
+    const QAbstractButton *clicked = box->clickedButton();
+    delete box;
+    for (int i = 0; i < 3; ++i) {
+        if (clicked && buttons[i] == clicked)
+            return i;
+    }
+    return -1;
+}
+
+void CommonUtils::SetMessageHandler(MessageHandler handler)
+{
+    messageHandler = std::move(handler);
+}
+
+void CommonUtils::MoveCentre(QDialog *dialog)
+{
+    if (!dialog)
+        return;
+    QRect frame = dialog->frameGeometry();
+    QWidget *parent = dialog->parentWidget();
+    if (!dialog->isWindow()) {
+        // Embedded in another widget: centre within it, in its coordinates.
+        if (parent) {
+            frame.moveCenter(parent->rect().center());
+            dialog->move(frame.topLeft());
+        }
+        return;
+    }
+    QRect target;
+    if (parent)
+        target = parent->window()->frameGeometry();
+    else if (QScreen *screen = dialog->screen())
+        target = screen->availableGeometry();
+    if (!target.isValid())
+        return;
+    frame.moveCenter(target.center());
+    dialog->move(frame.topLeft());
+}
+
+void CommonUtils::GetApplicationStringHeightAndWidth(QString text, int &width, int &height)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    width = 0;
+    for (const QString &line : lines)
+        width = qMax(width, metrics.horizontalAdvance(line));
+    height = metrics.lineSpacing() * lines.size();
+}

@@ -1,0 +1,728 @@
+#include <Change.h>
+#include <CommonUtils.h>
+#include <ExtendDialog.h>
+#include <Startup.h>
+
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString qmDir = QStringLiteral(HOSTCORE_TEST_QM_DIR);
+const QString catalog = QStringLiteral("hostcoretest");
+const QString pluginContext = QStringLiteral("DiagnosisPlugin");
+const QString appVersion = QStringLiteral("9.8.7-test");
+
+enum ClosePath { ByClose, ByReject, ByAccept, ByDone, ByCloseEvent, ByExecReject };
+
+void closeBy(ExtendDialog *dialog, ClosePath path)
+{
+    switch (path) {
+    case ByClose:
+        dialog->close();
+        break;
+    case ByReject:
+        dialog->reject();
+        break;
+    case ByAccept:
+        dialog->accept();
+        break;
+    case ByDone:
+        dialog->done(5);
+        break;
+    case ByCloseEvent: {
+        // What the window system sends for the title bar's close button.
+        QCloseEvent event;
+        QApplication::sendEvent(dialog, &event);
+        break;
+    }
+    case ByExecReject:
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+        dialog->exec();
+        break;
+    }
+}
+
+void addClosePathRows()
+{
+    QTest::newRow("close()") << int(ByClose);
+    QTest::newRow("reject()") << int(ByReject);
+    QTest::newRow("accept()") << int(ByAccept);
+    QTest::newRow("done(5)") << int(ByDone);
+    QTest::newRow("close button (QCloseEvent)") << int(ByCloseEvent);
+    QTest::newRow("exec() ended by reject()") << int(ByExecReject);
+}
+
+bool near(const QPoint &a, const QPoint &b)
+{
+    return (a - b).manhattanLength() <= 2;
+}
+
+QList<QMessageBox *> openMessageBoxes()
+{
+    QList<QMessageBox *> boxes;
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget))
+            boxes.append(box);
+    }
+    return boxes;
+}
+}
+
+class TestHostCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void translate_data();
+    void translate();
+    void switchingLanguageReplacesCatalogue();
+    void unloadableCatalogueKeepsCurrent_data();
+    void unloadableCatalogueKeepsCurrent();
+    void translatorsInstalledByOthers();
+
+    void settings_data();
+    void settings();
+    void pluginLibraryPath_data();
+    void pluginLibraryPath();
+
+    void messageGoesToHandler();
+    void messageBox_data();
+    void messageBox();
+
+    void moveCentre_data();
+    void moveCentre();
+    void textMetrics();
+
+    void closeEmitsOnce_data();
+    void closeEmitsOnce();
+    void reshowReArms_data();
+    void reshowReArms();
+    void receiverMayDeleteFrame_data();
+    void receiverMayDeleteFrame();
+    void frameContent();
+
+    void containerLookup();
+    void startupContainer();
+};
+
+void TestHostCore::initTestCase()
+{
+    QCoreApplication::setApplicationVersion(appVersion);
+    QVERIFY2(QFile::exists(qmDir + QStringLiteral("/hostcoretest_de.qm")), qPrintable(qmDir));
+}
+
+void TestHostCore::init()
+{
+    Change::removeTranslation();
+    CommonUtils::SetMessageHandler({});
+}
+
+void TestHostCore::cleanup()
+{
+    Change::removeTranslation();
+    CommonUtils::SetMessageHandler({});
+    Startup::DestroyPluginContainer();
+}
+
+void TestHostCore::translate_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("translated key") << "de" << pluginContext << "IDS_OK" << "Gut";
+    QTest::newRow("non-ASCII translation") << "de" << pluginContext << "IDS_PLUGIN_NAME"
+                                           << QString::fromUtf8("Ger\xc3\xa4tediagnose");
+    QTest::newRow("same key in another context") << "de" << "OtherContext" << "IDS_OK" << "Anders";
+    QTest::newRow("key without translation") << "de" << pluginContext << "IDS_MAINFRM_UNKNOWN" << "";
+    QTest::newRow("key translated only in another context") << "de" << "OtherContext" << "IDS_PLUGIN_NAME" << "";
+    QTest::newRow("empty key") << "de" << pluginContext << "" << "";
+    QTest::newRow("other language") << "fr" << pluginContext << "IDS_OK" << "Bien";
+    QTest::newRow("no catalogue installed") << "" << pluginContext << "IDS_OK" << "";
+}
+
+void TestHostCore::translate()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, context);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+
+    if (!language.isEmpty())
+        QVERIFY(Change::installTranslation(qmDir, catalog, language));
+    const QString text = Change::tr(key, context);
+    QCOMPARE(text, expected);
+    if (expected.isEmpty())
+        QVERIFY(text.isEmpty());
+}
+
+void TestHostCore::switchingLanguageReplacesCatalogue()
+{
+    const QString germanName = QString::fromUtf8("Ger\xc3\xa4tediagnose");
+
+    QVERIFY(Change::installTranslation(qmDir, catalog, QStringLiteral("de")));
+    QCOMPARE(Change::tr(QStringLiteral("IDS_PLUGIN_NAME"), pluginContext), germanName);
+    QCOMPARE(Change::tr(QStringLiteral("IDS_ONLY_FR"), pluginContext), QString());
+
+    QVERIFY(Change::installTranslation(qmDir, catalog, QStringLiteral("fr")));
+    QCOMPARE(Change::tr(QStringLiteral("IDS_OK"), pluginContext), QStringLiteral("Bien"));
+    QCOMPARE(Change::tr(QStringLiteral("IDS_ONLY_FR"), pluginContext), QStringLiteral("Seulement"));
+    // Nothing of the German catalogue is left behind.
+    QCOMPARE(Change::tr(QStringLiteral("IDS_PLUGIN_NAME"), pluginContext), QString());
+
+    QVERIFY(Change::installTranslation(qmDir, catalog, QStringLiteral("de")));
+    QCOMPARE(Change::tr(QStringLiteral("IDS_OK"), pluginContext), QStringLiteral("Gut"));
+    QCOMPARE(Change::tr(QStringLiteral("IDS_ONLY_FR"), pluginContext), QString());
+
+    Change::removeTranslation();
+    QCOMPARE(Change::tr(QStringLiteral("IDS_OK"), pluginContext), QString());
+}
+
+void TestHostCore::unloadableCatalogueKeepsCurrent_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("catalogName");
+    QTest::addColumn<QString>("language");
+
+    QTest::newRow("unknown language") << "qm" << catalog << "xx";
+    QTest::newRow("unknown catalogue") << "qm" << "nosuchcatalog" << "de";
+    QTest::newRow("missing directory") << "missing" << catalog << "de";
+    // "hostcoretest_de_.qm" does not exist; a shorter name that does must not be taken instead.
+    QTest::newRow("no shorter fallback name") << "qm" << "hostcoretest_de" << "";
+    QTest::newRow("file is not a catalogue") << "broken" << catalog << "de";
+}
+
+void TestHostCore::unloadableCatalogueKeepsCurrent()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, catalogName);
+    QFETCH(QString, language);
+
+    QTemporaryDir brokenDir;
+    QVERIFY(brokenDir.isValid());
+    {
+        QFile broken(brokenDir.filePath(catalog + QStringLiteral("_de.qm")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("this is no translation catalogue\n");
+    }
+    const QString path = dir == QLatin1String("qm") ? qmDir
+        : dir == QLatin1String("broken")            ? brokenDir.path()
+                                                    : brokenDir.filePath(QStringLiteral("absent"));
+
+    QVERIFY(Change::installTranslation(qmDir, catalog, QStringLiteral("fr")));
+    QVERIFY(!Change::installTranslation(path, catalogName, language));
+    QCOMPARE(Change::tr(QStringLiteral("IDS_OK"), pluginContext), QStringLiteral("Bien"));
+}
+
+void TestHostCore::translatorsInstalledByOthers()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(qmDir + QStringLiteral("/hostcoretest_fr.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QCOMPARE(Change::tr(QStringLiteral("IDS_ONLY_FR"), pluginContext), QStringLiteral("Seulement"));
+
+    QVERIFY(Change::installTranslation(qmDir, catalog, QStringLiteral("de")));
+    QCOMPARE(Change::tr(QStringLiteral("IDS_PLUGIN_NAME"), pluginContext),
+             QString::fromUtf8("Ger\xc3\xa4tediagnose"));
+    QCOMPARE(Change::tr(QStringLiteral("IDS_ONLY_FR"), pluginContext), QStringLiteral("Seulement"));
+
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(Change::tr(QStringLiteral("IDS_ONLY_FR"), pluginContext), QString());
+}
+
+void TestHostCore::settings_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no file: version is the application's") << QByteArray() << "version" << "version" << appVersion;
+    QTest::newRow("no file: other key is empty") << QByteArray() << "version" << "build" << "";
+    QTest::newRow("no file: version of another group is empty") << QByteArray() << "other" << "version" << "";
+    QTest::newRow("file sets the version") << QByteArray("[version]\nversion=2.1.0\n")
+                                           << "version" << "version" << "2.1.0";
+    QTest::newRow("file without version falls back") << QByteArray("[other]\nname=x\n")
+                                                     << "version" << "version" << appVersion;
+    QTest::newRow("version key of another group is not it") << QByteArray("[other]\nversion=5\n")
+                                                             << "version" << "version" << appVersion;
+    QTest::newRow("value of another group") << QByteArray("[other]\nname=x\n") << "other" << "name" << "x";
+    QTest::newRow("value with a comma stays whole") << QByteArray("[version]\nversion=1.0, beta\n")
+                                                    << "version" << "version" << "1.0, beta";
+    QTest::newRow("quoted value") << QByteArray("[version]\nversion=\"3.0 (build 7)\"\n")
+                                  << "version" << "version" << "3.0 (build 7)";
+}
+
+void TestHostCore::settings()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+
+    TempBaseDir base;
+    QVERIFY(base.isValid());
+    if (!ini.isNull())
+        base.writeSettings(ini);
+    QCOMPARE(CommonUtils::GetSettings(group, key), expected);
+}
+
+void TestHostCore::pluginLibraryPath_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain") << "/opt/host" << "/opt/host";
+    QTest::newRow("trailing separator") << "/opt/host/" << "/opt/host";
+    QTest::newRow("several trailing separators") << "/opt/host//" << "/opt/host";
+    QTest::newRow("root stays root") << "/" << "/";
+}
+
+void TestHostCore::pluginLibraryPath()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, expected);
+
+    const QString previous = CommonUtils::GetPluginLibraryPath();
+    CommonUtils::SetPluginLibraryPath(dir);
+    const QString stored = CommonUtils::GetPluginLibraryPath();
+    CommonUtils::SetPluginLibraryPath(previous);
+    QCOMPARE(stored, expected);
+}
+
+void TestHostCore::messageGoesToHandler()
+{
+    QList<CommonUtils::Message> received;
+    CommonUtils::SetMessageHandler([&received](const CommonUtils::Message &message) { received.append(message); });
+
+    // Should a box appear anyway, close it so that the test fails instead of hanging.
+    QObject watchdog;
+    bool boxShown = false;
+    QTimer::singleShot(0, &watchdog, [&boxShown] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            boxShown = true;
+            modal->close();
+        }
+    });
+
+    QWidget parent;
+    auto *sentinel = reinterpret_cast<QDialog *>(&parent);
+    QDialog *dialogOut = sentinel;
+    const int result = CommonUtils::ShowMessage(QMessageBox::Warning, &parent, QStringLiteral("Caption"),
+                                                QStringLiteral("Text of the message"), QStringLiteral("IDS_OK"),
+                                                QString(), QString(), true, Qt::WindowCloseButtonHint,
+                                                &dialogOut, QString(), true);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(result, 0);
+    QVERIFY(!boxShown);
+    QVERIFY(openMessageBoxes().isEmpty());
+    QCOMPARE(dialogOut, static_cast<QDialog *>(nullptr));
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.first().icon, QMessageBox::Warning);
+    QCOMPARE(received.first().caption, QStringLiteral("Caption"));
+    QCOMPARE(received.first().text, QStringLiteral("Text of the message"));
+
+    // An empty handler brings real boxes back.
+    CommonUtils::SetMessageHandler({});
+    QTimer::singleShot(0, &watchdog, [&boxShown] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            boxShown = true;
+            modal->close();
+        }
+    });
+    CommonUtils::ShowMessage(QMessageBox::Information, &parent, QStringLiteral("Caption"), QStringLiteral("Text"),
+                             QStringLiteral("IDS_OK"), QString(), QString(), true, Qt::WindowCloseButtonHint,
+                             nullptr, QString(), false);
+    QVERIFY(boxShown);
+    QCOMPARE(received.size(), 1);
+}
+
+void TestHostCore::messageBox_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("shownTexts");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("translated key") << QStringList{"IDS_OK", "", ""} << QStringList{"Gut"} << "Gut" << 0;
+    QTest::newRow("empty text omitted, untranslated key shown as is")
+        << QStringList{"IDS_OK", "", "IDS_NO_SUCH_KEY"} << QStringList{"Gut", "IDS_NO_SUCH_KEY"}
+        << "IDS_NO_SUCH_KEY" << 2;
+    QTest::newRow("three buttons, second pressed")
+        << QStringList{"IDS_OK", "Retry", "Cancel"} << QStringList{"Cancel", "Gut", "Retry"} << "Retry" << 1;
+    // Closing the box (title bar, Escape) answers with the last button.
+    QTest::newRow("single button, box closed") << QStringList{"IDS_OK", "", ""} << QStringList{"Gut"} << "" << 0;
+    QTest::newRow("three buttons, box closed")
+        << QStringList{"IDS_OK", "Retry", "Cancel"} << QStringList{"Cancel", "Gut", "Retry"} << "" << 2;
+}
+
+void TestHostCore::messageBox()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, shownTexts);
+    QFETCH(QString, press);
+    QFETCH(int, expected);
+
+    QVERIFY(Change::installTranslation(qmDir, catalog, QStringLiteral("de")));
+    QWidget parent;
+    parent.setGeometry(60, 50, 640, 420);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    QDialog *dialogOut = nullptr;
+    bool found = false;
+    bool modal = false;
+    bool outWasBox = false;
+    bool centred = false;
+    bool refusedClose = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QStringList texts;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        found = true;
+        modal = box->isModal();
+        outWasBox = dialogOut == box;
+        centred = near(box->frameGeometry().center(), parent.frameGeometry().center());
+        icon = box->icon();
+        title = box->windowTitle();
+        text = box->text();
+        QAbstractButton *toPress = nullptr;
+        const QList<QAbstractButton *> buttons = box->buttons();
+        for (QAbstractButton *button : buttons) {
+            texts.append(button->text());
+            if (button->text() == press)
+                toPress = button;
+        }
+        if (press.isEmpty()) {
+            box->close();
+            // A box that refuses to close would block the test; end it and fail instead.
+            if (box->isVisible()) {
+                refusedClose = true;
+                box->reject();
+            }
+        } else if (toPress)
+            toPress->click();
+        else
+            box->reject();
+    });
+
+    const int result = CommonUtils::ShowMessage(QMessageBox::Information, &parent, QStringLiteral("Save"),
+                                                QStringLiteral("The file was written."), keys.value(0),
+                                                keys.value(1), keys.value(2), true, Qt::WindowCloseButtonHint,
+                                                &dialogOut, QString(), true);
+
+    QVERIFY(found);
+    QVERIFY(!refusedClose);
+    QVERIFY(modal);
+    QVERIFY(outWasBox);
+    QVERIFY(centred);
+    QCOMPARE(icon, QMessageBox::Information);
+    QCOMPARE(title, QStringLiteral("Save"));
+    QCOMPARE(text, QStringLiteral("The file was written."));
+    texts.sort();
+    QCOMPARE(texts, shownTexts);
+    QCOMPARE(result, expected);
+    // The box is gone with the call; no pointer to it is left with the caller.
+    QCOMPARE(dialogOut, static_cast<QDialog *>(nullptr));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(openMessageBoxes().isEmpty());
+}
+
+void TestHostCore::moveCentre_data()
+{
+    QTest::addColumn<QString>("parentKind");
+
+    QTest::newRow("parent is a window") << "window";
+    QTest::newRow("parent inside a window: centred on the window") << "child";
+    QTest::newRow("no parent: centred on the screen") << "none";
+}
+
+void TestHostCore::moveCentre()
+{
+    QFETCH(QString, parentKind);
+
+    QWidget host;
+    host.setGeometry(40, 30, 600, 400);
+    auto *corner = new QWidget(&host);
+    corner->setGeometry(0, 0, 80, 60);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    QWidget *parent = parentKind == QLatin1String("window") ? &host
+        : parentKind == QLatin1String("child")              ? corner
+                                                            : nullptr;
+    QDialog dialog(parent);
+    dialog.resize(200, 120);
+    dialog.move(0, 0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    CommonUtils::MoveCentre(&dialog);
+
+    const QPoint expected = parent ? host.frameGeometry().center()
+                                   : dialog.screen()->availableGeometry().center();
+    QVERIFY2(near(dialog.frameGeometry().center(), expected),
+             qPrintable(QStringLiteral("centre (%1,%2), expected (%3,%4)")
+                            .arg(dialog.frameGeometry().center().x()).arg(dialog.frameGeometry().center().y())
+                            .arg(expected.x()).arg(expected.y())));
+    QCOMPARE(dialog.size(), QSize(200, 120));
+}
+
+void TestHostCore::textMetrics()
+{
+    const QStringList texts{QStringLiteral("W"), QStringLiteral("WW"), QStringLiteral("WWWW Wide text"),
+                            QStringLiteral("WWWW Wide text that goes on and on")};
+    int previousWidth = 0;
+    int lineHeight = -1;
+    for (const QString &text : texts) {
+        int width = -1;
+        int height = -1;
+        CommonUtils::GetApplicationStringHeightAndWidth(text, width, height);
+        QVERIFY2(width > previousWidth, qPrintable(text));
+        QVERIFY(height > 0);
+        if (lineHeight < 0)
+            lineHeight = height;
+        QCOMPARE(height, lineHeight);
+        previousWidth = width;
+    }
+
+    int singleWidth = 0;
+    int singleHeight = 0;
+    CommonUtils::GetApplicationStringHeightAndWidth(QStringLiteral("WW"), singleWidth, singleHeight);
+    int twoLineWidth = 0;
+    int twoLineHeight = 0;
+    CommonUtils::GetApplicationStringHeightAndWidth(QStringLiteral("WW\nW"), twoLineWidth, twoLineHeight);
+    QCOMPARE(twoLineWidth, singleWidth);
+    QVERIFY(twoLineHeight > singleHeight);
+}
+
+void TestHostCore::closeEmitsOnce_data()
+{
+    QTest::addColumn<int>("path");
+    QTest::addColumn<bool>("deleteOnClose");
+
+    const QList<QPair<const char *, int>> paths{{"close()", ByClose},
+                                                {"reject()", ByReject},
+                                                {"accept()", ByAccept},
+                                                {"done(5)", ByDone},
+                                                {"close button (QCloseEvent)", ByCloseEvent},
+                                                {"exec() ended by reject()", ByExecReject}};
+    for (const auto &path : paths) {
+        QTest::addRow("%s", path.first) << path.second << false;
+        QTest::addRow("%s, WA_DeleteOnClose", path.first) << path.second << true;
+    }
+}
+
+void TestHostCore::closeEmitsOnce()
+{
+    QFETCH(int, path);
+    QFETCH(bool, deleteOnClose);
+
+    QPointer<ExtendDialog> dialog = new ExtendDialog(nullptr, Qt::WindowCloseButtonHint, WidgetTypeDialog);
+    if (deleteOnClose)
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QSignalSpy spy(dialog.data(), &ExtendDialog::dlgCloseEvent);
+    if (path != ByExecReject)
+        dialog->show();
+    QCOMPARE(spy.count(), 0);
+
+    closeBy(dialog, ClosePath(path));
+    QCOMPARE(spy.count(), 1);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (deleteOnClose) {
+        QVERIFY(dialog.isNull());
+    } else {
+        QVERIFY(!dialog.isNull());
+        QVERIFY(!dialog->isVisible());
+        // Closing what is already closed is no second close.
+        if (path != ByExecReject)
+            closeBy(dialog, ClosePath(path));
+        QCOMPARE(spy.count(), 1);
+        delete dialog;
+    }
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestHostCore::reshowReArms_data()
+{
+    QTest::addColumn<int>("path");
+    addClosePathRows();
+}
+
+void TestHostCore::reshowReArms()
+{
+    QFETCH(int, path);
+
+    ExtendDialog dialog(nullptr, Qt::WindowCloseButtonHint, WidgetTypeDialog);
+    QSignalSpy spy(&dialog, &ExtendDialog::dlgCloseEvent);
+    for (int round = 1; round <= 3; ++round) {
+        if (path != ByExecReject)
+            dialog.show();
+        QCOMPARE(spy.count(), round - 1);
+        closeBy(&dialog, ClosePath(path));
+        QCOMPARE(spy.count(), round);
+    }
+}
+
+void TestHostCore::receiverMayDeleteFrame_data()
+{
+    QTest::addColumn<int>("path");
+    addClosePathRows();
+}
+
+void TestHostCore::receiverMayDeleteFrame()
+{
+    QFETCH(int, path);
+
+    QPointer<ExtendDialog> dialog = new ExtendDialog(nullptr, Qt::WindowCloseButtonHint, WidgetTypeDialog);
+    int closes = 0;
+    connect(dialog.data(), &ExtendDialog::dlgCloseEvent, this, [&closes, &dialog] {
+        ++closes;
+        delete dialog.data();
+    });
+    if (path != ByExecReject)
+        dialog->show();
+    closeBy(dialog, ClosePath(path));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(closes, 1);
+    QVERIFY(dialog.isNull());
+}
+
+void TestHostCore::frameContent()
+{
+    ExtendDialog dialog(nullptr, Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint, WidgetTypeDialog);
+    QVERIFY(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(dialog.widgetType(), WidgetTypeDialog);
+    QCOMPARE(dialog.mainWidget(), static_cast<QWidget *>(nullptr));
+
+    // Content that was a window of its own becomes part of the frame.
+    auto *first = new QLabel(QStringLiteral("first"));
+    QVERIFY(first->isWindow());
+    dialog.AddMainWidget(first);
+    QCOMPARE(dialog.mainWidget(), static_cast<QWidget *>(first));
+    QCOMPARE(first->parentWidget(), static_cast<QWidget *>(&dialog));
+    QVERIFY(!first->isWindow());
+
+    dialog.setWindowTitle(QStringLiteral("Diagnostics"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Diagnostics"));
+
+    const QSize content(320, 210);
+    dialog.changeSize(content);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->size(), content);
+    const QSize frameSize = dialog.size();
+    QVERIFY(frameSize.width() > content.width() && frameSize.height() > content.height());
+
+    // A new main widget replaces the old one in the frame, also while it is shown.
+    QPointer<QLabel> second = new QLabel(QStringLiteral("second"));
+    dialog.AddMainWidget(second);
+    QCOMPARE(dialog.mainWidget(), static_cast<QWidget *>(second.data()));
+    QVERIFY(second->isVisible());
+    QVERIFY(!first->isVisible());
+    const QSize larger(400, 260);
+    dialog.changeSize(larger);
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(second->size(), larger);
+    QCOMPARE(dialog.size() - larger, frameSize - content);
+
+    // The frame does not keep a pointer to content deleted by someone else.
+    delete second.data();
+    QCOMPARE(dialog.mainWidget(), static_cast<QWidget *>(nullptr));
+}
+
+void TestHostCore::containerLookup()
+{
+    const QString statusBarId = QStringLiteral("0b6f3c2e-7f41-4c1a-9d55-1f0e6a2b9c10");
+    const QString dialupId = QStringLiteral("5d2a8e14-3b7c-4f60-8a91-c4e2d7f05b33");
+    PluginContainer container;
+    QObject statusBar;
+    QObject dialup;
+    QObject replacement;
+
+    QCOMPARE(container.GetPlugin(statusBarId, 0x1004), static_cast<QObject *>(nullptr));
+    container.RegisterPlugin(statusBarId, 0x1004, &statusBar);
+    container.RegisterPlugin(dialupId, 0x4011, &dialup);
+    QCOMPARE(container.GetPlugin(statusBarId, 0x1004), &statusBar);
+    QCOMPARE(container.GetPlugin(dialupId, 0x4011), &dialup);
+    // Both the ID and the code must match.
+    QCOMPARE(container.GetPlugin(statusBarId, 0x4011), static_cast<QObject *>(nullptr));
+    QCOMPARE(container.GetPlugin(dialupId, 0x1004), static_cast<QObject *>(nullptr));
+
+    container.RegisterPlugin(statusBarId, 0x1004, &replacement);
+    QCOMPARE(container.GetPlugin(statusBarId, 0x1004), &replacement);
+
+    container.UnregisterPlugin(statusBarId, 0x1004);
+    QCOMPARE(container.GetPlugin(statusBarId, 0x1004), static_cast<QObject *>(nullptr));
+    QCOMPARE(container.GetPlugin(dialupId, 0x4011), &dialup);
+    container.UnregisterPlugin(statusBarId, 0x1004);
+
+    {
+        QObject shortLived;
+        container.RegisterPlugin(statusBarId, 0x7011, &shortLived);
+        QCOMPARE(container.GetPlugin(statusBarId, 0x7011), &shortLived);
+    }
+    QCOMPARE(container.GetPlugin(statusBarId, 0x7011), static_cast<QObject *>(nullptr));
+
+    container.RegisterPlugin(dialupId, 0x4011, nullptr);
+    QCOMPARE(container.GetPlugin(dialupId, 0x4011), static_cast<QObject *>(nullptr));
+
+    container.RegisterPlugin(dialupId, 0x4011, &dialup);
+    container.Clear();
+    QCOMPARE(container.GetPlugin(dialupId, 0x4011), static_cast<QObject *>(nullptr));
+}
+
+void TestHostCore::startupContainer()
+{
+    QCOMPARE(Startup::GetPluginContainer(), static_cast<PluginContainer *>(nullptr));
+    PluginContainer *created = Startup::CreatePluginContainer();
+    QVERIFY(created);
+    QCOMPARE(Startup::GetPluginContainer(), created);
+    QCOMPARE(Startup::CreatePluginContainer(), created);
+
+    QObject plugin;
+    created->RegisterPlugin(QStringLiteral("id"), 1, &plugin);
+    QCOMPARE(Startup::GetPluginContainer()->GetPlugin(QStringLiteral("id"), 1), &plugin);
+
+    Startup::DestroyPluginContainer();
+    QCOMPARE(Startup::GetPluginContainer(), static_cast<PluginContainer *>(nullptr));
+    Startup::DestroyPluginContainer();
+    QCOMPARE(Startup::GetPluginContainer(), static_cast<PluginContainer *>(nullptr));
+}
+
+QTEST_MAIN(TestHostCore)
+#include "tst_hostcore.moc"
