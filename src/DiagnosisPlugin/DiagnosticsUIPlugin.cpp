@@ -1,0 +1,880 @@
+#include "DiagnosticsUIPlugin.h"
+
+#include "DiagnosticsCdmaUI.h"
+#include "DiagnosticsTrace.h"
+#include "DiagnosticsUILogic.h"
+#include "ExportTextFile.h"
+
+#include <Change.h>
+#include <CommonUtils.h>
+#include <ExtendDialog.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+// Qt 4's plug-in verification text for the Qt this library is built with; Qt 5 exports the
+// other entry points (qt_plugin_instance, qt_plugin_query_metadata) from Q_PLUGIN_METADATA.
+#define DIAG_STRINGIFY2(x) #x
+#define DIAG_STRINGIFY(x) DIAG_STRINGIFY2(x)
+
+#if defined(Q_PROCESSOR_X86_64)
+#define DIAG_BUILD_ARCH "x86_64"
+#elif defined(Q_PROCESSOR_X86_32)
+#define DIAG_BUILD_ARCH "i386"
+#elif defined(Q_PROCESSOR_ARM_64)
+#define DIAG_BUILD_ARCH "arm64"
+#elif defined(Q_PROCESSOR_ARM)
+#define DIAG_BUILD_ARCH "arm"
+#else
+#define DIAG_BUILD_ARCH "unknown"
+#endif
+
+#if defined(Q_OS_LINUX)
+#define DIAG_BUILD_OS "linux"
+#elif defined(Q_OS_WIN)
+#define DIAG_BUILD_OS "Windows"
+#elif defined(Q_OS_MACOS)
+#define DIAG_BUILD_OS "macx"
+#else
+#define DIAG_BUILD_OS "unknown"
+#endif
+
+#if defined(Q_CC_CLANG)
+#define DIAG_BUILD_COMPILER "clang"
+#elif defined(Q_CC_GNU)
+#define DIAG_BUILD_COMPILER "g++-" DIAG_STRINGIFY(__GNUC__)
+#elif defined(Q_CC_MSVC)
+#define DIAG_BUILD_COMPILER "msvc"
+#else
+#define DIAG_BUILD_COMPILER "unknown"
+#endif
+
+#if defined(QT_NO_DEBUG)
+#define DIAG_BUILD_DEBUG "false"
+#define DIAG_BUILD_MODE "release"
+#else
+#define DIAG_BUILD_DEBUG "true"
+#define DIAG_BUILD_MODE "debug"
+#endif
+
+extern "C" Q_DECL_EXPORT const char *qt_plugin_query_verification_data()
+{
+    static const char data[] = "pattern=QT_PLUGIN_VERIFICATION_DATA\n"
+                               "version=" QT_VERSION_STR "\n"
+                               "debug=" DIAG_BUILD_DEBUG "\n"
+                               "buildkey=" DIAG_BUILD_ARCH " " DIAG_BUILD_OS " " DIAG_BUILD_COMPILER
+                               " " DIAG_BUILD_MODE " full-config";
+    return data;
+}
+
+namespace {
+const int Success = 0;
+const int Failure = 13;
+const int OpenFailure = 3;
+
+const int DialogWidth = 425;
+const int DialogHeight = 426;
+const int TabWidgetMaxWidth = 420;
+const int TabWidgetMaxHeight = 365;
+const int NameLabelWidth = 215;
+const int ButtonSpacing = 26;
+const int BottomRightMargin = 15;
+
+const char NetworkStatusTab[] = "Network status";
+
+QString pageObjectName(const QString &tabName)
+{
+    return QStringLiteral("DiagnosticsUIPlugin_") + tabName + QStringLiteral("Tab");
+}
+
+QString nameLabelObjectName(const QString &itemName)
+{
+    return QStringLiteral("DiagnosticsUIPlugin_label") + itemName;
+}
+
+QString valueLabelObjectName(const QString &itemName)
+{
+    return nameLabelObjectName(itemName) + QStringLiteral("Value");
+}
+
+// Rows the "Network status" page and the export leave out for the current network.
+bool isExcludedForNetwork(const QString &itemName, bool isLte)
+{
+    if (isLte)
+        return itemName == QLatin1String("CS network registration")
+            || itemName == QLatin1String("PS network registration");
+    return itemName == QLatin1String("RSRP") || itemName == QLatin1String("RSRQ")
+        || itemName == QLatin1String("PCI");
+}
+}
+
+int DiagnosticsUIPlugin::s_iConstructed = 0;
+
+DiagnosticsUIPlugin::DiagnosticsUIPlugin()
+    : QObject(nullptr)
+{
+    ++s_iConstructed;
+}
+
+DiagnosticsUIPlugin::~DiagnosticsUIPlugin()
+{
+    ReleaseResources();
+    m_pLogic = nullptr;
+    m_pConfig = nullptr;
+    m_pCdmaUI = nullptr;
+    // The tabbed dialog is left alone: it belongs to its parent and deletes itself on close.
+    m_pdialogDiagnostics = nullptr;
+    m_pwidgetDiagnostic = nullptr;
+    m_pvboxLayoutMain = nullptr;
+    m_phboxLayoutTop = nullptr;
+    m_phboxLayoutBottom = nullptr;
+    m_ptabWidgetDiag = nullptr;
+    m_ppushButtonSave = nullptr;
+    m_ppushButtonCancel = nullptr;
+    m_ppushButtonRefresh = nullptr;
+}
+
+int DiagnosticsUIPlugin::constructedCount()
+{
+    return s_iConstructed;
+}
+
+void DiagnosticsUIPlugin::BaseHook() {}
+
+int DiagnosticsUIPlugin::BaseQuery()
+{
+    return 0;
+}
+
+int DiagnosticsUIPlugin::PluginQueryA()
+{
+    return 0;
+}
+
+QString DiagnosticsUIPlugin::PluginText()
+{
+    return QString();
+}
+
+int DiagnosticsUIPlugin::PluginQueryB()
+{
+    return 0;
+}
+
+QString DiagnosticsUIPlugin::PluginName()
+{
+    return QStringLiteral("DiagnosticsUIPlugin");
+}
+
+int DiagnosticsUIPlugin::PluginQueryC()
+{
+    return 0;
+}
+
+int DiagnosticsUIPlugin::PluginQueryD()
+{
+    return 0;
+}
+
+int DiagnosticsUIPlugin::WindowQueryA()
+{
+    return 0;
+}
+
+void DiagnosticsUIPlugin::WindowHookA() {}
+
+void DiagnosticsUIPlugin::WindowHookB() {}
+
+int DiagnosticsUIPlugin::WindowQueryB()
+{
+    return 0;
+}
+
+bool DiagnosticsUIPlugin::HasText(const QString &text)
+{
+    return !text.isEmpty();
+}
+
+QString DiagnosticsUIPlugin::tr(const QString &key)
+{
+    return Change::tr(key, QStringLiteral("DiagnosisPlugin"));
+}
+
+bool DiagnosticsUIPlugin::Init()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pLogic || !m_pConfig) {
+        m_pLogic = DiagnosticsUILogic::GetInstance();
+        m_pConfig = DiagnosticsConfigParse::GetInstance();
+        if (!m_pLogic || !m_pConfig)
+            return false;
+    }
+    m_pLogic->RegisterWithDevice();
+    // Every Init connects again (the host calls it once).
+    connect(m_pLogic, &DiagnosticsUILogic::DeviceAvailable, this, &DiagnosticsUIPlugin::onDeviceAvailable);
+    connect(m_pLogic, &DiagnosticsUILogic::DeviceUnavailable, this, &DiagnosticsUIPlugin::onDeviceUnavailable);
+    return true;
+}
+
+bool DiagnosticsUIPlugin::ShowWindow(QWidget *parent)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pLogic)
+        return false;
+    const QString deviceType = m_pLogic->GetDeviceType();
+    if (deviceType == QLatin1String("CDMA")) {
+        if (!m_pCdmaUI)
+            m_pCdmaUI = DiagnosticsCdmaUI::CreateInstance();
+        if (!m_pCdmaUI)
+            return false;
+        return m_pCdmaUI->ShowCdmaDiagWidget(parent);
+    }
+    return createWcdmaDialog(parent);
+}
+
+int DiagnosticsUIPlugin::Notify(int event)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (event == HostEvent::ApplicationClosing) {
+        if (m_pdialogDiagnostics)
+            m_pdialogDiagnostics->close();
+        if (m_pCdmaUI && m_pCdmaUI->IsCdmaDiagWidgetVisible()) {
+            m_pCdmaUI->CloseCdmaDiagWidget();
+            DiagnosticsCdmaUI::DestroyInstance();
+            m_pCdmaUI = nullptr;
+        }
+    }
+    return 0;
+}
+
+void DiagnosticsUIPlugin::ReleaseResources()
+{
+    if (m_pLogic) {
+        DiagnosticsUILogic::Destroy();
+        m_pLogic = nullptr;
+    }
+    if (m_pConfig) {
+        DiagnosticsConfigParse::DestroyInstance();
+        m_pConfig = nullptr;
+    }
+    if (m_pCdmaUI) {
+        DiagnosticsCdmaUI::DestroyInstance();
+        m_pCdmaUI = nullptr;
+    }
+    if (m_pbTabFilled) {
+        m_pbTabFilled.reset();
+        m_iTabFilledCount = 0;
+    }
+}
+
+void DiagnosticsUIPlugin::UnSDKRegisterEvent()
+{
+    DIAG_TRACE_NO_TIME("%s: %s called");
+    if (DiagnosticsUILogic *logic = DiagnosticsUILogic::GetInstance())
+        logic->UnRegisterDevice();
+    DIAG_TRACE_NO_TIME("%s: %s exit");
+}
+
+int DiagnosticsUIPlugin::tabFilledFlagCount() const
+{
+    return m_pbTabFilled ? m_iTabFilledCount : 0;
+}
+
+bool DiagnosticsUIPlugin::isTabFilled(int index) const
+{
+    return m_pbTabFilled && index >= 0 && index < m_iTabFilledCount && m_pbTabFilled[index];
+}
+
+// --- Building the tabbed dialog ---------------------------------------------------------
+
+bool DiagnosticsUIPlugin::createWcdmaDialog(QWidget *parent)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    // m_pCdmaUI stays: it is the only reference through which the CDMA object is given back.
+    m_pdialogDiagnostics = nullptr;
+    m_ppushButtonRefresh = nullptr;
+    m_ppushButtonCancel = nullptr;
+    m_phboxLayoutBottom = nullptr;
+    m_phboxLayoutTop = nullptr;
+    m_pvboxLayoutMain = nullptr;
+    m_ppushButtonSave = nullptr;
+
+    if (createDiagWidget(parent) != Success) {
+        DIAG_TRACE("%s: %s: %s: Creation of dialog is failed");
+        return false;
+    }
+    DIAG_TRACE("%s: %s: %s: Creation of dialog is successful");
+    m_pdialogDiagnostics->setWindowTitle(tr(QStringLiteral("IDS_PLUGIN_NAME")));
+    m_pdialogDiagnostics->setWindowModality(Qt::WindowModal);
+    m_pdialogDiagnostics->setFixedSize(DialogWidth, DialogHeight);
+    m_pdialogDiagnostics->show();
+    CommonUtils::MoveCentre(m_pdialogDiagnostics);
+    m_pdialogDiagnostics->setAttribute(Qt::WA_DeleteOnClose);
+    return true;
+}
+
+int DiagnosticsUIPlugin::createDiagWidget(QWidget *parent)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pConfig) {
+        DIAG_TRACE("%s: %s: %s: Config instance is null");
+        return Failure;
+    }
+    m_pdialogDiagnostics = new ExtendDialog(parent, Qt::WindowCloseButtonHint, WidgetTypeDialog);
+    if (!m_pdialogDiagnostics) {
+        DIAG_TRACE("%s: %s: %s: Memory Allocation Failed for main dialog");
+        return Failure;
+    }
+
+    m_pwidgetDiagnostic = new QWidget(m_pdialogDiagnostics);
+    m_pdialogDiagnostics->AddMainWidget(m_pwidgetDiagnostic);
+    m_ptabWidgetDiag = new QTabWidget(m_pwidgetDiagnostic);
+    m_ppushButtonCancel = new QPushButton(m_pwidgetDiagnostic);
+    m_ppushButtonRefresh = new QPushButton(m_pwidgetDiagnostic);
+    if (!m_pwidgetDiagnostic || !m_ptabWidgetDiag || !m_ppushButtonCancel || !m_ppushButtonRefresh) {
+        DIAG_TRACE("%s: %s: %s: Memory Allocation Failed");
+        return Failure;
+    }
+    m_pwidgetDiagnostic->setObjectName(QStringLiteral("DiagnosticsUIPlugin_widgetDiagnostic"));
+    m_ptabWidgetDiag->setObjectName(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"));
+    m_ppushButtonCancel->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonCancel"));
+    m_ppushButtonRefresh->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonRefresh"));
+    m_ptabWidgetDiag->setMaximumSize(TabWidgetMaxWidth, TabWidgetMaxHeight);
+
+    if (dynamicTabCreation() != Success) {
+        DIAG_TRACE("%s: %s: %s: dynamic Tab creation Failed");
+        return Failure;
+    }
+    if (applyDeviceCustomization() != Success) {
+        DIAG_TRACE("%s: %s: %s: Applying Device Customization Failed");
+        return Failure;
+    }
+
+    QString saveSetting;
+    if (const QHash<QString, QString> *settings = m_pConfig->GetSettingInformation())
+        saveSetting = settings->value(QStringLiteral("SaveButton"));
+    if (saveSetting == QLatin1String("true")) {
+        m_ppushButtonSave = new QPushButton(m_pwidgetDiagnostic);
+        if (!m_ppushButtonSave) {
+            DIAG_TRACE("%s: %s: %s: Creation of Save Button Failed");
+            return Failure;
+        }
+        m_ppushButtonSave->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonSave"));
+        m_ppushButtonSave->setText(tr(QStringLiteral("IDS_MAINFRM_SAVE_PROMPT")));
+        connect(m_ppushButtonSave, &QPushButton::clicked, this, &DiagnosticsUIPlugin::onButtonSaveClicked);
+    }
+
+    m_ppushButtonRefresh->setText(tr(QStringLiteral("IDS_MAINFRM_REFRESH_PROMPT")));
+    connect(m_ppushButtonRefresh, &QPushButton::clicked, this, &DiagnosticsUIPlugin::onButtonRefreshClicked);
+    m_ppushButtonCancel->setText(tr(QStringLiteral("IDS_MAINFRM_CANCEL_PROMPT")));
+    connect(m_ppushButtonCancel, &QPushButton::clicked, this, &DiagnosticsUIPlugin::onButtonCancelClicked);
+    connect(m_pdialogDiagnostics, &ExtendDialog::dlgCloseEvent, this, &DiagnosticsUIPlugin::onDlgClose);
+    // Only now: adding the pages above must not run the tab change.
+    connect(m_ptabWidgetDiag, &QTabWidget::currentChanged, this, &DiagnosticsUIPlugin::onTabChange);
+
+    if (createLayout() != Success) {
+        DIAG_TRACE("%s: %s: %s: Layout creation failed");
+        return Failure;
+    }
+    return Success;
+}
+
+int DiagnosticsUIPlugin::createLayout()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    m_pvboxLayoutMain = new QVBoxLayout;
+    m_phboxLayoutTop = new QHBoxLayout;
+    m_phboxLayoutBottom = new QHBoxLayout;
+    if (!m_pvboxLayoutMain || !m_phboxLayoutTop || !m_phboxLayoutBottom || !m_pwidgetDiagnostic
+        || !m_ppushButtonCancel) {
+        DIAG_TRACE("%s: %s: %s: Memory assignment Failed");
+        return Failure;
+    }
+    m_pvboxLayoutMain->setObjectName(QStringLiteral("DiagnosticsUIPlugin_vboxLayoutMain"));
+    m_phboxLayoutTop->setObjectName(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutTop"));
+    m_phboxLayoutBottom->setObjectName(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutBottom"));
+    m_pvboxLayoutMain->addLayout(m_phboxLayoutTop, 0);
+    m_pvboxLayoutMain->addLayout(m_phboxLayoutBottom, 0);
+    m_pwidgetDiagnostic->setLayout(m_pvboxLayoutMain);
+
+    m_phboxLayoutTop->addWidget(m_ptabWidgetDiag);
+    if (m_ppushButtonSave)
+        m_phboxLayoutBottom->addWidget(m_ppushButtonSave, 0);
+    m_phboxLayoutBottom->addSpacing(ButtonSpacing);
+    m_phboxLayoutBottom->addWidget(m_ppushButtonRefresh, 0);
+    m_phboxLayoutBottom->addSpacing(ButtonSpacing);
+    m_phboxLayoutBottom->addWidget(m_ppushButtonCancel, 0);
+    m_phboxLayoutBottom->setContentsMargins(0, 0, BottomRightMargin, 0);
+    m_phboxLayoutBottom->setAlignment(Qt::AlignRight);
+    m_ppushButtonCancel->setFocus(Qt::OtherFocusReason);
+    return Success;
+}
+
+int DiagnosticsUIPlugin::dynamicTabCreation()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pConfig) {
+        DIAG_TRACE("%s: %s: %s: Config instance is null");
+        return Failure;
+    }
+    const QList<DiagTabInfo> *tabs = m_pConfig->GetTabInformation();
+    if (!tabs) {
+        DIAG_TRACE("%s: %s: %s: Memory Allocation Failed");
+        return Failure;
+    }
+
+    m_pbTabFilled.reset(new bool[tabs->size()]);
+    m_iTabFilledCount = tabs->size();
+
+    int result = Success;
+    for (int i = 0; i < tabs->size(); ++i) {
+        const DiagTabInfo &tab = tabs->at(i);
+        m_pbTabFilled[i] = false;
+        if (!tab.show)
+            continue;
+        auto *page = new QWidget(m_ptabWidgetDiag);
+        if (!page) {
+            DIAG_TRACE("%s: %s: %s: tabWidget is null");
+            result = Failure;
+            continue;
+        }
+        page->setObjectName(pageObjectName(tab.name));
+        m_ptabWidgetDiag->addTab(page, tr(tab.resourceID));
+    }
+    for (const DiagTabInfo &tab : *tabs) {
+        if (tab.show && createTab(tab) != Success) {
+            DIAG_TRACE("%s: %s: %s: tab creation failed");
+            result = Failure;
+            break;
+        }
+    }
+    onTabChange(0);
+    return result;
+}
+
+int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_ptabWidgetDiag) {
+        DIAG_TRACE("%s: %s: %s: Diag widget is null");
+        return Failure;
+    }
+    auto *page = m_ptabWidgetDiag->findChild<QWidget *>(pageObjectName(tabInfo.name));
+    auto form = std::make_unique<QFormLayout>();
+    if (!page || !form) {
+        DIAG_TRACE("%s: %s: %s: Memory Allocation Failed");
+        return Failure;
+    }
+    if (!tabInfo.plistItem) {
+        DIAG_TRACE("%s: %s: %s: Input Parameter has a problem");
+        return Failure;
+    }
+    for (const DiagItemInfo &item : qAsConst(*tabInfo.plistItem)) {
+        if (!item.show)
+            continue;
+        auto *nameLabel = new QLabel(page);
+        auto *valueLabel = new QLabel(page);
+        if (!nameLabel || !valueLabel) {
+            DIAG_TRACE("%s: %s: %s: tabItemNameLabel is null");
+            delete nameLabel;
+            delete valueLabel;
+            return Failure;
+        }
+        nameLabel->setText(tr(item.resourceID));
+        nameLabel->setFixedWidth(NameLabelWidth);
+        nameLabel->setObjectName(nameLabelObjectName(item.name));
+        valueLabel->setObjectName(valueLabelObjectName(item.name));
+        valueLabel->setWordWrap(true);
+        form->addRow(nameLabel, valueLabel);
+    }
+    page->setLayout(form.release());
+    DIAG_TRACE("%s: %s: %s: %s Tab creation successful", tabInfo.name.toLocal8Bit().constData());
+    return Success;
+}
+
+int DiagnosticsUIPlugin::applyDeviceCustomization()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pConfig) {
+        DIAG_TRACE("%s: %s: %s: config instance is NULL");
+        return Failure;
+    }
+    const QHash<QString, QString> *customization = m_pConfig->GetDeviceCustomizationInformation();
+    if (!customization) {
+        DIAG_TRACE("%s: %s: %s: No customization for Device: ");
+        return Failure;
+    }
+    const QString simText = customization->value(QStringLiteral("simmsgprompt"));
+    const QString simDefault = QStringLiteral("SIM/USIM");
+    if (simText == simDefault) {
+        DIAG_TRACE("%s: %s: %s: No customization for Device: ");
+        return Success;
+    }
+    if (!m_ptabWidgetDiag) {
+        DIAG_TRACE("%s: %s: %s: tab widget is null: ");
+        return Failure;
+    }
+    int simPage = 0;
+    for (int i = 0; i < m_ptabWidgetDiag->count(); ++i) {
+        if (m_ptabWidgetDiag->tabText(i).contains(QLatin1String("sim"), Qt::CaseInsensitive)) {
+            simPage = i;
+            break;
+        }
+    }
+    m_ptabWidgetDiag->setTabText(simPage, simText);
+
+    for (const QString &item : {QStringLiteral("Messages in SIM/USIM"), QStringLiteral("Contacts in SIM/USIM")}) {
+        if (auto *label = m_ptabWidgetDiag->findChild<QLabel *>(nameLabelObjectName(item)))
+            label->setText(label->text().replace(simDefault, simText));
+    }
+    return Success;
+}
+
+// --- Row values ---------------------------------------------------------------------------
+
+void DiagnosticsUIPlugin::getValueLabelVal(QString tabName, QString itemName, QString &value)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (tabName == QLatin1String("Device") || tabName == QLatin1String("Network settings"))
+        value = getDeviceNetTabItemValue(itemName);
+    else if (tabName == QLatin1String("SIM/USIM"))
+        value = getSimTabItemValue(itemName);
+    else if (tabName == QLatin1String(NetworkStatusTab))
+        value = getNetSetTabItemValue(itemName);
+    if (value.isEmpty())
+        value = tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+}
+
+QString DiagnosticsUIPlugin::getDeviceNetTabItemValue(QString itemName)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pLogic)
+        return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    if (itemName == QLatin1String("Device name"))
+        return m_pLogic->GetDeviceName();
+    if (itemName == QLatin1String("Application port"))
+        return m_pLogic->GetApplicationPort();
+    if (itemName == QLatin1String("Serial number"))
+        return m_pLogic->GetSerialNumber();
+    if (itemName == QLatin1String("IMEI"))
+        return m_pLogic->GetIMEI();
+    if (itemName == QLatin1String("Hardware version"))
+        return m_pLogic->GetHardwareVersion();
+    // The configuration's item name is spelt this way.
+    if (itemName == QLatin1String("Fireware version"))
+        return m_pLogic->GetFirmwareVersion();
+    if (itemName == QLatin1String("Software version"))
+        return m_pLogic->GetSoftwareVersion();
+    if (itemName == QLatin1String("APN"))
+        return m_pLogic->GetAPN();
+    if (itemName == QLatin1String("Network selection mode"))
+        return tr(m_pLogic->GetSelectionMode());
+    return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+}
+
+QString DiagnosticsUIPlugin::getSimTabItemValue(QString itemName)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pLogic)
+        return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    if (itemName == QLatin1String("IMSI number"))
+        return m_pLogic->GetIMSINumber();
+    if (itemName == QLatin1String("Own number(MSISDN)"))
+        return m_pLogic->GetOwnNumber();
+    if (itemName == QLatin1String("Messages in SIM/USIM"))
+        return m_pLogic->GetMessageCount(1);
+    if (itemName == QLatin1String("Contacts in SIM/USIM"))
+        return m_pLogic->GetContactCountinSim();
+    if (itemName == QLatin1String("SMSC(Message center number)"))
+        return m_pLogic->GetSMSC();
+    if (itemName == QLatin1String("PIN code status")) {
+        const QString key = m_pLogic->GetPinStatus();
+        const QString text = tr(key);
+        if (key == QLatin1String("IDS_LANG_PIN_NOT_INITIALIZED") && text.isEmpty())
+            return QStringLiteral("the PIN doesn't Initialized");
+        return text;
+    }
+    if (itemName == QLatin1String("ICCID"))
+        return m_pLogic->GetICCID();
+    return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+}
+
+QString DiagnosticsUIPlugin::getNetSetTabItemValue(QString itemName)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pLogic)
+        return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    if (itemName == QLatin1String("Network name"))
+        return m_pLogic->GetNetworkName();
+    if (itemName == QLatin1String("Network type"))
+        return m_pLogic->GetNetworkType();
+    if (itemName == QLatin1String("Signal strength"))
+        return m_pLogic->GetSignalStrength();
+    if (itemName == QLatin1String("RSSI")) {
+        const QString rssi = m_pLogic->GetRSSI();
+        return rssi == QLatin1String("IDS_MAINFRM_UNKNOWN") ? tr(rssi) : rssi;
+    }
+    if (itemName == QLatin1String("RSQUAL(BER)"))
+        return m_pLogic->GetRSQUAL();
+    if (itemName == QLatin1String("RSCP"))
+        return m_pLogic->GetRSCP();
+    if (itemName == QLatin1String("Ec/Io"))
+        return m_pLogic->GetECIO();
+    if (itemName == QLatin1String("Ec/No"))
+        return m_pLogic->GetECNO();
+    if (itemName == QLatin1String("Cell ID"))
+        return m_pLogic->GetCellID();
+    if (itemName == QLatin1String("RSRP"))
+        return m_pLogic->GetRSRP();
+    if (itemName == QLatin1String("RSRQ"))
+        return m_pLogic->GetRSRQ();
+    if (itemName == QLatin1String("PCI"))
+        return m_pLogic->GetLtePCI();
+    return getNetSetTabItemValueVer2(itemName);
+}
+
+QString DiagnosticsUIPlugin::getNetSetTabItemValueVer2(QString itemName)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pLogic)
+        return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    if (itemName == QLatin1String("LAC Code"))
+        return m_pLogic->GetLACCode();
+    if (itemName == QLatin1String("CS network registration"))
+        return tr(m_pLogic->GetCsRegister());
+    if (itemName == QLatin1String("PS network registration"))
+        return tr(m_pLogic->GetPsRegister());
+    if (itemName == QLatin1String("PS network attachment"))
+        return tr(m_pLogic->GetPsAttachment());
+    if (itemName == QLatin1String("IP address"))
+        return m_pLogic->GetIPAddress();
+    if (itemName == QLatin1String("DNS server"))
+        return m_pLogic->GetDNSServer();
+    return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+}
+
+// --- Filling, Refresh and dialog events ---------------------------------------------------
+
+QString DiagnosticsUIPlugin::itemValue(const DiagTabInfo &tab, const DiagItemInfo &item)
+{
+    // Without the device only the two rows that do not ask it are read.
+    if (!m_bDeviceAvailable && item.name != QLatin1String("Software version")
+        && item.name != QLatin1String("APN"))
+        return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    QString value;
+    getValueLabelVal(tab.name, item.name, value);
+    return value;
+}
+
+void DiagnosticsUIPlugin::fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page,
+                                   QLabel *valueLabel, bool moveMinusSign)
+{
+    const bool isLte = m_pLogic->isLTENetwork();
+    if (tab.name == QLatin1String(NetworkStatusTab))
+        setNewLayout(page, tab.plistItem, isLte);
+    QString value = itemValue(tab, item);
+    if (moveMinusSign && QApplication::layoutDirection() == Qt::RightToLeft
+        && value.startsWith(QLatin1Char('-')))
+        value = value.mid(1) + QLatin1Char('-');
+    valueLabel->setText(value);
+}
+
+void DiagnosticsUIPlugin::onTabChange(int index)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pbTabFilled) {
+        DIAG_TRACE("Arg is NULL: %s: %s: %s %d", __LINE__);
+        return;
+    }
+    if (index < 0 || index >= m_iTabFilledCount || !m_ptabWidgetDiag || !m_pConfig) {
+        DIAG_TRACE("%s: %s: %s: no more tab to switch or widget is null");
+        return;
+    }
+    if (m_pbTabFilled[index])
+        return;
+
+    const QString caption = m_ptabWidgetDiag->tabText(index);
+    const QList<DiagTabInfo> *tabs = m_pConfig->GetTabInformation();
+    if (!tabs) {
+        DIAG_TRACE("%s: %s: %s: tabInfolst is null");
+        return;
+    }
+    for (const DiagTabInfo &tab : *tabs) {
+        // Contained, not equal: a caption the device customisation shortened still finds its tab.
+        if (!tab.show || !tr(tab.resourceID).contains(caption, Qt::CaseInsensitive))
+            continue;
+        if (tab.plistItem) {
+            for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
+                if (!item.show || !m_pwidgetDiagnostic)
+                    continue;
+                auto *valueLabel = m_pwidgetDiagnostic->findChild<QLabel *>(valueLabelObjectName(item.name));
+                auto *nameLabel = m_pwidgetDiagnostic->findChild<QLabel *>(nameLabelObjectName(item.name));
+                QWidget *page = m_ptabWidgetDiag->findChild<QWidget *>(pageObjectName(tab.name));
+                if (!valueLabel || !nameLabel || !page || !m_pLogic)
+                    continue;
+                fillItem(tab, item, page, valueLabel, true);
+            }
+        }
+        break;
+    }
+    // The network status changes by itself: read it at every visit.
+    if (caption != tr(QStringLiteral("IDS_TAB_NETWORK_STATUS")))
+        m_pbTabFilled[index] = true;
+}
+
+void DiagnosticsUIPlugin::onButtonCancelClicked()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (m_pdialogDiagnostics)
+        m_pdialogDiagnostics->close();
+}
+
+void DiagnosticsUIPlugin::onButtonRefreshClicked()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pConfig || !m_ptabWidgetDiag)
+        return;
+    const QString caption = m_ptabWidgetDiag->tabText(m_ptabWidgetDiag->currentIndex());
+    const QList<DiagTabInfo> *tabs = m_pConfig->GetTabInformation();
+    if (!tabs) {
+        DIAG_TRACE("Arg is NULL: %s: %s: %s %d", __LINE__);
+        return;
+    }
+    for (const DiagTabInfo &tab : *tabs) {
+        if (!tab.show || tr(tab.resourceID) != caption)
+            continue;
+        QWidget *page = m_ptabWidgetDiag->findChild<QWidget *>(pageObjectName(tab.name));
+        if (tab.plistItem) {
+            for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
+                if (!item.show || !page || !m_pwidgetDiagnostic || !m_pLogic)
+                    continue;
+                auto *valueLabel = page->findChild<QLabel *>(valueLabelObjectName(item.name));
+                auto *nameLabel = m_pwidgetDiagnostic->findChild<QLabel *>(nameLabelObjectName(item.name));
+                if (!valueLabel || !nameLabel)
+                    continue;
+                fillItem(tab, item, page, valueLabel, false);
+            }
+        }
+        return;
+    }
+}
+
+void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items, bool isLte)
+{
+    DIAG_TRACE("%s: %s: %s: Enterd");
+    if (!page || !m_pwidgetDiagnostic || !items)
+        return;
+    // Deleting a layout leaves its widgets where they are: children of the page.
+    delete page->layout();
+    auto *form = new QFormLayout(page);
+    for (const DiagItemInfo &item : qAsConst(*items)) {
+        if (!item.show)
+            continue;
+        auto *nameLabel = m_pwidgetDiagnostic->findChild<QLabel *>(nameLabelObjectName(item.name));
+        auto *valueLabel = m_pwidgetDiagnostic->findChild<QLabel *>(valueLabelObjectName(item.name));
+        if (!nameLabel || !valueLabel)
+            return;
+        if (isExcludedForNetwork(item.name, isLte)) {
+            nameLabel->setVisible(false);
+            valueLabel->setVisible(false);
+        } else {
+            nameLabel->setVisible(true);
+            valueLabel->setVisible(true);
+            form->addRow(nameLabel, valueLabel);
+        }
+    }
+    DIAG_TRACE("%s: %s: %s: Leaved");
+}
+
+void DiagnosticsUIPlugin::onDeviceAvailable()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    m_bDeviceAvailable = true;
+}
+
+void DiagnosticsUIPlugin::onDeviceUnavailable()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    m_bDeviceAvailable = false;
+}
+
+void DiagnosticsUIPlugin::onDlgClose()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (m_pdialogDiagnostics) {
+        m_pdialogDiagnostics->deleteLater();
+        m_pdialogDiagnostics = nullptr;
+    }
+}
+
+// --- Export -------------------------------------------------------------------------------
+
+void DiagnosticsUIPlugin::showExportMessage(const char *captionKey, const char *textKey)
+{
+    CommonUtils::ShowMessage(QMessageBox::Information, m_pwidgetDiagnostic,
+                             tr(QLatin1String(captionKey)), tr(QLatin1String(textKey)),
+                             QStringLiteral("IDS_OK"), QString(""), QString(""), true,
+                             Qt::WindowCloseButtonHint, nullptr, QString(), true);
+}
+
+void DiagnosticsUIPlugin::onButtonSaveClicked()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    const QString startPath = QDir::homePath() + QStringLiteral("/*.txt");
+    const QString fileName = QFileDialog::getSaveFileName(m_pwidgetDiagnostic, QString(), startPath,
+                                                          QStringLiteral("Text Files (*.txt)"),
+                                                          nullptr, QFileDialog::Options());
+    if (fileName.isNull())
+        return;
+    if (saveToFile(fileName) != Success)
+        showExportMessage("IDS_ERROR_CAPTION", "IDS_EXPORTFAILURE_PROMPT");
+}
+
+int DiagnosticsUIPlugin::saveToFile(QString fileName)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pConfig || !m_ptabWidgetDiag) {
+        DIAG_TRACE("%s: %s: %s: ConfigInstance or m_ptabWidgetDiag is null");
+        return Failure;
+    }
+    const QList<DiagTabInfo> *tabs = m_pConfig->GetTabInformation();
+    if (!tabs)
+        return Failure;
+
+    // Written to a temporary file that replaces the chosen one only when every line got
+    // through: a full disk or a failing device file leaves an earlier export as it was.
+    ExportTextFile file(fileName);
+    if (!file.open()) {
+        DIAG_TRACE("%s: %s: %s: Error in opening file");
+        return OpenFailure;
+    }
+    for (const DiagTabInfo &tab : *tabs) {
+        if (!tab.show)
+            continue;
+        file.writeLine(tr(tab.resourceID));
+        if (m_pLogic && tab.plistItem) {
+            for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
+                if (!item.show || isExcludedForNetwork(item.name, m_pLogic->isLTENetwork()))
+                    continue;
+                QString value;
+                getValueLabelVal(tab.name, item.name, value);
+                file.writeLine(tr(item.resourceID) + QLatin1Char(' ') + value);
+            }
+        }
+        file.writeLine(QString());
+    }
+    if (file.commit() != ExportTextFile::Written) {
+        DIAG_TRACE("%s: %s: %s: Error in writing file");
+        return Failure;
+    }
+    DIAG_TRACE("%s: %s: %s: file writing success");
+    showExportMessage("IDS_PROMPT_CAPTION", "IDS_EXPORTSUCCESS_PROMPT");
+    return Success;
+}

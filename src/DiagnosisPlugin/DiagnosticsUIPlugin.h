@@ -1,0 +1,126 @@
+#pragma once
+
+#include "DiagnosisPluginExport.h"
+#include "DiagnosticsConfigParse.h"
+
+#include <PluginInterfaces.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class DiagnosticsCdmaUI;
+class DiagnosticsUILogic;
+class ExtendDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+class QWidget;
+
+// The object the host loads: answers the host interfaces, chooses the diagnostics window for
+// the attached modem and owns the tabbed one (GSM family). CDMA modems get DiagnosticsCdmaUI.
+class DIAGNOSIS_EXPORT DiagnosticsUIPlugin : public QObject, public IUIPlugin, public INotify
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID IUIPlugin_iid FILE "DiagnosisPlugin.json")
+    Q_INTERFACES(IUIPlugin:IBasePlugin INotify)
+
+public:
+    DiagnosticsUIPlugin();
+    ~DiagnosticsUIPlugin() override;
+
+    // IBaseInterface
+    void BaseHook() override;
+    int BaseQuery() override;
+    // IDestroyEvent
+    void ReleaseResources() override;
+    void UnSDKRegisterEvent() override;
+    // IBasePlugin
+    bool Init() override;
+    int PluginQueryA() override;
+    QString PluginText() override;
+    int PluginQueryB() override;
+    QString PluginName() override;
+    int PluginQueryC() override;
+    int PluginQueryD() override;
+    // IUIPlugin
+    bool ShowWindow(QWidget *parent) override;
+    int WindowQueryA() override;
+    void WindowHookA() override;
+    void WindowHookB() override;
+    int WindowQueryB() override;
+    bool HasText(const QString &text) override;
+    // INotify
+    int Notify(int event) override;
+
+    QString tr(const QString &key);
+
+    // Building the tabbed dialog; the int steps return 0, or 13 on failure.
+    bool createWcdmaDialog(QWidget *parent);
+    int createDiagWidget(QWidget *parent);
+    int createLayout();
+    int dynamicTabCreation();
+    int createTab(DiagTabInfo tabInfo);
+    int applyDeviceCustomization();
+
+    // Values of the rows, read from the device at every call.
+    void getValueLabelVal(QString tabName, QString itemName, QString &value);
+    QString getDeviceNetTabItemValue(QString itemName);
+    QString getSimTabItemValue(QString itemName);
+    QString getNetSetTabItemValue(QString itemName);
+    QString getNetSetTabItemValueVer2(QString itemName);
+
+    // Rebuilds the rows of the "Network status" page for an LTE or a non-LTE network.
+    void setNewLayout(QWidget *page, QList<DiagItemInfo> *items, bool isLte);
+
+    // 0 written, 3 the file could not be opened, 13 nothing to write from or a write failed.
+    int saveToFile(QString fileName);
+
+    // The per-tab "filled" flags of the current dialog (one per configured tab).
+    int tabFilledFlagCount() const;
+    bool isTabFilled(int index) const;
+
+    // How many plug-in objects this library has constructed (each instance() after a
+    // deletion makes a new one).
+    static int constructedCount();
+
+private slots:
+    void onTabChange(int index);
+    void onButtonCancelClicked();
+    void onButtonSaveClicked();
+    void onButtonRefreshClicked();
+    void onDeviceAvailable();
+    void onDeviceUnavailable();
+    void onDlgClose();
+
+private:
+    QString itemValue(const DiagTabInfo &tab, const DiagItemInfo &item);
+    void fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page,
+                  QLabel *valueLabel, bool moveMinusSign);
+    void showExportMessage(const char *captionKey, const char *textKey);
+
+    DiagnosticsUILogic *m_pLogic = nullptr;
+    DiagnosticsConfigParse *m_pConfig = nullptr;
+    DiagnosticsCdmaUI *m_pCdmaUI = nullptr;
+    bool m_bDeviceAvailable = true;
+    // The dialog deletes itself when it closes, or with the host's window: guarded so that
+    // nothing here is used after that.
+    QPointer<ExtendDialog> m_pdialogDiagnostics;
+    QPointer<QWidget> m_pwidgetDiagnostic;
+    QPointer<QVBoxLayout> m_pvboxLayoutMain;
+    QPointer<QHBoxLayout> m_phboxLayoutTop;
+    QPointer<QHBoxLayout> m_phboxLayoutBottom;
+    QPointer<QTabWidget> m_ptabWidgetDiag;
+    QPointer<QPushButton> m_ppushButtonSave;
+    QPointer<QPushButton> m_ppushButtonCancel;
+    QPointer<QPushButton> m_ppushButtonRefresh;
+    std::unique_ptr<bool[]> m_pbTabFilled;
+    int m_iTabFilledCount = 0;
+
+    static int s_iConstructed;
+};
