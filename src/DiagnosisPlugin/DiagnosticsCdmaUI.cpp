@@ -1,0 +1,462 @@
+#include "DiagnosticsCdmaUI.h"
+
+#include "DiagnosticsConfigParse.h"
+#include "DiagnosticsTrace.h"
+#include "DiagnosticsUILogic.h"
+#include "ExportTextFile.h"
+
+#include <Change.h>
+#include <CommonUtils.h>
+#include <ExtendDialog.h>
+#include <ZemoSdk.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The possible rows in display order. The resource key names the row's label, its widgets
+// and its value at once.
+struct CdmaRow
+{
+    const char *resourceKey;
+    const char *settingName;
+    QString (*value)(DiagnosticsUILogic &logic);
+};
+
+enum CdmaRowIndex {
+    RowSimMessages,
+    RowSimContacts,
+    RowDeviceMessages,
+    RowDeviceContacts,
+    RowImsi,
+    RowFirmware,
+    RowHardware,
+    RowVoltage,
+    RowPrl,
+    RowCarriers,
+    RowEsn,
+    RowMeid,
+    RowCount
+};
+
+const CdmaRow kCdmaRows[RowCount] = {
+    {"IDS_MAINFRM_SIM_MESSAGE_CONTENT_PROMPT", "Messages in SIM/USIM",
+     [](DiagnosticsUILogic &l) { return l.GetMessageCount(ZEMO_STORAGE_SIM); }},
+    {"IDS_MAINFRM_SIM_CONTACT_CONTENT", "Contacts in SIM/USIM",
+     [](DiagnosticsUILogic &l) { return l.GetContactCountinSim(); }},
+    {"IDS_MAINFRM_NV_MESSAGE_CONTENT", "Messages in device",
+     [](DiagnosticsUILogic &l) { return l.GetMessageCount(ZEMO_STORAGE_DEVICE); }},
+    {"IDS_MAINFRM_NV_CONTACT_CONTENT", "Contacts in device",
+     [](DiagnosticsUILogic &l) { return l.GetContactCountinDevice(); }},
+    {"IDS_MAINFRM_IMSI", "IMSI Number", [](DiagnosticsUILogic &l) { return l.GetIMSINumber(); }},
+    {"IDS_MAINFRM_FIRMWARE_VERSION", "Firmware Version",
+     [](DiagnosticsUILogic &l) { return l.GetFirmwareVersion(); }},
+    {"IDS_MAINFRM_HARDWARE_VERSION", "Hardware Version",
+     [](DiagnosticsUILogic &l) { return l.GetHardwareVersion(); }},
+    {"IDS_MAINFRM_VOLTAGE", "Voltage(Millivolt)", [](DiagnosticsUILogic &l) { return l.GetVoltage(); }},
+    {"IDS_DIAGNOSE_PRL_VER", "PRL Version", [](DiagnosticsUILogic &l) { return l.GetPrlVersion(); }},
+    {"IDS_NUM_CARRIERS_PROMPT", "Carriers", [](DiagnosticsUILogic &l) { return l.GetMulticarrier(); }},
+    {"IDS_MAINFRM_ESN", "ESN", [](DiagnosticsUILogic &l) { return l.GetEsn(); }},
+    {"IDS_DIAGNOSE_MEID", "MEID", [](DiagnosticsUILogic &l) { return l.GetMeid(); }},
+};
+
+const CdmaRow *findRow(const QString &resourceKey)
+{
+    for (const CdmaRow &row : kCdmaRows) {
+        if (resourceKey == QLatin1String(row.resourceKey))
+            return &row;
+    }
+    return nullptr;
+}
+
+const QString kLabelPrefix = QStringLiteral("DiagnosticsUIPlugin_label");
+const QString kValueSuffix = QStringLiteral("Value");
+
+QString nameLabelName(const QString &resourceKey)
+{
+    return kLabelPrefix + resourceKey;
+}
+
+QString valueLabelName(const QString &resourceKey)
+{
+    return kLabelPrefix + resourceKey + kValueSuffix;
+}
+
+void showExportMessage(DiagnosticsCdmaUI *ui, QWidget *parent, const char *captionKey, const char *textKey)
+{
+    CommonUtils::ShowMessage(QMessageBox::Information, parent, ui->tr(QLatin1String(captionKey)),
+                             ui->tr(QLatin1String(textKey)), QStringLiteral("IDS_OK"), QString(""),
+                             QString(""), true, Qt::WindowCloseButtonHint, nullptr, QString(), true);
+}
+
+}
+
+DiagnosticsCdmaUI *DiagnosticsCdmaUI::m_pInstance = nullptr;
+
+DiagnosticsCdmaUI::DiagnosticsCdmaUI()
+{
+    m_pConfig = DiagnosticsConfigParse::GetInstance();
+    m_pLogic = DiagnosticsUILogic::GetInstance();
+    m_plistCdma = new QList<QString>;
+    if (!m_pConfig || !m_pLogic) {
+        DIAG_TRACE("%s: %s: %s: Memory allocation is null");
+        return;
+    }
+    m_bPesn = false;
+    m_pSettingInfo = m_pConfig->GetSettingInformation();
+    populateList();
+}
+
+DiagnosticsCdmaUI::~DiagnosticsCdmaUI()
+{
+    if (m_pConfig)
+        DiagnosticsConfigParse::DestroyInstance();
+    if (m_pLogic)
+        DiagnosticsUILogic::Destroy();
+    delete m_plistCdma;
+    m_plistCdma = nullptr;
+    m_pConfig = nullptr;
+    m_pLogic = nullptr;
+    m_pSettingInfo = nullptr;
+}
+
+DiagnosticsCdmaUI *DiagnosticsCdmaUI::CreateInstance()
+{
+    DIAG_TRACE("%s: %s: %s: Entered");
+    if (!m_pInstance)
+        m_pInstance = new DiagnosticsCdmaUI;
+    return m_pInstance;
+}
+
+void DiagnosticsCdmaUI::DestroyInstance()
+{
+    DIAG_TRACE("%s: %s: %s: Entered");
+    if (m_pInstance) {
+        delete m_pInstance;
+        m_pInstance = nullptr;
+    }
+}
+
+QString DiagnosticsCdmaUI::tr(QString key)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    return Change::tr(key, QStringLiteral("DiagnosisPlugin"));
+}
+
+bool DiagnosticsCdmaUI::IsCdmaDiagWidgetVisible()
+{
+    return m_pdialogCdmaDiagnostics && m_pdialogCdmaDiagnostics->isVisible();
+}
+
+bool DiagnosticsCdmaUI::CloseCdmaDiagWidget()
+{
+    onCancelClicked();
+    return true;
+}
+
+void DiagnosticsCdmaUI::onCancelClicked()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (m_pdialogCdmaDiagnostics)
+        m_pdialogCdmaDiagnostics->close();
+}
+
+void DiagnosticsCdmaUI::onDlgClose()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    // A frame of an earlier build that closes late deletes itself; it must not take the
+    // current frame with it.
+    if (sender() && sender() != m_pdialogCdmaDiagnostics)
+        return;
+    if (m_pdialogCdmaDiagnostics) {
+        m_pdialogCdmaDiagnostics->deleteLater();
+        m_pdialogCdmaDiagnostics = nullptr;
+    }
+}
+
+void DiagnosticsCdmaUI::addItemIfShown(QString settingName, QString resourceKey)
+{
+    const QString setting = m_pSettingInfo ? m_pSettingInfo->value(settingName) : QString();
+    if (m_plistCdma && setting.contains(QLatin1String("true"), Qt::CaseInsensitive))
+        m_plistCdma->append(resourceKey);
+}
+
+void DiagnosticsCdmaUI::populateList()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pLogic)
+        return;
+    auto add = [this](int row) {
+        addItemIfShown(QLatin1String(kCdmaRows[row].settingName), QLatin1String(kCdmaRows[row].resourceKey));
+    };
+    if (m_pLogic->GetSimStatus() != QLatin1String("Roaming")) {
+        add(RowSimMessages);
+        add(RowSimContacts);
+    }
+    for (int row = RowDeviceMessages; row <= RowVoltage; ++row)
+        add(row);
+    if (!m_pLogic->GetPrlVersion().isEmpty())
+        add(RowPrl);
+    add(RowCarriers);
+    add(RowEsn);
+    if (m_pLogic->IsPesn()) {
+        add(RowMeid);
+        m_bPesn = true;
+    }
+}
+
+bool DiagnosticsCdmaUI::ShowCdmaDiagWidget(QWidget *parent)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    m_pdialogCdmaDiagnostics = nullptr;
+    m_pwidgetCdmaDiagnostic = nullptr;
+    m_pvboxLayoutCdmaMain = nullptr;
+    m_phboxLayoutCdmaTop = nullptr;
+    m_phboxLayoutCdmaBottom = nullptr;
+    m_pframeCdmaDiag = nullptr;
+    m_ppushButtonCdmaSave = nullptr;
+    m_ppushButtonCdmaCancel = nullptr;
+    m_ppushButtonCdmaRefresh = nullptr;
+    m_iLabelCount = 0;
+    m_bPesn = false;
+    if (m_plistCdma)
+        m_plistCdma->clear();
+
+    populateList();
+    if (createCdmaDialog(parent) != 0) {
+        DIAG_TRACE("%s: %s: %s: Creation of dialog is failed");
+        return false;
+    }
+    DIAG_TRACE("%s: %s: %s: Creation of dialog is successful");
+    changeSimString();
+
+    m_pdialogCdmaDiagnostics->changeSize(m_pwidgetCdmaDiagnostic->sizeHint());
+    m_pdialogCdmaDiagnostics->setWindowModality(Qt::WindowModal);
+    m_pdialogCdmaDiagnostics->setWindowTitle(tr(QStringLiteral("IDS_PLUGIN_NAME")));
+    m_pdialogCdmaDiagnostics->show();
+    CommonUtils::MoveCentre(m_pdialogCdmaDiagnostics);
+    m_pdialogCdmaDiagnostics->setAttribute(Qt::WA_DeleteOnClose);
+    return true;
+}
+
+int DiagnosticsCdmaUI::createCdmaDialog(QWidget *parent)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pConfig) {
+        DIAG_TRACE("%s: %s: %s: Config instance is null");
+        return 13;
+    }
+    m_pdialogCdmaDiagnostics = new ExtendDialog(parent, Qt::WindowCloseButtonHint, WidgetTypeDialog);
+    if (!m_pdialogCdmaDiagnostics) {
+        DIAG_TRACE("%s: %s: %s: Memory Allocation Failed for main dialog");
+        return 13;
+    }
+    m_pwidgetCdmaDiagnostic = new QWidget(m_pdialogCdmaDiagnostics);
+    m_pdialogCdmaDiagnostics->AddMainWidget(m_pwidgetCdmaDiagnostic);
+    m_pvboxLayoutCdmaMain = new QVBoxLayout;
+    m_phboxLayoutCdmaTop = new QHBoxLayout;
+    m_phboxLayoutCdmaBottom = new QHBoxLayout;
+    m_pframeCdmaDiag = new QFrame(m_pwidgetCdmaDiagnostic);
+    m_ppushButtonCdmaCancel = new QPushButton(m_pframeCdmaDiag);
+    m_ppushButtonCdmaRefresh = new QPushButton(m_pframeCdmaDiag);
+    if (!m_pwidgetCdmaDiagnostic || !m_pvboxLayoutCdmaMain || !m_phboxLayoutCdmaTop || !m_phboxLayoutCdmaBottom
+        || !m_pframeCdmaDiag || !m_ppushButtonCdmaCancel || !m_ppushButtonCdmaRefresh) {
+        DIAG_TRACE("%s: %s: %s: Memory Allocation Failed");
+        return 13;
+    }
+
+    m_pframeCdmaDiag->setFrameStyle(QFrame::Box);
+    m_pdialogCdmaDiagnostics->setObjectName(QStringLiteral("DiagnosticsUIPlugin_dialogCdma"));
+    m_pwidgetCdmaDiagnostic->setObjectName(QStringLiteral("DiagnosticsUIPlugin_widgetCdmaDiagnostic"));
+    m_pvboxLayoutCdmaMain->setObjectName(QStringLiteral("DiagnosticsUIPlugin_vboxLayoutCdmaMain"));
+    m_phboxLayoutCdmaTop->setObjectName(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutCdmaTop"));
+    m_phboxLayoutCdmaBottom->setObjectName(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutCdmaBottom"));
+    m_pframeCdmaDiag->setObjectName(QStringLiteral("DiagnosticsUIPlugin_frameCdmaDiag"));
+    m_ppushButtonCdmaCancel->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonCdmaCancel"));
+    m_ppushButtonCdmaRefresh->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonCdmaRefresh"));
+
+    m_pvboxLayoutCdmaMain->addLayout(m_phboxLayoutCdmaTop, 0);
+    m_pvboxLayoutCdmaMain->addLayout(m_phboxLayoutCdmaBottom, 0);
+    m_pwidgetCdmaDiagnostic->setLayout(m_pvboxLayoutCdmaMain);
+    m_phboxLayoutCdmaTop->addWidget(m_pframeCdmaDiag, 0);
+
+    if (createCdmaLabels() != 0) {
+        DIAG_TRACE("%s: %s: %s: dynamic Tab creation Failed");
+        return 13;
+    }
+    m_pframeCdmaDiag->setFixedHeight(35 * m_iLabelCount);
+    m_pframeCdmaDiag->setFixedWidth(420);
+
+    const QString saveSetting =
+        m_pSettingInfo ? m_pSettingInfo->value(QStringLiteral("SaveButton")) : QString();
+    if (saveSetting == QLatin1String("true")) {
+        m_ppushButtonCdmaSave = new QPushButton(m_pframeCdmaDiag);
+        if (!m_ppushButtonCdmaSave) {
+            DIAG_TRACE("%s: %s: %s: Creation of Save Button Failed");
+            return 13;
+        }
+        m_ppushButtonCdmaSave->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonCdmaSave"));
+        m_ppushButtonCdmaSave->setText(tr(QStringLiteral("IDS_MAINFRM_SAVE_PROMPT")));
+        connect(m_ppushButtonCdmaSave, &QPushButton::clicked, this, &DiagnosticsCdmaUI::onSaveClicked);
+    }
+    m_ppushButtonCdmaRefresh->setText(tr(QStringLiteral("IDS_MAINFRM_REFRESH_PROMPT")));
+    connect(m_ppushButtonCdmaRefresh, &QPushButton::clicked, this, &DiagnosticsCdmaUI::onRefreshClicked);
+    m_ppushButtonCdmaCancel->setText(tr(QStringLiteral("IDS_MAINFRM_CANCEL_PROMPT")));
+    connect(m_ppushButtonCdmaCancel, &QPushButton::clicked, this, &DiagnosticsCdmaUI::onCancelClicked);
+    connect(m_pdialogCdmaDiagnostics, &ExtendDialog::dlgCloseEvent, this, &DiagnosticsCdmaUI::onDlgClose);
+
+    if (m_ppushButtonCdmaSave) {
+        m_phboxLayoutCdmaBottom->addWidget(m_ppushButtonCdmaSave, 0);
+        m_phboxLayoutCdmaBottom->addSpacing(5);
+    }
+    m_phboxLayoutCdmaBottom->addWidget(m_ppushButtonCdmaRefresh, 0);
+    m_phboxLayoutCdmaBottom->addSpacing(5);
+    m_phboxLayoutCdmaBottom->addWidget(m_ppushButtonCdmaCancel, 0);
+    m_phboxLayoutCdmaBottom->setAlignment(Qt::AlignRight);
+    return 0;
+}
+
+int DiagnosticsCdmaUI::createCdmaLabels()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    auto *form = new QFormLayout;
+    if (!form) {
+        DIAG_TRACE("%s: %s: %s: Memory allocation failed");
+        return 13;
+    }
+    if (!m_plistCdma || !m_pframeCdmaDiag) {
+        delete form;
+        DIAG_TRACE("%s: %s: %s: Memory allocation failed");
+        return 13;
+    }
+    for (const QString &key : qAsConst(*m_plistCdma)) {
+        ++m_iLabelCount;
+        auto *labelName = new QLabel(m_pframeCdmaDiag);
+        auto *labelValue = new QLabel(m_pframeCdmaDiag);
+        if (!labelName || !labelValue) {
+            DIAG_TRACE("%s: %s: %s: labelName is null");
+            delete form;
+            delete labelName;
+            delete labelValue;
+            return 13;
+        }
+        const QString name = tr(key);
+        labelName->setText(name);
+        int width = 0;
+        int height = 0;
+        CommonUtils::GetApplicationStringHeightAndWidth(name, width, height);
+        labelName->setMinimumSize(215, height);
+        labelName->setObjectName(nameLabelName(key));
+
+        labelValue->setText(getLabelValuebyName(key));
+        labelValue->setFixedHeight(height);
+        labelValue->setObjectName(valueLabelName(key));
+
+        form->addRow(labelName, labelValue);
+        form->setVerticalSpacing(20);
+    }
+    m_pframeCdmaDiag->setLayout(form);
+    DIAG_TRACE("%s: %s: %s:  label creation successful");
+    return 0;
+}
+
+void DiagnosticsCdmaUI::changeSimString()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_pwidgetCdmaDiagnostic)
+        return;
+    for (int row : {RowSimMessages, RowSimContacts}) {
+        auto *label = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(
+            nameLabelName(QLatin1String(kCdmaRows[row].resourceKey)));
+        if (label)
+            label->setText(label->text().replace(QLatin1String("SIM/USIM"), QLatin1String("UIM")));
+    }
+    if (m_bPesn) {
+        auto *esn = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(
+            nameLabelName(QLatin1String(kCdmaRows[RowEsn].resourceKey)));
+        if (esn)
+            esn->setText(tr(QStringLiteral("IDS_MAINFRM_PESN")));
+    }
+}
+
+QString DiagnosticsCdmaUI::getLabelValue(QString resourceKey)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    const CdmaRow *row = findRow(resourceKey);
+    if (!m_pLogic || !row)
+        return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    const QString value = row->value(*m_pLogic);
+    if (row == &kCdmaRows[RowCarriers] && value.isEmpty())
+        return tr(QStringLiteral("IDS_CARRIERS_NUM_NA"));
+    return value;
+}
+
+QString DiagnosticsCdmaUI::getLabelValuebyName(QString resourceKey)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    const QString value = getLabelValue(resourceKey);
+    return value.isEmpty() ? tr(QStringLiteral("IDS_MAINFRM_UNKNOWN")) : value;
+}
+
+void DiagnosticsCdmaUI::onRefreshClicked()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_plistCdma || !m_pwidgetCdmaDiagnostic) {
+        DIAG_TRACE("%s: %s: %s: cdma list or dialog is null");
+        return;
+    }
+    for (const QString &key : qAsConst(*m_plistCdma)) {
+        if (auto *label = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(valueLabelName(key)))
+            label->setText(getLabelValuebyName(key));
+    }
+}
+
+void DiagnosticsCdmaUI::onSaveClicked()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    const QString startPath = QDir::homePath() + QStringLiteral("/*.txt");
+    const QString fileName = QFileDialog::getSaveFileName(m_pwidgetCdmaDiagnostic, QString(), startPath,
+                                                          QStringLiteral("Text Files (*.txt)"));
+    if (fileName.isEmpty())
+        return;
+    if (saveFile(fileName) != 0)
+        showExportMessage(this, m_pwidgetCdmaDiagnostic, "IDS_ERROR_CAPTION", "IDS_EXPORTFAILURE_PROMPT");
+}
+
+int DiagnosticsCdmaUI::saveFile(QString fileName)
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    if (!m_plistCdma || !m_pwidgetCdmaDiagnostic) {
+        DIAG_TRACE("%s: %s: %s: m_plistCdma/ m_pdialogCdmaDiagnostics is null");
+        return 13;
+    }
+    // Written to a temporary file first: a failed export leaves an earlier file untouched.
+    ExportTextFile file(fileName);
+    if (!file.open()) {
+        DIAG_TRACE("%s: %s: %s: Error in opening file");
+        return ExportTextFile::OpenFailed;
+    }
+    for (const QString &key : qAsConst(*m_plistCdma)) {
+        const QString value = getLabelValuebyName(key);
+        // Every listed row has its label while the dialog lives; should one be missing, its
+        // translated key names the row.
+        const auto *label = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(nameLabelName(key));
+        const QString name = label ? label->text() : tr(key);
+        file.writeLine(name + QLatin1Char(' ') + value);
+        file.writeLine(QString());
+    }
+    if (file.commit() != ExportTextFile::Written) {
+        DIAG_TRACE("%s: %s: %s: Error in writing file");
+        return ExportTextFile::WriteFailed;
+    }
+    DIAG_TRACE("%s: %s: %s: file writing success");
+    showExportMessage(this, m_pwidgetCdmaDiagnostic, "IDS_PROMPT_CAPTION", "IDS_EXPORTSUCCESS_PROMPT");
+    return 0;
+}
