@@ -1,0 +1,233 @@
+#include "HeadlessJobs.h"
+
+#include "HostOptions.h"
+
+#include <Change.h>
+#include <CommonUtils.h>
+#include <ExtendDialog.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const char *const saveButtonNames[] = {"DiagnosticsUIPlugin_pushButtonSave",
+                                       "DiagnosticsUIPlugin_pushButtonCdmaSave"};
+// The file dialog gets this long (in answering ticks) to close after it was answered.
+const int answerTicks = 250;
+const int tickMs = 20;
+
+JobResult failure(int code, const QString &error)
+{
+    JobResult result;
+    result.code = code;
+    result.error = error;
+    return result;
+}
+
+QString pluginText(const char *key)
+{
+    return Change::tr(QLatin1String(key), QStringLiteral("DiagnosisPlugin"));
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+template <typename Widget>
+Widget *visibleTopLevel(const std::function<bool(Widget *)> &accept = {})
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *widget = qobject_cast<Widget *>(window);
+        if (widget && widget->isVisible() && (!accept || accept(widget)))
+            return widget;
+    }
+    return nullptr;
+}
+
+// Plays the user in front of the file dialog that the Save button opens: types the file name,
+// accepts, and answers "replace the existing file?" with yes. Runs from a timer because the
+// dialog runs its own event loop.
+class FileDialogAnswerer : public QObject
+{
+public:
+    explicit FileDialogAnswerer(const QString &fileName)
+        : m_fileName(fileName)
+    {
+        m_timer.setInterval(tickMs);
+        connect(&m_timer, &QTimer::timeout, this, &FileDialogAnswerer::tick);
+        m_timer.start();
+    }
+
+    bool sawDialog() const { return m_sawDialog; }
+    QString error() const { return m_error; }
+
+private:
+    void tick()
+    {
+        auto *question = visibleTopLevel<QMessageBox>(
+            [](QMessageBox *box) { return qobject_cast<QFileDialog *>(box->parentWidget()) != nullptr; });
+        if (question) {
+            if (QAbstractButton *yes = question->button(QMessageBox::Yes))
+                yes->click();
+            else
+                question->reject();
+            return;
+        }
+        auto *dialog = visibleTopLevel<QFileDialog>();
+        if (!dialog)
+            return;
+        m_sawDialog = true;
+        if (!m_answered) {
+            answer(dialog);
+            return;
+        }
+        if (++m_ticksSinceAnswer > answerTicks) {
+            m_error = QStringLiteral("the file dialog did not accept %1").arg(m_fileName);
+            dialog->reject();
+        }
+    }
+
+    void answer(QFileDialog *dialog)
+    {
+        m_answered = true;
+        dialog->selectFile(m_fileName);
+        if (!isSelected(dialog)) {
+            // A folder the dialog cannot show: the full path in the name field still names it.
+            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                edit->setText(m_fileName);
+        }
+        if (!isSelected(dialog)) {
+            m_error = QStringLiteral("the file dialog would not select %1").arg(m_fileName);
+            dialog->reject();
+            return;
+        }
+        static_cast<QDialog *>(dialog)->accept(); // public in QDialog, overridden by QFileDialog
+    }
+
+    bool isSelected(QFileDialog *dialog) const
+    {
+        const QStringList files = dialog->selectedFiles();
+        return files.size() == 1 && QDir::cleanPath(files.first()) == QDir::cleanPath(m_fileName);
+    }
+
+    QString m_fileName;
+    QTimer m_timer;
+    bool m_sawDialog = false;
+    bool m_answered = false;
+    int m_ticksSinceAnswer = 0;
+    QString m_error;
+};
+
+}
+
+QWidget *findDiagnosticsWindow(QWidget *hostWindow)
+{
+    if (hostWindow) {
+        const QList<ExtendDialog *> dialogs = hostWindow->findChildren<ExtendDialog *>();
+        for (auto it = dialogs.crbegin(); it != dialogs.crend(); ++it) {
+            if ((*it)->isVisible())
+                return *it;
+        }
+    }
+    return visibleTopLevel<ExtendDialog>();
+}
+
+JobResult exportDiagnostics(QWidget *window, const QString &fileName)
+{
+    QPushButton *save = nullptr;
+    for (const char *name : saveButtonNames) {
+        if (!save)
+            save = window->findChild<QPushButton *>(QLatin1String(name));
+    }
+    const QString configPath =
+        CommonUtils::GetPluginLibraryPath() + QStringLiteral("/plugins/DiagnosisPlugin/DiagnosisConfig.xml");
+    if (!save)
+        return failure(HostExit::Failed,
+                       QStringLiteral("the diagnostics window has no Save button (SaveButton is not \"true\" in %1)")
+                           .arg(QDir::toNativeSeparators(configPath)));
+
+    const QString target = QFileInfo(fileName).absoluteFilePath();
+    if (QFileInfo(target).isDir())
+        return failure(HostExit::Failed, QStringLiteral("cannot export to %1: it is a directory").arg(target));
+
+    QList<CommonUtils::Message> messages;
+    CommonUtils::SetMessageHandler([&messages](const CommonUtils::Message &message) { messages.append(message); });
+    bool sawDialog = false;
+    QString dialogError;
+    {
+        FileDialogAnswerer answerer(target);
+        save->click();
+        sawDialog = answerer.sawDialog();
+        dialogError = answerer.error();
+    }
+    CommonUtils::SetMessageHandler({});
+
+    JobResult result;
+    for (const CommonUtils::Message &message : messages)
+        result.output += oneLine(message.caption) + QStringLiteral(": ") + oneLine(message.text) + QLatin1Char('\n');
+    if (!sawDialog)
+        result.error = QStringLiteral("pressing Save opened no file dialog");
+    else if (!dialogError.isEmpty())
+        result.error = dialogError;
+    else if (messages.isEmpty())
+        result.error = QStringLiteral("the plug-in reported nothing; %1 was not written").arg(target);
+    if (!result.error.isEmpty()) {
+        result.code = HostExit::Failed;
+        return result;
+    }
+
+    // Told apart by their texts; without translations both are empty and the file decides.
+    const CommonUtils::Message &last = messages.last();
+    const bool successText = last.caption == pluginText("IDS_PROMPT_CAPTION")
+        && last.text == pluginText("IDS_EXPORTSUCCESS_PROMPT");
+    const bool failureText = last.caption == pluginText("IDS_ERROR_CAPTION")
+        && last.text == pluginText("IDS_EXPORTFAILURE_PROMPT");
+    if (failureText && !successText) {
+        result.code = HostExit::Failed;
+        result.error = QStringLiteral("export to %1 failed: %2").arg(target, oneLine(last.text));
+    } else if (!QFileInfo(target).isFile()) {
+        result.code = HostExit::Failed;
+        result.error = QStringLiteral("the plug-in reported \"%1\" but %2 is not a written file")
+                           .arg(oneLine(last.text), target);
+    }
+    return result;
+}
+
+JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int tab)
+{
+    QString what = QStringLiteral("CDMA window");
+    if (auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"))) {
+        if (tab >= tabs->count())
+            return failure(HostExit::NoSuchPage,
+                           QStringLiteral("the diagnostics window has no page %1 (it has %2 pages, counted from 0)")
+                               .arg(tab).arg(tabs->count()));
+        tabs->setCurrentIndex(tab);
+        what = QStringLiteral("page %1 of %2 (%3)").arg(tab).arg(tabs->count()).arg(tabs->tabText(tab));
+    }
+    // Let the page's layout settle before it is drawn.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    const QPixmap pixmap = window->grab();
+    if (pixmap.isNull() || !pixmap.save(fileName, "PNG"))
+        return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1").arg(fileName));
+    JobResult result;
+    result.output = QStringLiteral("wrote %1: %2\n").arg(fileName, what);
+    return result;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// What a headless run did: exit code, the line for standard error on failure, and what goes
+// to standard output.
+struct JobResult
+{
+    int code = 0;
+    QString error;
+    QString output;
+};
+
+// The diagnostics window the plug-in opened on the host window (tabbed or CDMA), or null.
+QWidget *findDiagnosticsWindow(QWidget *hostWindow);
+
+// Presses the window's Save button and answers the file dialog with fileName (an overwrite
+// question with yes). Succeeds when the plug-in reports success and the file exists.
+JobResult exportDiagnostics(QWidget *window, const QString &fileName);
+
+// Makes page `tab` current (tabbed window only) and writes a PNG of the window.
+JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int tab);

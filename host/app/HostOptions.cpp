@@ -1,0 +1,147 @@
+#include "HostOptions.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+const char *const headlessOptions[] = {"export", "screenshot", "help", "h", "help-all", "version", "v"};
+
+bool readCount(const QString &text, int *value)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 0)
+        return false;
+    *value = number;
+    return true;
+}
+
+}
+
+ParsedCommandLine parseCommandLine(const QStringList &arguments)
+{
+    ParsedCommandLine result;
+    HostOptions &options = result.options;
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Demo connection manager that loads the diagnostics plug-in on a simulated modem.\n"
+        "\n"
+        "Exit codes: 0 success, 1 failure (one line on standard error), 2 bad command line,\n"
+        "3 --tab names a page the window does not have.\n"
+        "The plug-in's trace goes to standard error; headless runs keep it quiet unless\n"
+        "QT_LOGGING_RULES=\"default.debug=true\" is set."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption modem(
+        QStringLiteral("modem"),
+        QStringLiteral("Modem profile: a JSON file, or the name of a shipped profile in <base>/profiles "
+                       "(wcdma, lte, td-scdma, cdma, no-device). Default: wcdma."),
+        QStringLiteral("PROFILE"));
+    const QCommandLineOption baseDir(
+        QStringLiteral("base-dir"),
+        QStringLiteral("Base directory the plug-in reads its configuration from "
+                       "(DIR/plugins/DiagnosisPlugin/DiagnosisConfig.xml, DIR/settings.ini). The plug-in "
+                       "library, translations and profiles are taken from DIR when it has them, else from "
+                       "the host's own tree. Default: the host's own tree."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QStringLiteral("Translation to load (en, de). Default: from the locale, falling back to en."),
+        QStringLiteral("CODE"));
+    const QCommandLineOption rtl(QStringLiteral("rtl"), QStringLiteral("Right-to-left layout direction."));
+    const QCommandLineOption exportFile(
+        QStringLiteral("export"),
+        QStringLiteral("Headless: open the diagnostics window, press Save, answer the file dialog with "
+                       "FILE, print the message the plug-in shows and exit (0 when FILE was written)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Headless: open the diagnostics window, make page --tab current, save a PNG of the "
+                       "window to FILE and exit."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption tab(
+        QStringLiteral("tab"),
+        QStringLiteral("Page for --screenshot, counted from 0 (default 0; the CDMA window has one page)."),
+        QStringLiteral("N"));
+    const QCommandLineOption closeAfter(
+        QStringLiteral("close-after-ms"),
+        QStringLiteral("Test aid: close the host window MS milliseconds after start-up, as the user would."),
+        QStringLiteral("MS"));
+    for (const QCommandLineOption &option : {modem, baseDir, lang, rtl, exportFile, screenshot, tab, closeAfter})
+        parser.addOption(option);
+
+    const auto fail = [&](const QString &error) {
+        result.outcome = ParsedCommandLine::Error;
+        result.error = error;
+        return result;
+    };
+
+    if (!parser.parse(arguments))
+        return fail(parser.errorText());
+    if (parser.isSet(help)) {
+        result.outcome = ParsedCommandLine::ShowHelp;
+        result.text = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.outcome = ParsedCommandLine::ShowVersion;
+        result.text = QCoreApplication::applicationName() + QLatin1Char(' ')
+            + QCoreApplication::applicationVersion() + QLatin1Char('\n');
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+
+    if (parser.isSet(modem))
+        options.modem = parser.value(modem);
+    if (options.modem.isEmpty())
+        return fail(QStringLiteral("--modem needs a profile name or file"));
+    options.baseDir = parser.value(baseDir);
+    if (parser.isSet(baseDir) && options.baseDir.isEmpty())
+        return fail(QStringLiteral("--base-dir needs a directory"));
+    options.lang = parser.value(lang);
+    if (parser.isSet(lang) && options.lang.isEmpty())
+        return fail(QStringLiteral("--lang needs a language code"));
+    options.rtl = parser.isSet(rtl);
+    options.exportFile = parser.value(exportFile);
+    options.screenshotFile = parser.value(screenshot);
+    if ((parser.isSet(exportFile) && options.exportFile.isEmpty())
+        || (parser.isSet(screenshot) && options.screenshotFile.isEmpty()))
+        return fail(QStringLiteral("--export and --screenshot need a file name"));
+    if (parser.isSet(exportFile) && parser.isSet(screenshot))
+        return fail(QStringLiteral("--export and --screenshot cannot be combined"));
+    if (parser.isSet(tab)) {
+        if (!parser.isSet(screenshot))
+            return fail(QStringLiteral("--tab only applies to --screenshot"));
+        if (!readCount(parser.value(tab), &options.tab))
+            return fail(QStringLiteral("--tab needs a page number from 0, not '%1'").arg(parser.value(tab)));
+    }
+    if (parser.isSet(closeAfter)) {
+        if (!readCount(parser.value(closeAfter), &options.closeAfterMs))
+            return fail(QStringLiteral("--close-after-ms needs a number of milliseconds, not '%1'")
+                            .arg(parser.value(closeAfter)));
+    }
+    return result;
+}
+
+bool wantsHeadlessRun(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        QString name = argument;
+        while (name.startsWith(QLatin1Char('-')))
+            name.remove(0, 1);
+        name = name.section(QLatin1Char('='), 0, 0);
+        if (!argument.startsWith(QLatin1Char('-')))
+            continue;
+        for (const char *option : headlessOptions) {
+            if (name == QLatin1String(option))
+                return true;
+        }
+    }
+    return false;
+}

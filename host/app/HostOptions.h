@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Exit codes of diagnosis-host.
+namespace HostExit {
+constexpr int Ok = 0;
+constexpr int Failed = 1;
+constexpr int Usage = 2;
+constexpr int NoSuchPage = 3;
+}
+
+// The command line of diagnosis-host.
+struct HostOptions
+{
+    QString modem = QStringLiteral("wcdma");
+    QString baseDir;        // empty: the tree the executable belongs to
+    QString lang;           // empty: from the locale
+    bool rtl = false;
+    QString exportFile;
+    QString screenshotFile;
+    int tab = 0;
+    int closeAfterMs = -1;  // test aid; negative: the window stays until the user closes it
+
+    bool headless() const { return !exportFile.isEmpty() || !screenshotFile.isEmpty(); }
+};
+
+struct ParsedCommandLine
+{
+    enum Outcome { Run, ShowHelp, ShowVersion, Error };
+    Outcome outcome = Run;
+    HostOptions options;
+    QString error;   // for Error
+    QString text;    // help or version text
+};
+
+ParsedCommandLine parseCommandLine(const QStringList &arguments);
+
+// Whether the arguments ask for a mode that needs no display. Looked at before the
+// application object exists, to choose the platform.
+bool wantsHeadlessRun(const QStringList &arguments);

@@ -1,0 +1,92 @@
+#include "HostWindow.h"
+
+#include <SimulatedSiblings.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFont>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+HostWindow::HostWindow(const QString &profileName, SimulatedSiblings *siblings, bool statusBarPresent)
+    : m_siblings(siblings)
+    , m_statusBarPresent(statusBarPresent)
+{
+    setObjectName(QStringLiteral("HostWindow"));
+    setWindowTitle(QStringLiteral("Connection Manager"));
+
+    m_diagnosticsAction = new QAction(QStringLiteral("&Diagnostics..."), this);
+    m_diagnosticsAction->setObjectName(QStringLiteral("HostWindow_actionDiagnostics"));
+    m_diagnosticsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    m_diagnosticsAction->setStatusTip(QStringLiteral("Show what the modem reports"));
+    connect(m_diagnosticsAction, &QAction::triggered, this, &HostWindow::diagnosticsRequested);
+
+    auto *quit = new QAction(QStringLiteral("&Quit"), this);
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(quit);
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->addAction(m_diagnosticsAction);
+
+    QToolBar *toolBar = addToolBar(QStringLiteral("Main"));
+    toolBar->setMovable(false);
+    toolBar->addAction(m_diagnosticsAction);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    m_networkLabel = new QLabel(central);
+    QFont big = m_networkLabel->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    m_networkLabel->setFont(big);
+    m_networkLabel->setAlignment(Qt::AlignCenter);
+    auto *modem = new QLabel(QStringLiteral("Simulated modem: %1").arg(profileName), central);
+    modem->setAlignment(Qt::AlignCenter);
+    auto *diagnostics = new QPushButton(QStringLiteral("Diagnostics..."), central);
+    diagnostics->setObjectName(QStringLiteral("HostWindow_pushButtonDiagnostics"));
+    connect(diagnostics, &QPushButton::clicked, m_diagnosticsAction, &QAction::trigger);
+    layout->addStretch(1);
+    layout->addWidget(m_networkLabel);
+    layout->addWidget(modem);
+    layout->addSpacing(12);
+    layout->addWidget(diagnostics, 0, Qt::AlignCenter);
+    layout->addStretch(1);
+    setCentralWidget(central);
+
+    m_networkName = new QLabel(this);
+    m_networkName->setObjectName(QStringLiteral("HostWindow_labelNetworkName"));
+    m_networkType = new QLabel(this);
+    m_networkType->setObjectName(QStringLiteral("HostWindow_labelNetworkType"));
+    statusBar()->addWidget(m_networkName, 1);
+    statusBar()->addPermanentWidget(m_networkType);
+
+    updateNetworkStatus();
+    resize(560, 360);
+}
+
+void HostWindow::updateNetworkStatus()
+{
+    QString name;
+    QString type;
+    const bool haveName = m_statusBarPresent && m_siblings->statusBar.IGetServiceName(name) == 0;
+    const bool haveType = m_statusBarPresent && m_siblings->statusBar.IGetNetworkType(type) == 0;
+    const QString shownName = haveName && !name.isEmpty() ? name : QStringLiteral("No service");
+    m_networkName->setText(shownName);
+    m_networkType->setText(haveType ? type : QString());
+    m_networkLabel->setText(haveType && !type.isEmpty() ? QStringLiteral("%1 · %2").arg(shownName, type)
+                                                        : shownName);
+}
+
+void HostWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        emit closing();
+    }
+    event->accept();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class SimulatedSiblings;
+
+// The connection manager's main window: a Diagnostics... action and a status bar with the
+// network as the status-bar sibling reports it.
+class HostWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    HostWindow(const QString &profileName, SimulatedSiblings *siblings, bool statusBarPresent);
+
+    QAction *diagnosticsAction() const { return m_diagnosticsAction; }
+
+    // Reads network name and type from the status-bar sibling again.
+    void updateNetworkStatus();
+
+signals:
+    void diagnosticsRequested();
+    // The window is about to close; the plug-in is told while its windows still exist.
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    SimulatedSiblings *m_siblings;
+    bool m_statusBarPresent;
+    QAction *m_diagnosticsAction = nullptr;
+    QLabel *m_networkLabel = nullptr;
+    QLabel *m_networkName = nullptr;
+    QLabel *m_networkType = nullptr;
+    bool m_closing = false;
+};

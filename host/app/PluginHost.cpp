@@ -1,0 +1,282 @@
+#include "PluginHost.h"
+
+#include "HeadlessJobs.h"
+#include "HostWindow.h"
+
+#include <Change.h>
+#include <CommonUtils.h>
+#include <PluginInterfaces.h>
+#include <Startup.h>
+#include <ZemoSimulator.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcHost, "diagnosis.host")
+
+namespace {
+
+const char pluginFile[] = DIAG_PLUGIN_SUBDIR "/libDiagnosisPlugin.so";
+const char translationCatalog[] = "DiagnosisPlugin";
+
+QString cleanAbsolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+}
+
+PluginHost::PluginHost(const HostOptions &options)
+    : m_options(options)
+    , m_ownTree(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/..")))
+{
+}
+
+PluginHost::~PluginHost()
+{
+    // A start-up that failed half-way still lets the plug-in go in the host's order.
+    if (m_window)
+        m_window->close();
+    releasePlugin();
+    m_window.reset();
+    unloadPlugin();
+}
+
+bool PluginHost::fail(int code, const QString &message)
+{
+    m_exitCode = code;
+    m_error = message;
+    return false;
+}
+
+QStringList PluginHost::trees() const
+{
+    QStringList dirs{m_baseDir};
+    if (m_ownTree != m_baseDir)
+        dirs.append(m_ownTree);
+    return dirs;
+}
+
+QString PluginHost::findInTrees(const QString &relativePath) const
+{
+    for (const QString &tree : trees()) {
+        const QString path = tree + QLatin1Char('/') + relativePath;
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+bool PluginHost::start()
+{
+    qCInfo(lcHost, "platform %s", qPrintable(QGuiApplication::platformName()));
+    if (!resolveBaseDir() || !loadProfile())
+        return false;
+    CommonUtils::SetPluginLibraryPath(m_baseDir);
+    if (!installTranslation())
+        return false;
+    if (m_options.rtl)
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+
+    PluginContainer *container = Startup::CreatePluginContainer();
+    m_siblingsPresent = m_siblings.configure(ZemoSim::hostSection());
+    m_siblings.registerIn(container, m_siblingsPresent);
+
+    m_window.reset(new HostWindow(m_profileName, &m_siblings, m_siblingsPresent & SimulatedSiblings::StatusBar));
+    connect(m_window.get(), &HostWindow::diagnosticsRequested, this, [this] { openDiagnostics(); });
+    connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
+    m_window->show();
+
+    if (!loadPlugin())
+        return false;
+    if (!openDiagnostics() && m_options.headless())
+        return fail(HostExit::Failed, QStringLiteral("the plug-in could not open the diagnostics window"));
+    return true;
+}
+
+bool PluginHost::resolveBaseDir()
+{
+    m_baseDir = m_options.baseDir.isEmpty() ? m_ownTree : cleanAbsolute(m_options.baseDir);
+    const QFileInfo info(m_baseDir);
+    if (!info.exists())
+        return fail(HostExit::Failed, QStringLiteral("base directory %1 does not exist").arg(m_baseDir));
+    if (!info.isDir())
+        return fail(HostExit::Failed, QStringLiteral("base directory %1 is not a directory").arg(m_baseDir));
+    if (!info.isReadable() || !QDir(m_baseDir).isReadable())
+        return fail(HostExit::Failed, QStringLiteral("base directory %1 is not readable").arg(m_baseDir));
+    return true;
+}
+
+bool PluginHost::loadProfile()
+{
+    const QString &modem = m_options.modem;
+    QString path;
+    if (modem.contains(QLatin1Char('/')) || modem.endsWith(QLatin1String(".json"))) {
+        path = cleanAbsolute(modem);
+        m_profileName = QFileInfo(path).completeBaseName();
+    } else {
+        path = findInTrees(QStringLiteral("profiles/%1.json").arg(modem));
+        m_profileName = modem;
+        if (path.isEmpty()) {
+            QStringList shipped;
+            for (const QString &tree : trees()) {
+                const QStringList files = QDir(tree + QStringLiteral("/profiles"))
+                                              .entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+                for (const QString &file : files) {
+                    const QString name = QFileInfo(file).completeBaseName();
+                    if (!shipped.contains(name))
+                        shipped.append(name);
+                }
+            }
+            return fail(HostExit::Failed,
+                        QStringLiteral("unknown modem profile '%1': there is no %2 (known profiles: %3)")
+                            .arg(modem, m_baseDir + QStringLiteral("/profiles/") + modem + QStringLiteral(".json"),
+                                 shipped.isEmpty() ? QStringLiteral("none") : shipped.join(QStringLiteral(", "))));
+        }
+    }
+    QString error;
+    if (!ZemoSim::loadProfile(path, &error))
+        return fail(HostExit::Failed, QStringLiteral("bad modem profile: %1").arg(error));
+    return true;
+}
+
+bool PluginHost::installTranslation()
+{
+    const bool chosen = !m_options.lang.isEmpty();
+    const QString wanted = chosen ? m_options.lang : QLocale().name();
+    QStringList languages{wanted};
+    if (wanted.contains(QLatin1Char('_')))
+        languages.append(wanted.section(QLatin1Char('_'), 0, 0));
+    if (!chosen)
+        languages.append(QStringLiteral("en"));
+
+    for (const QString &language : languages) {
+        for (const QString &tree : trees()) {
+            if (Change::installTranslation(tree + QStringLiteral("/translations"),
+                                           QLatin1String(translationCatalog), language)) {
+                qCInfo(lcHost, "translation %s from %s", qPrintable(language), qPrintable(tree));
+                return true;
+            }
+        }
+    }
+    return fail(HostExit::Failed,
+                QStringLiteral("no translation %1 in %2/translations (%3_%1.qm)")
+                    .arg(languages.last(), m_baseDir, QLatin1String(translationCatalog)));
+}
+
+bool PluginHost::loadPlugin()
+{
+    const QString path = findInTrees(QLatin1String(pluginFile));
+    if (path.isEmpty())
+        return fail(HostExit::Failed, QStringLiteral("cannot load the diagnostics plug-in: there is no %1")
+                                          .arg(m_baseDir + QLatin1Char('/') + QLatin1String(pluginFile)));
+    m_loader.setFileName(path);
+    const QString iid = m_loader.metaData().value(QStringLiteral("IID")).toString();
+    if (iid.isEmpty())
+        return fail(HostExit::Failed,
+                    QStringLiteral("cannot load the diagnostics plug-in %1: %2").arg(path, m_loader.errorString()));
+    if (iid != QLatin1String(IUIPlugin_iid))
+        return fail(HostExit::Failed, QStringLiteral("%1 is not the diagnostics plug-in: it offers %2, not %3")
+                                          .arg(path, iid, QLatin1String(IUIPlugin_iid)));
+    QObject *instance = m_loader.instance();
+    if (!instance)
+        return fail(HostExit::Failed,
+                    QStringLiteral("cannot load the diagnostics plug-in %1: %2").arg(path, m_loader.errorString()));
+    m_plugin = qobject_cast<IUIPlugin *>(instance);
+    m_notify = qobject_cast<INotify *>(instance);
+    if (!m_plugin)
+        return fail(HostExit::Failed, QStringLiteral("%1 does not implement %2").arg(path, QLatin1String(IUIPlugin_iid)));
+    qCInfo(lcHost, "loaded %s", qPrintable(path));
+    if (!m_plugin->Init())
+        return fail(HostExit::Failed, QStringLiteral("the diagnostics plug-in %1 failed to start (Init)").arg(path));
+    return true;
+}
+
+bool PluginHost::openDiagnostics()
+{
+    if (!m_plugin || m_released)
+        return false;
+    m_window->updateNetworkStatus();
+    const bool shown = m_plugin->ShowWindow(m_window.get());
+    qCInfo(lcHost, "ShowWindow: %s", shown ? "shown" : "failed");
+    return shown;
+}
+
+int PluginHost::exec()
+{
+    if (m_options.headless())
+        QTimer::singleShot(0, this, &PluginHost::runHeadlessJob);
+    else if (m_options.closeAfterMs >= 0)
+        QTimer::singleShot(m_options.closeAfterMs, m_window.get(), [this] {
+            qCInfo(lcHost, "closing the host window; diagnostics window %s",
+                   findDiagnosticsWindow(m_window.get()) ? "open" : "not open");
+            m_window->close();
+        });
+    const int code = QCoreApplication::exec();
+    if (m_exitCode == HostExit::Ok)
+        m_exitCode = code;
+    m_window.reset();
+    unloadPlugin();
+    return m_exitCode;
+}
+
+void PluginHost::runHeadlessJob()
+{
+    JobResult result;
+    if (QWidget *dialog = findDiagnosticsWindow(m_window.get())) {
+        result = m_options.exportFile.isEmpty()
+            ? screenshotDiagnostics(dialog, m_options.screenshotFile, m_options.tab)
+            : exportDiagnostics(dialog, m_options.exportFile);
+    } else {
+        result.code = HostExit::Failed;
+        result.error = QStringLiteral("the plug-in opened no diagnostics window");
+    }
+    m_exitCode = result.code;
+    m_error = result.error;
+    m_output = result.output;
+    m_window->close();
+}
+
+void PluginHost::onWindowClosing()
+{
+    releasePlugin();
+    QCoreApplication::exit(m_exitCode);
+}
+
+void PluginHost::releasePlugin()
+{
+    if (!m_plugin || m_released)
+        return;
+    m_released = true;
+    if (m_notify) {
+        qCInfo(lcHost, "Notify(0x%x)", HostEvent::ApplicationClosing);
+        m_notify->Notify(HostEvent::ApplicationClosing);
+    }
+    qCInfo(lcHost, "ReleaseResources");
+    m_plugin->ReleaseResources();
+    qCInfo(lcHost, "UnSDKRegisterEvent");
+    m_plugin->UnSDKRegisterEvent();
+}
+
+void PluginHost::unloadPlugin()
+{
+    // Windows the plug-in closed are deleted later; that must happen while its code is loaded.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (m_loader.isLoaded()) {
+        m_plugin = nullptr;
+        m_notify = nullptr;
+        m_loader.unload();
+        qCInfo(lcHost, "unloaded the plug-in");
+    }
+    if (PluginContainer *container = Startup::GetPluginContainer()) {
+        m_siblings.unregisterFrom(container);
+        Startup::DestroyPluginContainer();
+    }
+    Change::removeTranslation();
+}

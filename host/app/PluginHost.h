@@ -1,0 +1,68 @@
+#pragma once
+
+#include "HostOptions.h"
+
+#include <SimulatedSiblings.h>
+
+#include <QObject>
+#include <QPluginLoader>
+#include <QString>
+
+#include <memory>
+
+class HostWindow;
+class INotify;
+class IUIPlugin;
+
+// Drives the diagnostics plug-in the way the connection manager does: base directory, modem
+// profile, translation, sibling plug-ins, QPluginLoader, Init, ShowWindow, and on closing
+// Notify(0x1004), ReleaseResources, UnSDKRegisterEvent and unloading.
+class PluginHost : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PluginHost(const HostOptions &options);
+    ~PluginHost() override;
+
+    // Everything up to the open diagnostics window. False with exitCode()/error() set.
+    bool start();
+    // Runs the event loop (and the headless job) until the host window has closed; then
+    // lets the plug-in go. Returns the exit code.
+    int exec();
+
+    int exitCode() const { return m_exitCode; }
+    QString error() const { return m_error; }
+    // What a headless job prints on standard output.
+    QString output() const { return m_output; }
+
+private:
+    bool fail(int code, const QString &message);
+    // <base>/relativePath when it exists there, else the host's own tree's, else empty.
+    QString findInTrees(const QString &relativePath) const;
+    QStringList trees() const;
+
+    bool resolveBaseDir();
+    bool loadProfile();
+    bool installTranslation();
+    bool loadPlugin();
+    bool openDiagnostics();
+    void runHeadlessJob();
+    void onWindowClosing();
+    void releasePlugin();
+    void unloadPlugin();
+
+    HostOptions m_options;
+    QString m_ownTree;
+    QString m_baseDir;
+    QString m_profileName;
+    SimulatedSiblings m_siblings;
+    int m_siblingsPresent = 0;
+    std::unique_ptr<HostWindow> m_window;
+    QPluginLoader m_loader;
+    IUIPlugin *m_plugin = nullptr;
+    INotify *m_notify = nullptr;
+    bool m_released = false;
+    int m_exitCode = HostExit::Ok;
+    QString m_error;
+    QString m_output;
+};
