@@ -2,21 +2,18 @@
 
 #include "HostOptions.h"
 
+#include <FileDialogAnswerer.h>
+
 #include <Change.h>
 #include <CommonUtils.h>
 #include <ExtendDialog.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <functional>
 
@@ -24,9 +21,6 @@ namespace {
 
 const char *const saveButtonNames[] = {"DiagnosticsUIPlugin_pushButtonSave",
                                        "DiagnosticsUIPlugin_pushButtonCdmaSave"};
-// The file dialog gets this long (in answering ticks) to close after it was answered.
-const int answerTicks = 250;
-const int tickMs = 20;
 
 JobResult failure(int code, const QString &error)
 {
@@ -59,80 +53,6 @@ Widget *visibleTopLevel(const std::function<bool(Widget *)> &accept = {})
     }
     return nullptr;
 }
-
-// Plays the user in front of the file dialog that the Save button opens: types the file name,
-// accepts, and answers "replace the existing file?" with yes. Runs from a timer because the
-// dialog runs its own event loop.
-class FileDialogAnswerer : public QObject
-{
-public:
-    explicit FileDialogAnswerer(const QString &fileName)
-        : m_fileName(fileName)
-    {
-        m_timer.setInterval(tickMs);
-        connect(&m_timer, &QTimer::timeout, this, &FileDialogAnswerer::tick);
-        m_timer.start();
-    }
-
-    bool sawDialog() const { return m_sawDialog; }
-    QString error() const { return m_error; }
-
-private:
-    void tick()
-    {
-        auto *question = visibleTopLevel<QMessageBox>(
-            [](QMessageBox *box) { return qobject_cast<QFileDialog *>(box->parentWidget()) != nullptr; });
-        if (question) {
-            if (QAbstractButton *yes = question->button(QMessageBox::Yes))
-                yes->click();
-            else
-                question->reject();
-            return;
-        }
-        auto *dialog = visibleTopLevel<QFileDialog>();
-        if (!dialog)
-            return;
-        m_sawDialog = true;
-        if (!m_answered) {
-            answer(dialog);
-            return;
-        }
-        if (++m_ticksSinceAnswer > answerTicks) {
-            m_error = QStringLiteral("the file dialog did not accept %1").arg(m_fileName);
-            dialog->reject();
-        }
-    }
-
-    void answer(QFileDialog *dialog)
-    {
-        m_answered = true;
-        dialog->selectFile(m_fileName);
-        if (!isSelected(dialog)) {
-            // A folder the dialog cannot show: the full path in the name field still names it.
-            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                edit->setText(m_fileName);
-        }
-        if (!isSelected(dialog)) {
-            m_error = QStringLiteral("the file dialog would not select %1").arg(m_fileName);
-            dialog->reject();
-            return;
-        }
-        static_cast<QDialog *>(dialog)->accept(); // public in QDialog, overridden by QFileDialog
-    }
-
-    bool isSelected(QFileDialog *dialog) const
-    {
-        const QStringList files = dialog->selectedFiles();
-        return files.size() == 1 && QDir::cleanPath(files.first()) == QDir::cleanPath(m_fileName);
-    }
-
-    QString m_fileName;
-    QTimer m_timer;
-    bool m_sawDialog = false;
-    bool m_answered = false;
-    int m_ticksSinceAnswer = 0;
-    QString m_error;
-};
 
 }
 

@@ -1,0 +1,93 @@
+#include "FileDialogAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace {
+
+const int tickMs = 20;
+// The file dialog gets this long (in ticks) to close after it was answered.
+const int answerTicks = 250;
+
+template <typename Widget, typename Accept>
+Widget *visibleWindow(Accept accept)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *widget = qobject_cast<Widget *>(window);
+        if (widget && widget->isVisible() && accept(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+}
+
+FileDialogAnswerer::FileDialogAnswerer(const QString &fileName, Answer answer)
+    : m_fileName(fileName), m_answer(answer)
+{
+    m_timer.setInterval(tickMs);
+    connect(&m_timer, &QTimer::timeout, this, &FileDialogAnswerer::tick);
+    m_timer.start();
+}
+
+void FileDialogAnswerer::tick()
+{
+    // Looked up among all windows: under offscreen the dialog is not always the active modal one.
+    auto *question = visibleWindow<QMessageBox>(
+        [](QMessageBox *box) { return qobject_cast<QFileDialog *>(box->parentWidget()) != nullptr; });
+    if (question) {
+        if (QAbstractButton *yes = question->button(QMessageBox::Yes))
+            yes->click();
+        else
+            question->reject();
+        return;
+    }
+    auto *dialog = visibleWindow<QFileDialog>([](QFileDialog *) { return true; });
+    if (!dialog)
+        return;
+    if (dialog != m_current) {
+        m_current = dialog;
+        ++m_dialogs;
+        m_ticksSinceAnswer = 0;
+        answer(dialog);
+        return;
+    }
+    if (++m_ticksSinceAnswer > answerTicks) {
+        m_error = QStringLiteral("the file dialog did not accept %1").arg(m_fileName);
+        dialog->reject();
+    }
+}
+
+void FileDialogAnswerer::answer(QFileDialog *dialog)
+{
+    m_directory = dialog->directory().absolutePath();
+    m_nameFilters = dialog->nameFilters();
+    m_parent = dialog->parentWidget();
+    if (m_answer == Answer::Cancel) {
+        dialog->reject();
+        return;
+    }
+    dialog->selectFile(m_fileName);
+    if (!isSelected(dialog)) {
+        // A folder the dialog cannot show: the full path in the name field still names it.
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(m_fileName);
+    }
+    if (!isSelected(dialog)) {
+        m_error = QStringLiteral("the file dialog would not select %1").arg(m_fileName);
+        dialog->reject();
+        return;
+    }
+    static_cast<QDialog *>(dialog)->accept(); // public in QDialog, overridden by QFileDialog
+}
+
+bool FileDialogAnswerer::isSelected(QFileDialog *dialog) const
+{
+    const QStringList files = dialog->selectedFiles();
+    return files.size() == 1 && QDir::cleanPath(files.first()) == QDir::cleanPath(m_fileName);
+}
