@@ -714,9 +714,11 @@ void DiagnosticsUIPlugin::onTabChange(int index)
             for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
                 if (!item.show || !m_pwidgetDiagnostic)
                     continue;
-                auto *valueLabel = m_pwidgetDiagnostic->findChild<QLabel *>(valueLabelObjectName(item.name));
-                auto *nameLabel = m_pwidgetDiagnostic->findChild<QLabel *>(nameLabelObjectName(item.name));
+                // The labels are looked up on the tab's own page: an item name that two tabs
+                // share must not fill (or move) the other tab's row.
                 QWidget *page = m_ptabWidgetDiag->findChild<QWidget *>(pageObjectName(tab.name));
+                auto *valueLabel = page ? page->findChild<QLabel *>(valueLabelObjectName(item.name)) : nullptr;
+                auto *nameLabel = page ? page->findChild<QLabel *>(nameLabelObjectName(item.name)) : nullptr;
                 if (!valueLabel || !nameLabel || !page || !m_pLogic)
                     continue;
                 fillItem(tab, item, page, valueLabel, true);
@@ -756,7 +758,7 @@ void DiagnosticsUIPlugin::onButtonRefreshClicked()
                 if (!item.show || !page || !m_pwidgetDiagnostic || !m_pLogic)
                     continue;
                 auto *valueLabel = page->findChild<QLabel *>(valueLabelObjectName(item.name));
-                auto *nameLabel = m_pwidgetDiagnostic->findChild<QLabel *>(nameLabelObjectName(item.name));
+                auto *nameLabel = page->findChild<QLabel *>(nameLabelObjectName(item.name));
                 if (!valueLabel || !nameLabel)
                     continue;
                 fillItem(tab, item, page, valueLabel, false);
@@ -777,8 +779,9 @@ void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items
     for (const DiagItemInfo &item : qAsConst(*items)) {
         if (!item.show)
             continue;
-        auto *nameLabel = m_pwidgetDiagnostic->findChild<QLabel *>(nameLabelObjectName(item.name));
-        auto *valueLabel = m_pwidgetDiagnostic->findChild<QLabel *>(valueLabelObjectName(item.name));
+        // Only this page's labels: the form would re-parent another page's labels to this one.
+        auto *nameLabel = page->findChild<QLabel *>(nameLabelObjectName(item.name));
+        auto *valueLabel = page->findChild<QLabel *>(valueLabelObjectName(item.name));
         if (!nameLabel || !valueLabel)
             return;
         if (isExcludedForNetwork(item.name, isLte)) {

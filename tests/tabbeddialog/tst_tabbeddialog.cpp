@@ -1,0 +1,1134 @@
+#include <Change.h>
+#include <CommonUtils.h>
+#include <DiagnosticsConfigParse.h>
+#include <DiagnosticsUILogic.h>
+#include <DiagnosticsUIPlugin.h>
+#include <ExtendDialog.h>
+#include <FileDialogAnswerer.h>
+#include <SimulatedSiblings.h>
+#include <Startup.h>
+#include <TestSupport.h>
+#include <ZemoSimulator.h>
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// The tabbed diagnostics window on the simulated modem: how it is built from the configuration,
+// which rows are read when, and the export to a text file.
+class tst_TabbedDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Construction
+    void widgetTree();
+    void rowsPerShownItem_data();
+    void rowsPerShownItem();
+    void hiddenTabKeepsItsFlag();
+    void saveButtonOnlyForTrue_data();
+    void saveButtonOnlyForTrue();
+    void deviceCustomization_data();
+    void deviceCustomization();
+    void tabWithoutItemList();
+    void emptyTabList();
+
+    // Values
+    void valueResolution_data();
+    void valueResolution();
+    void pinStatusFallback_data();
+    void pinStatusFallback();
+
+    // Fills
+    void firstPageFilledDuringConstruction();
+    void filledPageIsNotReadAgain();
+    void networkStatusReadAtEverySwitch();
+    void refreshFollowsTheNetwork();
+    void sharedItemNameStaysOnItsPage();
+    void deviceUnavailable();
+    void rightToLeftMinusSign();
+    void customisedCaption();
+    void emptyCaptionFillsFirstTab();
+    void cancelClosesAndForgets();
+
+    // Export
+    void exportMatchesGolden_data();
+    void exportMatchesGolden();
+    void exportIgnoresUnavailableFlag();
+    void exportReplacesExistingFile();
+    void exportCancelled();
+    void exportFailure_data();
+    void exportFailure();
+
+private:
+    // Configuration of data/config.xml with one snippet replaced.
+    static QByteArray configWith(const QByteArray &from = QByteArray(), const QByteArray &to = QByteArray());
+    static QString text(const QString &key) { return Change::tr(key, QStringLiteral("DiagnosisPlugin")); }
+    static QString goldenFile(const QString &name);
+
+    // Writes the configuration, then creates the plug-in and runs Init (which reads it).
+    bool startPlugin(const QByteArray &config);
+    bool openDialog(const QByteArray &config = configWith());
+    void dropSingletons();
+
+    ExtendDialog *frame() const;
+    QTabWidget *tabWidget() const;
+    QPushButton *button(const char *role) const;
+    QWidget *page(const QString &tab) const;
+    QLabel *nameLabel(const QString &tab, const QString &item) const;
+    QLabel *valueLabel(const QString &tab, const QString &item) const;
+    QString value(const QString &tab, const QString &item) const;
+    void switchTo(const QString &tab);
+    void refresh();
+    bool inForm(const QString &tab, const QString &item) const;
+    QStringList deviceCalls() const;
+
+    // Presses Save and lets the answerer type the name; returns the answerer's complaint.
+    QString pressSave(const QString &fileName,
+                      FileDialogAnswerer::Answer answer = FileDialogAnswerer::Answer::Accept);
+    QString outPath(const QString &name) const { return m_out->path() + QLatin1Char('/') + name; }
+    static QByteArray readAll(const QString &path);
+    static bool writeFile(const QString &path, const QByteArray &bytes);
+    bool expectFailureMessage();
+    bool expectSuccessMessage();
+
+    QString m_configDir;
+    QTemporaryDir *m_settingsHome = nullptr;
+    TempBaseDir *m_base = nullptr;
+    QTemporaryDir *m_out = nullptr;
+    SimulatedSiblings *m_siblings = nullptr;
+    QWidget *m_host = nullptr;
+    DiagnosticsUIPlugin *m_plugin = nullptr;
+    QPointer<DiagnosticsUILogic> m_logic;
+    QList<CommonUtils::Message> m_messages;
+
+    // What the file dialog looked like the last time Save was pressed.
+    int m_fileDialogs = 0;
+    QString m_fileDialogDirectory;
+    QStringList m_fileDialogFilters;
+    QWidget *m_fileDialogParent = nullptr;
+};
+
+namespace {
+
+const char Device[] = "Device";
+const char NetSettings[] = "Network settings";
+const char Sim[] = "SIM/USIM";
+const char NetStatus[] = "Network status";
+
+// Mounts a small tmpfs (root only) and takes it away again.
+class TmpfsMount
+{
+public:
+    TmpfsMount(const QString &dir, const QByteArray &options)
+        : m_dir(QFile::encodeName(dir))
+    {
+        QDir().mkpath(dir);
+        m_mounted = geteuid() == 0
+            && ::mount("tmpfs", m_dir.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~TmpfsMount()
+    {
+        if (m_mounted)
+            ::umount2(m_dir.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_dir;
+    bool m_mounted = false;
+};
+
+// Lowers the largest file size this process may write; writes past it fail (EFBIG).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        m_ok = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = bytes;
+        m_ok = m_ok && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousSignal);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousSignal)(int) = nullptr;
+    bool m_ok = false;
+};
+
+// Puts a folder's permissions back before the temporary folder is removed.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &dir)
+        : m_dir(dir)
+    {
+        QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    ~ReadOnlyFolder()
+    {
+        QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+private:
+    QString m_dir;
+};
+
+}
+
+QByteArray tst_TabbedDialog::configWith(const QByteArray &from, const QByteArray &to)
+{
+    QFile file(QFINDTESTDATA("data/config.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray xml = file.readAll();
+    if (!from.isEmpty()) {
+        if (!xml.contains(from))
+            return QByteArray();
+        xml.replace(from, to);
+    }
+    return xml;
+}
+
+QString tst_TabbedDialog::goldenFile(const QString &name)
+{
+    return QFINDTESTDATA(QStringLiteral("data/") + name);
+}
+
+void tst_TabbedDialog::initTestCase()
+{
+    // The file dialog keeps its state in the user's settings: not in the real home's.
+    m_settingsHome = new QTemporaryDir;
+    QVERIFY(m_settingsHome->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settingsHome->path()));
+    QVERIFY(!QFINDTESTDATA("data/config.xml").isEmpty());
+    QVERIFY(!QFINDTESTDATA("data/modem.json").isEmpty());
+}
+
+void tst_TabbedDialog::init()
+{
+    QVERIFY(Change::installTranslation(buildBaseDir() + QStringLiteral("/translations"),
+                                       QStringLiteral("DiagnosisPlugin"), QStringLiteral("en")));
+    ZemoSim::reset();
+    QString error;
+    QVERIFY2(ZemoSim::loadProfile(QFINDTESTDATA("data/modem.json"), &error), qPrintable(error));
+    m_base = new TempBaseDir;
+    QVERIFY(m_base->isValid());
+    m_base->writeSettings("[version]\nversion=3.1.4\n");
+    m_out = new QTemporaryDir;
+    QVERIFY(m_out->isValid());
+    m_siblings = new SimulatedSiblings;
+    m_siblings->configure(ZemoSim::hostSection());
+    m_siblings->registerIn(Startup::CreatePluginContainer());
+    m_host = new QWidget;
+    m_messages.clear();
+    CommonUtils::SetMessageHandler([this](const CommonUtils::Message &message) { m_messages.append(message); });
+}
+
+void tst_TabbedDialog::cleanup()
+{
+    CommonUtils::SetMessageHandler(CommonUtils::MessageHandler());
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    delete m_host; // takes the dialog with it
+    m_host = nullptr;
+    if (m_plugin) {
+        m_plugin->ReleaseResources();
+        delete m_plugin;
+        m_plugin = nullptr;
+        dropSingletons();
+    }
+    Startup::DestroyPluginContainer();
+    delete m_siblings;
+    m_siblings = nullptr;
+    delete m_out;
+    m_out = nullptr;
+    delete m_base;
+    m_base = nullptr;
+    Change::removeTranslation();
+}
+
+bool tst_TabbedDialog::startPlugin(const QByteArray &config)
+{
+    if (config.isEmpty())
+        return false;
+    m_base->writeConfig(config);
+    m_plugin = new DiagnosticsUIPlugin;
+    if (!m_plugin->Init())
+        return false;
+    m_logic = DiagnosticsUILogic::GetInstance();
+    DiagnosticsUILogic::Destroy();
+    return true;
+}
+
+bool tst_TabbedDialog::openDialog(const QByteArray &config)
+{
+    return startPlugin(config) && m_plugin->ShowWindow(m_host) && tabWidget();
+}
+
+void tst_TabbedDialog::dropSingletons()
+{
+    if (!m_logic)
+        return;
+    // Both counts are back at 0: one more give-back deletes the logic, whose destructor gives
+    // back its own configuration reference; the next test reads its configuration afresh.
+    DiagnosticsUILogic::Destroy();
+    QVERIFY(m_logic.isNull());
+    DiagnosticsConfigParse::DestroyInstance();
+}
+
+ExtendDialog *tst_TabbedDialog::frame() const
+{
+    return m_host->findChild<ExtendDialog *>();
+}
+
+QTabWidget *tst_TabbedDialog::tabWidget() const
+{
+    return m_host->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"));
+}
+
+QPushButton *tst_TabbedDialog::button(const char *role) const
+{
+    return m_host->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButton") + QLatin1String(role));
+}
+
+QWidget *tst_TabbedDialog::page(const QString &tab) const
+{
+    QTabWidget *tabs = tabWidget();
+    return tabs ? tabs->findChild<QWidget *>(QStringLiteral("DiagnosticsUIPlugin_") + tab + QStringLiteral("Tab"))
+                : nullptr;
+}
+
+QLabel *tst_TabbedDialog::nameLabel(const QString &tab, const QString &item) const
+{
+    QWidget *p = page(tab);
+    return p ? p->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_label") + item) : nullptr;
+}
+
+QLabel *tst_TabbedDialog::valueLabel(const QString &tab, const QString &item) const
+{
+    QWidget *p = page(tab);
+    return p ? p->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_label") + item + QStringLiteral("Value"))
+             : nullptr;
+}
+
+QString tst_TabbedDialog::value(const QString &tab, const QString &item) const
+{
+    QLabel *label = valueLabel(tab, item);
+    return label ? label->text() : QStringLiteral("<no label>");
+}
+
+void tst_TabbedDialog::switchTo(const QString &tab)
+{
+    QWidget *p = page(tab);
+    QVERIFY2(p, qPrintable(tab));
+    tabWidget()->setCurrentWidget(p);
+    QCOMPARE(tabWidget()->currentWidget(), p);
+}
+
+void tst_TabbedDialog::refresh()
+{
+    QPushButton *refreshButton = button("Refresh");
+    QVERIFY(refreshButton);
+    refreshButton->click();
+}
+
+bool tst_TabbedDialog::inForm(const QString &tab, const QString &item) const
+{
+    QWidget *p = page(tab);
+    auto *form = p ? qobject_cast<QFormLayout *>(p->layout()) : nullptr;
+    QLabel *name = nameLabel(tab, item);
+    QLabel *val = valueLabel(tab, item);
+    if (!form || !name || !val)
+        return false;
+    int nameRow = -1;
+    int valueRow = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(name, &nameRow, &role);
+    form->getWidgetPosition(val, &valueRow, &role);
+    return nameRow >= 0 && nameRow == valueRow;
+}
+
+QStringList tst_TabbedDialog::deviceCalls() const
+{
+    return ZemoSim::calls();
+}
+
+QString tst_TabbedDialog::pressSave(const QString &fileName, FileDialogAnswerer::Answer answer)
+{
+    QPushButton *save = button("Save");
+    if (!save)
+        return QStringLiteral("no Save button");
+    FileDialogAnswerer answerer(fileName, answer);
+    save->click();
+    m_fileDialogs = answerer.dialogCount();
+    m_fileDialogDirectory = answerer.directory();
+    m_fileDialogFilters = answerer.nameFilters();
+    m_fileDialogParent = answerer.dialogParent();
+    if (!answerer.sawDialog())
+        return QStringLiteral("no file dialog");
+    return answerer.error();
+}
+
+QByteArray tst_TabbedDialog::readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool tst_TabbedDialog::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+        && file.flush();
+}
+
+bool tst_TabbedDialog::expectFailureMessage()
+{
+    [&] {
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first().icon, QMessageBox::Information);
+        QCOMPARE(m_messages.first().caption, text(QStringLiteral("IDS_ERROR_CAPTION")));
+        QCOMPARE(m_messages.first().text, text(QStringLiteral("IDS_EXPORTFAILURE_PROMPT")));
+    }();
+    return !QTest::currentTestFailed();
+}
+
+bool tst_TabbedDialog::expectSuccessMessage()
+{
+    [&] {
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first().icon, QMessageBox::Information);
+        QCOMPARE(m_messages.first().caption, text(QStringLiteral("IDS_PROMPT_CAPTION")));
+        QCOMPARE(m_messages.first().text, text(QStringLiteral("IDS_EXPORTSUCCESS_PROMPT")));
+    }();
+    return !QTest::currentTestFailed();
+}
+
+// --- Construction ---------------------------------------------------------------------------
+
+void tst_TabbedDialog::widgetTree()
+{
+    QVERIFY(openDialog());
+    ExtendDialog *dialog = frame();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), m_host);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(dialog->minimumSize(), QSize(425, 426));
+    QCOMPARE(dialog->maximumSize(), QSize(425, 426));
+    QCOMPARE(dialog->windowTitle(), text(QStringLiteral("IDS_PLUGIN_NAME")));
+    QVERIFY(!dialog->windowTitle().isEmpty());
+    QCOMPARE(dialog->widgetType(), WidgetTypeDialog);
+
+    QWidget *main = dialog->mainWidget();
+    QVERIFY(main);
+    QCOMPARE(main->objectName(), QStringLiteral("DiagnosticsUIPlugin_widgetDiagnostic"));
+    QTabWidget *tabs = tabWidget();
+    QCOMPARE(tabs->parentWidget(), main);
+    QCOMPARE(tabs->maximumSize(), QSize(420, 365));
+    for (const char *role : {"Save", "Refresh", "Cancel"}) {
+        QPushButton *b = button(role);
+        QVERIFY2(b, role);
+        QCOMPARE(b->parentWidget(), main);
+    }
+    QCOMPARE(button("Save")->text(), text(QStringLiteral("IDS_MAINFRM_SAVE_PROMPT")));
+    QCOMPARE(button("Refresh")->text(), text(QStringLiteral("IDS_MAINFRM_REFRESH_PROMPT")));
+    QCOMPARE(button("Cancel")->text(), text(QStringLiteral("IDS_MAINFRM_CANCEL_PROMPT")));
+    QCOMPARE(dialog->focusWidget(), button("Cancel"));
+
+    auto *vbox = qobject_cast<QVBoxLayout *>(main->layout());
+    QVERIFY(vbox);
+    QCOMPARE(vbox->objectName(), QStringLiteral("DiagnosticsUIPlugin_vboxLayoutMain"));
+    QCOMPARE(vbox->count(), 2);
+    auto *top = qobject_cast<QHBoxLayout *>(vbox->itemAt(0)->layout());
+    auto *bottom = qobject_cast<QHBoxLayout *>(vbox->itemAt(1)->layout());
+    QVERIFY(top && bottom);
+    QCOMPARE(top->objectName(), QStringLiteral("DiagnosticsUIPlugin_hboxLayoutTop"));
+    QCOMPARE(bottom->objectName(), QStringLiteral("DiagnosticsUIPlugin_hboxLayoutBottom"));
+    QCOMPARE(top->count(), 1);
+    QCOMPARE(top->itemAt(0)->widget(), tabs);
+
+    // Pages in file order, the hidden tab left out; the SIM caption from the customisation.
+    QStringList pages;
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) {
+        pages << tabs->widget(i)->objectName();
+        captions << tabs->tabText(i);
+    }
+    QCOMPARE(pages, QStringList({"DiagnosticsUIPlugin_DeviceTab", "DiagnosticsUIPlugin_Network settingsTab",
+                                 "DiagnosticsUIPlugin_SIM/USIMTab", "DiagnosticsUIPlugin_Network statusTab",
+                                 "DiagnosticsUIPlugin_EmptyTab"}));
+    QCOMPARE(captions, QStringList({text("IDS_TAB_DEVICE"), text("IDS_TAB_NETWORK_SETTINGS"), QStringLiteral("USIM"),
+                                    text("IDS_TAB_NETWORK_STATUS"), text("IDS_TAB_DEVICE")}));
+
+    QLabel *name = nameLabel(Device, QStringLiteral("Device name"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), text(QStringLiteral("IDS_MAINFRM_DEVICE_NAME")));
+    QCOMPARE(name->minimumWidth(), 215);
+    QCOMPARE(name->maximumWidth(), 215);
+    QVERIFY(valueLabel(Device, QStringLiteral("Device name"))->wordWrap());
+    // A page not yet filled has rows without values.
+    QVERIFY(value(NetSettings, QStringLiteral("APN")).isEmpty());
+    QVERIFY(valueLabel(NetSettings, QStringLiteral("APN"))->wordWrap());
+}
+
+void tst_TabbedDialog::rowsPerShownItem_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("Device, one row hidden")
+        << Device
+        << QStringList({"Device name", "Application port", "IMEI", "Hardware version", "Fireware version",
+                        "Firmware version", "Software version"});
+    QTest::newRow("Network settings") << NetSettings << QStringList({"APN", "Network selection mode"});
+    QTest::newRow("SIM/USIM") << Sim
+                              << QStringList({"IMSI number", "Own number(MSISDN)", "Messages in SIM/USIM",
+                                              "Contacts in SIM/USIM", "SMSC(Message center number)",
+                                              "PIN code status", "ICCID"});
+    // Before its first fill every shown row is there, the LTE-only ones included.
+    QTest::newRow("Network status")
+        << NetStatus
+        << QStringList({"Network name", "Network type", "Signal strength", "RSSI", "RSQUAL(BER)", "RSCP", "Ec/Io",
+                        "Ec/No", "RSRP", "RSRQ", "PCI", "Cell ID", "LAC Code", "CS network registration",
+                        "PS network registration", "PS network attachment", "IP address", "DNS server", "IMEI"});
+    QTest::newRow("tab without items") << "Empty" << QStringList();
+}
+
+void tst_TabbedDialog::rowsPerShownItem()
+{
+    QFETCH(QString, tab);
+    QFETCH(QStringList, rows);
+    QVERIFY(openDialog());
+    QWidget *p = page(tab);
+    QVERIFY(p);
+    auto *form = qobject_cast<QFormLayout *>(p->layout());
+    QVERIFY(form);
+
+    QStringList found;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
+        QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+        QVERIFY(label && label->widget() && field && field->widget());
+        const QString name = label->widget()->objectName();
+        QVERIFY(name.startsWith(QLatin1String("DiagnosticsUIPlugin_label")));
+        const QString item = name.mid(int(qstrlen("DiagnosticsUIPlugin_label")));
+        QCOMPARE(field->widget()->objectName(), name + QStringLiteral("Value"));
+        QCOMPARE(label->widget()->parentWidget(), p);
+        QCOMPARE(field->widget()->parentWidget(), p);
+        QVERIFY(!static_cast<QLabel *>(label->widget())->text().isEmpty());
+        found << item;
+    }
+    QCOMPARE(found, rows);
+    // No labels beyond the rows.
+    QCOMPARE(p->findChildren<QLabel *>().size(), 2 * rows.size());
+}
+
+void tst_TabbedDialog::hiddenTabKeepsItsFlag()
+{
+    QVERIFY(openDialog());
+    // Six tabs in the file, one hidden: five pages, six flags.
+    QCOMPARE(tabWidget()->count(), 5);
+    QCOMPARE(m_plugin->tabFilledFlagCount(), 6);
+    QVERIFY(!page(QStringLiteral("Hidden")));
+    QVERIFY(!m_host->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_labelSerial number")));
+}
+
+void tst_TabbedDialog::saveButtonOnlyForTrue_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<bool>("save");
+
+    const QByteArray configured = "<item name=\"SaveButton\" value=\"true\"/>";
+    QTest::newRow("true") << configured << true;
+    QTest::newRow("True") << QByteArray("<item name=\"SaveButton\" value=\"True\"/>") << false;
+    QTest::newRow("1") << QByteArray("<item name=\"SaveButton\" value=\"1\"/>") << false;
+    QTest::newRow("yes") << QByteArray("<item name=\"SaveButton\" value=\"yes\"/>") << false;
+    QTest::newRow("no value") << QByteArray("<item name=\"SaveButton\"/>") << false;
+    QTest::newRow("no key") << QByteArray("<item name=\"Other\" value=\"true\"/>") << false;
+}
+
+void tst_TabbedDialog::saveButtonOnlyForTrue()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(bool, save);
+    QVERIFY(openDialog(configWith("<item name=\"SaveButton\" value=\"true\"/>", setting)));
+    QCOMPARE(button("Save") != nullptr, save);
+
+    auto *bottom = m_host->findChild<QHBoxLayout *>(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutBottom"));
+    QVERIFY(bottom);
+    // Save (when there), 26, Refresh, 26, Cancel: the leading spacing stays without Save.
+    QList<QWidget *> widgets;
+    if (save)
+        widgets << button("Save");
+    widgets << nullptr << button("Refresh") << nullptr << button("Cancel");
+    QCOMPARE(bottom->count(), widgets.size());
+    for (int i = 0; i < widgets.size(); ++i) {
+        QLayoutItem *item = bottom->itemAt(i);
+        if (widgets.at(i)) {
+            QCOMPARE(item->widget(), widgets.at(i));
+            QCOMPARE(bottom->stretch(i), 0);
+            QCOMPARE(item->alignment(), Qt::Alignment());
+        } else {
+            QSpacerItem *spacer = item->spacerItem();
+            QVERIFY2(spacer, qPrintable(QString::number(i)));
+            QCOMPARE(spacer->sizeHint().width(), 26);
+        }
+    }
+    QCOMPARE(bottom->contentsMargins(), QMargins(0, 0, 15, 0));
+    QCOMPARE(bottom->alignment(), Qt::AlignRight);
+}
+
+void tst_TabbedDialog::deviceCustomization_data()
+{
+    QTest::addColumn<QByteArray>("prompt");
+    QTest::addColumn<QByteArray>("simCaptionKey");
+    QTest::addColumn<int>("customisedPage");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("messagesLabel");
+    QTest::addColumn<QString>("contactsLabel");
+
+    QTest::newRow("USIM") << QByteArray("<simmsgprompt>USIM</simmsgprompt>") << QByteArray("IDS_TAB_SIM") << 2
+                          << "USIM" << "Messages in USIM" << "Contacts in USIM";
+    QTest::newRow("no change") << QByteArray("<simmsgprompt>SIM/USIM</simmsgprompt>") << QByteArray("IDS_TAB_SIM")
+                               << -1 << QString() << "Messages in SIM/USIM" << "Contacts in SIM/USIM";
+    // Without any prompt the empty text replaces the SIM caption and the word in both labels.
+    QTest::newRow("no prompt") << QByteArray() << QByteArray("IDS_TAB_SIM") << 2 << "" << "Messages in "
+                               << "Contacts in ";
+    // No caption names the SIM: the first page is relabelled.
+    QTest::newRow("no SIM caption") << QByteArray("<simmsgprompt>UIM</simmsgprompt>")
+                                    << QByteArray("IDS_TAB_NETWORK_STATUS") << 0 << "UIM" << "Messages in UIM"
+                                    << "Contacts in UIM";
+}
+
+void tst_TabbedDialog::deviceCustomization()
+{
+    QFETCH(QByteArray, prompt);
+    QFETCH(QByteArray, simCaptionKey);
+    QFETCH(int, customisedPage);
+    QFETCH(QString, caption);
+    QFETCH(QString, messagesLabel);
+    QFETCH(QString, contactsLabel);
+
+    QByteArray config = configWith("<simmsgprompt>USIM</simmsgprompt>", prompt);
+    config.replace("resourceID=\"IDS_TAB_SIM\"", "resourceID=\"" + simCaptionKey + "\"");
+    QVERIFY(openDialog(config));
+    // The English texts hold the word that is replaced.
+    QCOMPARE(text(QStringLiteral("IDS_MAINFRM_SIM_MESSAGE_CONTENT_PROMPT")), QStringLiteral("Messages in SIM/USIM"));
+
+    QTabWidget *tabs = tabWidget();
+    const QStringList configured = {text("IDS_TAB_DEVICE"), text("IDS_TAB_NETWORK_SETTINGS"),
+                                    text(QString::fromLatin1(simCaptionKey)), text("IDS_TAB_NETWORK_STATUS"),
+                                    text("IDS_TAB_DEVICE")};
+    QCOMPARE(tabs->count(), configured.size());
+    for (int i = 0; i < tabs->count(); ++i)
+        QCOMPARE(tabs->tabText(i), i == customisedPage ? caption : configured.at(i));
+    QCOMPARE(nameLabel(Sim, QStringLiteral("Messages in SIM/USIM"))->text(), messagesLabel);
+    QCOMPARE(nameLabel(Sim, QStringLiteral("Contacts in SIM/USIM"))->text(), contactsLabel);
+    // Other labels keep their text.
+    QCOMPARE(nameLabel(Sim, QStringLiteral("IMSI number"))->text(), text(QStringLiteral("IDS_MAINFRM_IMSI")));
+}
+
+void tst_TabbedDialog::tabWithoutItemList()
+{
+    QVERIFY(startPlugin(configWith()));
+    // Only a record built outside the file can lack its item list.
+    DiagnosticsConfigParse *config = DiagnosticsConfigParse::GetInstance();
+    DiagnosticsConfigParse::DestroyInstance();
+    DiagTabInfo broken;
+    broken.name = QStringLiteral("Broken");
+    broken.resourceID = QStringLiteral("IDS_TAB_DEVICE");
+    config->GetTabInformation()->insert(1, broken);
+
+    TraceCapture trace;
+    QVERIFY(!m_plugin->ShowWindow(m_host));
+    QCOMPARE(trace.matching(QStringLiteral("createTab: Input Parameter has a problem")).size(), 1);
+    QCOMPARE(trace.matching(QStringLiteral("Creation of dialog is failed")).size(), 1);
+    QVERIFY(frame());
+    QVERIFY(!frame()->isVisible());
+    // The tabs after the broken one got no rows; the first page was filled all the same.
+    QVERIFY(page(NetSettings));
+    QVERIFY(!nameLabel(NetSettings, QStringLiteral("APN")));
+    QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("490154203237518"));
+}
+
+void tst_TabbedDialog::emptyTabList()
+{
+    QVERIFY(startPlugin("<zemodoc><function><item name=\"SaveButton\" value=\"true\"/></function></zemodoc>"));
+    ZemoSim::clearCalls();
+    QVERIFY(m_plugin->ShowWindow(m_host));
+    QVERIFY(frame()->isVisible());
+    QCOMPARE(tabWidget()->count(), 0);
+    QCOMPARE(m_plugin->tabFilledFlagCount(), 0);
+    refresh();
+    QVERIFY(pressSave(outPath(QStringLiteral("empty.txt"))).isEmpty());
+    QVERIFY(expectSuccessMessage());
+    QCOMPARE(readAll(outPath(QStringLiteral("empty.txt"))), QByteArray());
+    // Only the device type was asked, for choosing the dialog.
+    QCOMPARE(deviceCalls(), QStringList({"DevSrv_GetProductType"}));
+}
+
+// --- Values ---------------------------------------------------------------------------------
+
+void tst_TabbedDialog::valueResolution_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("failingFunction");
+    QTest::addColumn<QString>("expected");
+
+    const QString unknown = QStringLiteral("IDS_MAINFRM_UNKNOWN");
+    QTest::newRow("Device IMEI") << Device << "IMEI" << QString() << "490154203237518";
+    QTest::newRow("Network settings uses the device table") << NetSettings << "IMEI" << QString()
+                                                            << "490154203237518";
+    QTest::newRow("misspelt name selects the firmware") << Device << "Fireware version" << QString() << "FW-2.4.1";
+    QTest::newRow("correct spelling is unknown") << Device << "Firmware version" << QString() << unknown;
+    QTest::newRow("Network status falls through both tables") << NetStatus << "IMEI" << QString() << unknown;
+    QTest::newRow("Network status second table") << NetStatus << "IP address" << QString() << "192.0.2.17";
+    QTest::newRow("tab name in other case") << "network status" << "Network name" << QString() << unknown;
+    QTest::newRow("unknown tab") << "Other" << "IMEI" << QString() << unknown;
+    QTest::newRow("SIM table") << Sim << "IMSI number" << QString() << "262011234567890";
+    QTest::newRow("failed query") << Device << "IMEI" << "DevSrv_GetImeiInfo" << unknown;
+    QTest::newRow("translated key") << NetStatus << "PS network attachment" << QString() << "IDS_LANG_ATTACHED";
+}
+
+void tst_TabbedDialog::valueResolution()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, item);
+    QFETCH(QString, failingFunction);
+    QFETCH(QString, expected);
+    if (!failingFunction.isEmpty())
+        ZemoSim::setResult(failingFunction, 1);
+    QVERIFY(startPlugin(configWith()));
+    QString value;
+    m_plugin->getValueLabelVal(tab, item, value);
+    QCOMPARE(value, expected.startsWith(QLatin1String("IDS_")) ? text(expected) : expected);
+    QVERIFY(!value.isEmpty());
+}
+
+void tst_TabbedDialog::pinStatusFallback_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("expected");
+
+    // The small catalogue translates only "ready" and the unknown text.
+    QTest::newRow("not initialised, untranslated") << 0 << "the PIN doesn't Initialized";
+    QTest::newRow("ready") << 1 << "ready";
+    QTest::newRow("other key, untranslated") << 2 << "n/a";
+}
+
+void tst_TabbedDialog::pinStatusFallback()
+{
+    QFETCH(int, state);
+    QFETCH(QString, expected);
+    QVERIFY(Change::installTranslation(QStringLiteral(TABBED_TEST_QM_DIR), QStringLiteral("DiagnosisPlugin"),
+                                       QStringLiteral("xx")));
+    ZemoSim::setFunction(QStringLiteral("DevSrv_GetPinStatus"), {{"state", state}});
+    QVERIFY(startPlugin(configWith()));
+    QString value;
+    m_plugin->getValueLabelVal(Sim, QStringLiteral("PIN code status"), value);
+    QCOMPARE(value, expected);
+}
+
+// --- Fills ----------------------------------------------------------------------------------
+
+void tst_TabbedDialog::firstPageFilledDuringConstruction()
+{
+    QVERIFY(openDialog());
+    QVERIFY(m_plugin->isTabFilled(0));
+    for (int i = 1; i < m_plugin->tabFilledFlagCount(); ++i)
+        QVERIFY(!m_plugin->isTabFilled(i));
+    QCOMPARE(value(Device, QStringLiteral("Device name")), QStringLiteral("Bench Modem"));
+    QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("490154203237518"));
+    QCOMPARE(value(Device, QStringLiteral("Hardware version")), QStringLiteral("HW-B3"));
+    QCOMPARE(value(Device, QStringLiteral("Fireware version")), QStringLiteral("FW-2.4.1"));
+    QCOMPARE(value(Device, QStringLiteral("Firmware version")), text(QStringLiteral("IDS_MAINFRM_UNKNOWN")));
+    QCOMPARE(value(Device, QStringLiteral("Software version")), QStringLiteral("3.1.4"));
+    // Adding the pages filled nothing else.
+    QVERIFY(value(Sim, QStringLiteral("IMSI number")).isEmpty());
+    QVERIFY(value(NetStatus, QStringLiteral("IP address")).isEmpty());
+    const QStringList calls = deviceCalls();
+    QVERIFY(calls.contains(QStringLiteral("DevSrv_GetImeiInfo")));
+    QVERIFY(calls.filter(QStringLiteral("DevSrv_GetImsiInfo")).isEmpty());
+    QVERIFY(calls.filter(QStringLiteral("NetSrv_GetIPAddress")).isEmpty());
+}
+
+void tst_TabbedDialog::filledPageIsNotReadAgain()
+{
+    QVERIFY(openDialog());
+    switchTo(Sim);
+    QCOMPARE(value(Sim, QStringLiteral("IMSI number")), QStringLiteral("262011234567890"));
+    QVERIFY(m_plugin->isTabFilled(2));
+
+    // New device values are not read on the way back to filled pages.
+    ZemoSim::setFunction(QStringLiteral("DevSrv_GetImeiInfo"), {{"imei", "111111111111111"}});
+    ZemoSim::setFunction(QStringLiteral("DevSrv_GetImsiInfo"), {{"imsi", "999999999999999"}});
+    ZemoSim::clearCalls();
+    switchTo(Device);
+    switchTo(Sim);
+    switchTo(Device);
+    QCOMPARE(deviceCalls(), QStringList());
+    QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("490154203237518"));
+    QCOMPARE(value(Sim, QStringLiteral("IMSI number")), QStringLiteral("262011234567890"));
+
+    // Refresh reads the current page again, and leaves the flags alone.
+    refresh();
+    QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("111111111111111"));
+    QVERIFY(deviceCalls().contains(QStringLiteral("DevSrv_GetImeiInfo")));
+    QVERIFY(deviceCalls().filter(QStringLiteral("DevSrv_GetImsiInfo")).isEmpty());
+    QVERIFY(m_plugin->isTabFilled(0));
+    QVERIFY(!m_plugin->isTabFilled(1));
+}
+
+void tst_TabbedDialog::networkStatusReadAtEverySwitch()
+{
+    QVERIFY(openDialog());
+    switchTo(NetStatus);
+    QCOMPARE(value(NetStatus, QStringLiteral("IP address")), QStringLiteral("192.0.2.17"));
+    QCOMPARE(value(NetStatus, QStringLiteral("Network name")), QStringLiteral("Test Net"));
+    QVERIFY(!m_plugin->isTabFilled(3));
+
+    ZemoSim::setFunction(QStringLiteral("NetSrv_GetIPAddress"), {{"address", "198.51.100.4"}});
+    switchTo(Device);
+    ZemoSim::clearCalls();
+    switchTo(NetStatus);
+    QCOMPARE(value(NetStatus, QStringLiteral("IP address")), QStringLiteral("198.51.100.4"));
+    QCOMPARE(deviceCalls().filter(QStringLiteral("NetSrv_GetIPAddress")).size(), 1);
+    QVERIFY(!m_plugin->isTabFilled(3));
+}
+
+void tst_TabbedDialog::refreshFollowsTheNetwork()
+{
+    const QStringList lteOnly = {"RSRP", "RSRQ", "PCI"};
+    const QStringList otherOnly = {"CS network registration", "PS network registration"};
+    QVERIFY(openDialog());
+    switchTo(NetStatus);
+    for (const QString &item : lteOnly) {
+        QVERIFY2(!inForm(NetStatus, item), qPrintable(item));
+        QVERIFY(nameLabel(NetStatus, item)->isHidden());
+        QVERIFY(valueLabel(NetStatus, item)->isHidden());
+    }
+    for (const QString &item : otherOnly)
+        QVERIFY2(inForm(NetStatus, item) && !nameLabel(NetStatus, item)->isHidden(), qPrintable(item));
+    QCOMPARE(value(NetStatus, QStringLiteral("CS network registration")), text(QStringLiteral("IDS_LANG_ROAMING")));
+
+    m_siblings->statusBar.lte = true;
+    refresh();
+    for (const QString &item : lteOnly)
+        QVERIFY2(inForm(NetStatus, item) && !valueLabel(NetStatus, item)->isHidden(), qPrintable(item));
+    for (const QString &item : otherOnly) {
+        QVERIFY2(!inForm(NetStatus, item), qPrintable(item));
+        QVERIFY(nameLabel(NetStatus, item)->isHidden());
+        QVERIFY(valueLabel(NetStatus, item)->isHidden());
+    }
+    QCOMPARE(value(NetStatus, QStringLiteral("PCI")), QStringLiteral("301"));
+    // The rows keep their order; the other rows stay.
+    QVERIFY(inForm(NetStatus, QStringLiteral("Network name")));
+    auto *form = static_cast<QFormLayout *>(page(NetStatus)->layout());
+    int rsrpRow = -1;
+    int cellRow = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(nameLabel(NetStatus, QStringLiteral("RSRP")), &rsrpRow, &role);
+    form->getWidgetPosition(nameLabel(NetStatus, QStringLiteral("Cell ID")), &cellRow, &role);
+    QCOMPARE(cellRow, rsrpRow + 3);
+    QCOMPARE(form->rowCount(), 19 - 2);
+
+    m_siblings->statusBar.lte = false;
+    refresh();
+    for (const QString &item : lteOnly)
+        QVERIFY2(!inForm(NetStatus, item) && nameLabel(NetStatus, item)->isHidden(), qPrintable(item));
+    for (const QString &item : otherOnly)
+        QVERIFY2(inForm(NetStatus, item), qPrintable(item));
+}
+
+void tst_TabbedDialog::sharedItemNameStaysOnItsPage()
+{
+    // "IMEI" sits on the Device page and on the Network status page.
+    QVERIFY(openDialog());
+    QLabel *deviceImei = valueLabel(Device, QStringLiteral("IMEI"));
+    QLabel *statusImei = valueLabel(NetStatus, QStringLiteral("IMEI"));
+    QVERIFY(deviceImei && statusImei && deviceImei != statusImei);
+    switchTo(NetStatus);
+    refresh();
+    QCOMPARE(deviceImei->parentWidget(), page(Device));
+    QCOMPARE(nameLabel(Device, QStringLiteral("IMEI"))->parentWidget(), page(Device));
+    QVERIFY(inForm(Device, QStringLiteral("IMEI")));
+    QCOMPARE(deviceImei->text(), QStringLiteral("490154203237518"));
+    QVERIFY(inForm(NetStatus, QStringLiteral("IMEI")));
+    QCOMPARE(statusImei->text(), text(QStringLiteral("IDS_MAINFRM_UNKNOWN")));
+}
+
+void tst_TabbedDialog::deviceUnavailable()
+{
+    QVERIFY(openDialog());
+    const QString unknown = text(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    QVERIFY(ZemoSim::fireEvent(6601) > 0);
+    // The state only counts at the next fill.
+    QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("490154203237518"));
+
+    ZemoSim::clearCalls();
+    refresh();
+    QCOMPARE(deviceCalls(), QStringList());
+    for (const char *item : {"Device name", "Application port", "IMEI", "Hardware version", "Fireware version"})
+        QCOMPARE(value(Device, item), unknown);
+    QCOMPARE(value(Device, QStringLiteral("Software version")), QStringLiteral("3.1.4"));
+
+    switchTo(NetSettings);
+    QCOMPARE(value(NetSettings, QStringLiteral("APN")), QStringLiteral("internet.test"));
+    QCOMPARE(value(NetSettings, QStringLiteral("Network selection mode")), unknown);
+    QCOMPARE(deviceCalls(), QStringList());
+
+    QVERIFY(ZemoSim::fireEvent(6000) > 0);
+    switchTo(Device);
+    refresh();
+    QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("490154203237518"));
+}
+
+void tst_TabbedDialog::rightToLeftMinusSign()
+{
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    QVERIFY(openDialog());
+    switchTo(NetStatus);
+    QCOMPARE(value(NetStatus, QStringLiteral("RSCP")), QStringLiteral("87-"));
+    QCOMPARE(value(NetStatus, QStringLiteral("IP address")), QStringLiteral("192.0.2.17"));
+    refresh();
+    QCOMPARE(value(NetStatus, QStringLiteral("RSCP")), QStringLiteral("-87"));
+    switchTo(Device);
+    switchTo(NetStatus);
+    QCOMPARE(value(NetStatus, QStringLiteral("RSCP")), QStringLiteral("87-"));
+
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    switchTo(Device);
+    switchTo(NetStatus);
+    QCOMPARE(value(NetStatus, QStringLiteral("RSCP")), QStringLiteral("-87"));
+}
+
+void tst_TabbedDialog::customisedCaption()
+{
+    // The SIM page reads "USIM": contained in the configured caption, but not equal to it.
+    QVERIFY(openDialog());
+    switchTo(Sim);
+    QCOMPARE(tabWidget()->tabText(tabWidget()->currentIndex()), QStringLiteral("USIM"));
+    QCOMPARE(value(Sim, QStringLiteral("IMSI number")), QStringLiteral("262011234567890"));
+
+    ZemoSim::setFunction(QStringLiteral("DevSrv_GetImsiInfo"), {{"imsi", "999999999999999"}});
+    ZemoSim::clearCalls();
+    refresh();
+    QCOMPARE(deviceCalls(), QStringList());
+    QCOMPARE(value(Sim, QStringLiteral("IMSI number")), QStringLiteral("262011234567890"));
+}
+
+void tst_TabbedDialog::emptyCaptionFillsFirstTab()
+{
+    // Without a prompt the SIM page's caption is empty, which every caption contains.
+    QVERIFY(openDialog(configWith("<simmsgprompt>USIM</simmsgprompt>", QByteArray())));
+    ZemoSim::setFunction(QStringLiteral("DevSrv_GetImeiInfo"), {{"imei", "111111111111111"}});
+    switchTo(Sim);
+    QVERIFY(m_plugin->isTabFilled(2));
+    QVERIFY(value(Sim, QStringLiteral("IMSI number")).isEmpty());
+    QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("111111111111111"));
+}
+
+void tst_TabbedDialog::cancelClosesAndForgets()
+{
+    QVERIFY(openDialog());
+    QPointer<ExtendDialog> dialog = frame();
+    QPushButton *cancel = button("Cancel");
+    cancel->click();
+    QVERIFY(!dialog->isVisible());
+    QTRY_VERIFY(dialog.isNull());
+    // Host closing afterwards finds nothing to close; a new dialog works as before.
+    QCOMPARE(m_plugin->Notify(0x1004), 0);
+    QVERIFY(m_plugin->ShowWindow(m_host));
+    QVERIFY(frame() && frame()->isVisible());
+    QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("490154203237518"));
+    QCOMPARE(m_plugin->Notify(0x1004), 0);
+    QTRY_VERIFY(!frame());
+}
+
+// --- Export ---------------------------------------------------------------------------------
+
+void tst_TabbedDialog::exportMatchesGolden_data()
+{
+    QTest::addColumn<bool>("lte");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<QString>("golden");
+
+    QTest::newRow("not LTE") << false << false << "export-gsm.txt";
+    QTest::newRow("LTE") << true << false << "export-lte.txt";
+    // Minus signs are written as read.
+    QTest::newRow("right to left") << false << true << "export-gsm.txt";
+}
+
+void tst_TabbedDialog::exportMatchesGolden()
+{
+    QFETCH(bool, lte);
+    QFETCH(bool, rightToLeft);
+    QFETCH(QString, golden);
+    if (rightToLeft)
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    QVERIFY(openDialog());
+    m_siblings->statusBar.lte = lte;
+    const QString file = outPath(QStringLiteral("diagnostics.txt"));
+    TraceCapture trace;
+    const QString complaint = pressSave(file);
+    QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+    QCOMPARE(trace.matching(QStringLiteral("saveToFile: file writing success")).size(), 1);
+    QCOMPARE(m_fileDialogs, 1);
+    QCOMPARE(m_fileDialogDirectory, QDir::homePath());
+    QCOMPARE(m_fileDialogFilters, QStringList({"Text Files (*.txt)"}));
+    QCOMPARE(m_fileDialogParent, frame()->mainWidget());
+    QVERIFY(expectSuccessMessage());
+
+    const QByteArray written = readAll(file);
+    QVERIFY2(!goldenFile(golden).isEmpty(), qPrintable(golden));
+    QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(readAll(goldenFile(golden))));
+    // What the golden file stands for, spelt out.
+    QVERIFY(!written.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(!written.contains('\r'));
+    QVERIFY(!written.contains(text(QStringLiteral("IDS_MAINFRM_SERIAL_NUMBER")).toUtf8()));
+    QVERIFY(!written.contains("\nUSIM\n"));
+    QCOMPARE(written.contains(text(QStringLiteral("IDS_MAINFRM_RSRP")).toUtf8() + ' '), lte);
+    QCOMPARE(written.contains(text(QStringLiteral("IDS_MAINFRM_CS_REGISTRATION")).toUtf8() + ' '), !lte);
+    QVERIFY(written.endsWith(text(QStringLiteral("IDS_TAB_DEVICE")).toUtf8() + "\n\n"));
+}
+
+void tst_TabbedDialog::exportIgnoresUnavailableFlag()
+{
+    QVERIFY(openDialog());
+    QVERIFY(ZemoSim::fireEvent(6601) > 0);
+    const QString file = outPath(QStringLiteral("away.txt"));
+    QVERIFY(pressSave(file).isEmpty());
+    QVERIFY(expectSuccessMessage());
+    QCOMPARE(QString::fromUtf8(readAll(file)), QString::fromUtf8(readAll(goldenFile(QStringLiteral("export-gsm.txt")))));
+    // The dialog itself follows the flag.
+    refresh();
+    QCOMPARE(value(Device, QStringLiteral("IMEI")), text(QStringLiteral("IDS_MAINFRM_UNKNOWN")));
+}
+
+void tst_TabbedDialog::exportReplacesExistingFile()
+{
+    QVERIFY(openDialog());
+    const QString file = outPath(QStringLiteral("existing.txt"));
+    QVERIFY(writeFile(file, QByteArray(4000, 'x')));
+    QVERIFY(pressSave(file).isEmpty());
+    QVERIFY(expectSuccessMessage());
+    QCOMPARE(QString::fromUtf8(readAll(file)), QString::fromUtf8(readAll(goldenFile(QStringLiteral("export-gsm.txt")))));
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"existing.txt"}));
+}
+
+void tst_TabbedDialog::exportCancelled()
+{
+    QVERIFY(openDialog());
+    ZemoSim::clearCalls();
+    QVERIFY(pressSave(outPath(QStringLiteral("never.txt")), FileDialogAnswerer::Answer::Cancel).isEmpty());
+    QCOMPARE(m_fileDialogs, 1);
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QCOMPARE(deviceCalls(), QStringList());
+}
+
+void tst_TabbedDialog::exportFailure_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("traceLine");
+
+    QTest::newRow("folder missing") << "missing" << "Error in opening file";
+    QTest::newRow("read-only folder") << "read-only" << "Error in opening file";
+    QTest::newRow("no inode left") << "no-inode" << "Error in opening file";
+    QTest::newRow("file size limit") << "size-limit" << "Error in writing file";
+    QTest::newRow("full filesystem") << "full" << "Error in writing file";
+}
+
+void tst_TabbedDialog::exportFailure()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, traceLine);
+    const bool root = geteuid() == 0;
+    QVERIFY(openDialog());
+
+    const QByteArray earlier("an earlier export\n");
+    QString folder = outPath(QStringLiteral("target"));
+    QString file = folder + QStringLiteral("/diagnostics.txt");
+    QVERIFY(QDir().mkpath(folder));
+    std::unique_ptr<TmpfsMount> mount;
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    std::unique_ptr<FileSizeLimit> sizeLimit;
+
+    if (situation == QLatin1String("missing")) {
+        file = outPath(QStringLiteral("missing/diagnostics.txt"));
+    } else if (situation == QLatin1String("read-only")) {
+        if (root)
+            QSKIP("root writes into read-only folders");
+        QVERIFY(writeFile(file, earlier));
+        readOnly.reset(new ReadOnlyFolder(folder));
+    } else if (situation == QLatin1String("no-inode")) {
+        // Room for the folder and the earlier file only: no temporary file can be made.
+        mount.reset(new TmpfsMount(folder, "size=64k,nr_inodes=2"));
+        if (!mount->mounted())
+            QSKIP("mounting a small tmpfs needs root");
+        QVERIFY(writeFile(file, earlier));
+        QVERIFY(!writeFile(folder + QStringLiteral("/probe"), "x"));
+    } else if (situation == QLatin1String("size-limit")) {
+        QVERIFY(writeFile(file, earlier));
+        sizeLimit.reset(new FileSizeLimit(256));
+        QVERIFY(sizeLimit->ok());
+    } else if (situation == QLatin1String("full")) {
+        mount.reset(new TmpfsMount(folder, "size=16k"));
+        if (!mount->mounted())
+            QSKIP("mounting a small tmpfs needs root");
+        QVERIFY(writeFile(file, earlier));
+        // Fill what is left.
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(512, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+    }
+
+    TraceCapture trace;
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const QString complaint = pressSave(file);
+    sizeLimit.reset();
+    QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+    QVERIFY(expectFailureMessage());
+    QCOMPARE(trace.matching(traceLine).size(), 1);
+    QVERIFY(trace.matching(QStringLiteral("file writing success")).isEmpty());
+    if (situation == QLatin1String("missing")) {
+        QVERIFY(!QFile::exists(file));
+    } else {
+        QCOMPARE(readAll(file), earlier);
+        // No temporary file left behind.
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+    }
+}
+
+QTEST_MAIN(tst_TabbedDialog)
+#include "tst_tabbeddialog.moc"
