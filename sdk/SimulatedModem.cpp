@@ -582,7 +582,10 @@ void SimulatedModem::deviceThreadLoop()
         }
         const auto first = m_queue.begin();
         if (first->due > Clock::now()) {
-            m_queueChanged.wait_until(lock, first->due);
+            // A copy: wait_until reads the time again after waking, when the queue may have
+            // been cleared.
+            const auto due = first->due;
+            m_queueChanged.wait_until(lock, due);
             continue;
         }
         const int event = first->event;

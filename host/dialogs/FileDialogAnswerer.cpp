@@ -83,7 +83,12 @@ void FileDialogAnswerer::answer(QFileDialog *dialog)
         dialog->reject();
         return;
     }
-    static_cast<QDialog *>(dialog)->accept(); // public in QDialog, overridden by QFileDialog
+    // Accepted from the event loop, not from this tick: for an existing file the dialog asks
+    // whether to replace it in a loop of its own, and Qt fires no timer inside its own timeout,
+    // so the question would never be answered.
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); }, // public in QDialog
+        Qt::QueuedConnection);
 }
 
 bool FileDialogAnswerer::isSelected(QFileDialog *dialog) const

@@ -424,7 +424,7 @@ void DiagnosticsCdmaUI::onSaveClicked()
     const QString startPath = QDir::homePath() + QStringLiteral("/*.txt");
     const QString fileName = QFileDialog::getSaveFileName(m_pwidgetCdmaDiagnostic, QString(), startPath,
                                                           QStringLiteral("Text Files (*.txt)"));
-    if (fileName.isEmpty())
+    if (fileName.isNull()) // cancelled
         return;
     if (saveFile(fileName) != 0)
         showExportMessage(this, m_pwidgetCdmaDiagnostic, "IDS_ERROR_CAPTION", "IDS_EXPORTFAILURE_PROMPT");

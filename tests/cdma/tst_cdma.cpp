@@ -8,6 +8,7 @@
 #include <Change.h>
 #include <CommonUtils.h>
 #include <ExtendDialog.h>
+#include <FileDialogAnswerer.h>
 #include <PluginInterfaces.h>
 #include <TestSupport.h>
 #include <ZemoSimulator.h>
@@ -19,6 +20,7 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
@@ -26,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -163,54 +164,6 @@ private:
     rlimit m_previous {};
     void (*m_previousHandler)(int) = nullptr;
     bool m_active = false;
-};
-
-// Answers the modal dialogs that Save opens: the file dialog with a file name (or Cancel),
-// and the question whether to replace an existing file with Yes.
-class DialogAnswer : public QObject
-{
-public:
-    explicit DialogAnswer(const QString &fileName, bool accept = true)
-        : m_fileName(fileName), m_accept(accept)
-    {
-        connect(&m_timer, &QTimer::timeout, this, &DialogAnswer::poll);
-        m_timer.start(10);
-    }
-
-    int fileDialogs = 0;
-    QString directory;
-    QStringList nameFilters;
-    QWidget *dialogParent = nullptr;
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *fileDialog = qobject_cast<QFileDialog *>(modal)) {
-            if (++fileDialogs > 5) { // not accepted: give up rather than loop
-                fileDialog->reject();
-                return;
-            }
-            directory = fileDialog->directory().absolutePath();
-            nameFilters = fileDialog->nameFilters();
-            dialogParent = fileDialog->parentWidget();
-            if (m_accept) {
-                fileDialog->selectFile(m_fileName);
-                static_cast<QDialog *>(fileDialog)->accept(); // QFileDialog hides it
-            } else {
-                fileDialog->reject();
-            }
-        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-                yes->click();
-            else
-                box->reject();
-        }
-    }
-
-    QString m_fileName;
-    bool m_accept;
-    QTimer m_timer;
 };
 
 }
@@ -838,12 +791,12 @@ void TestCdma::exportThroughSaveButton()
     // Cancelled: nothing written, nothing said.
     const QString path = m_out->filePath(QStringLiteral("report")); // no extension is added
     {
-        DialogAnswer answer(path, false);
+        FileDialogAnswerer answer(path, FileDialogAnswerer::Answer::Cancel);
         save->click();
-        QCOMPARE(answer.fileDialogs, 1);
-        QCOMPARE(answer.directory, QDir(QDir::homePath()).absolutePath());
-        QCOMPARE(answer.nameFilters, QStringList {QStringLiteral("Text Files (*.txt)")});
-        QCOMPARE(answer.dialogParent, mainWidget());
+        QCOMPARE(answer.dialogCount(), 1);
+        QCOMPARE(answer.directory(), QDir(QDir::homePath()).absolutePath());
+        QCOMPARE(answer.nameFilters(), QStringList {QStringLiteral("Text Files (*.txt)")});
+        QCOMPARE(answer.dialogParent(), mainWidget());
     }
     QVERIFY(QDir(m_out->path()).entryList(QDir::Files).isEmpty());
     QVERIFY(m_messages.isEmpty());
@@ -851,9 +804,10 @@ void TestCdma::exportThroughSaveButton()
     // Chosen: an existing file is replaced.
     QVERIFY(writeFile(path, "an earlier and much longer export that must go away entirely\n"));
     {
-        DialogAnswer answer(path);
+        FileDialogAnswerer answer(path);
         save->click();
-        QCOMPARE(answer.fileDialogs, 1);
+        QCOMPARE(answer.dialogCount(), 1);
+        QVERIFY2(answer.error().isEmpty(), qPrintable(answer.error()));
     }
     QCOMPARE(QString::fromUtf8(readAll(path)), trKey(kCarriers) + " 2\n\n");
     QCOMPARE(QDir(m_out->path()).entryList(QDir::Files), QStringList {QStringLiteral("report")});
@@ -921,12 +875,13 @@ void TestCdma::exportFailures()
     QCOMPARE(QDir(m_out->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
 
     if (throughFileDialog) {
-        DialogAnswer answer(target);
+        FileDialogAnswerer answer(target);
         {
             auto limit = limited();
             button("Save")->click();
         }
-        QCOMPARE(answer.fileDialogs, 1);
+        QCOMPARE(answer.dialogCount(), 1);
+        QVERIFY2(answer.error().isEmpty(), qPrintable(answer.error()));
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].icon, QMessageBox::Information);
         QCOMPARE(m_messages[0].caption, trKey(QStringLiteral("IDS_ERROR_CAPTION")));
@@ -941,8 +896,16 @@ void TestCdma::exportFailures()
 
 void TestCdma::throughLoadedPlugin()
 {
+    const QString profilePath = sourceDir() + QStringLiteral("/profiles/cdma.json");
     QString error;
-    QVERIFY2(ZemoSim::loadProfile(sourceDir() + QStringLiteral("/profiles/cdma.json"), &error), qPrintable(error));
+    QVERIFY2(ZemoSim::loadProfile(profilePath, &error), qPrintable(error));
+    const QString profileEsn = QJsonDocument::fromJson(readAll(profilePath))
+                                   .object()
+                                   .value(QStringLiteral("DevSrv_GetESN"))
+                                   .toObject()
+                                   .value(QStringLiteral("esn"))
+                                   .toString();
+    QVERIFY(!profileEsn.isEmpty());
 
     QPluginLoader loader(buildBaseDir() + QStringLiteral("/plugins/DiagnosisPlugin/libDiagnosisPlugin.so"));
     QObject *object = loader.instance();
@@ -958,14 +921,17 @@ void TestCdma::throughLoadedPlugin()
     QPointer<ExtendDialog> dialog = latestDialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(shownRows(), allKeys());
-    QCOMPARE(valueText(kEsn), QStringLiteral("80A1B2C3"));
+    QCOMPARE(valueText(kEsn), profileEsn);
     button("Cancel")->click();
     processDeletes();
     QVERIFY(!dialog);
 
+    // The same object builds the next window from the device's answers of now.
+    QVERIFY(ZemoSim::setFunction(QStringLiteral("DevSrv_GetSimStatus"), {{"state", 240}}));
     QVERIFY(plugin->ShowWindow(m_host));
     dialog = latestDialog();
     QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(shownRows(), keysWithout({kSimMessages, kSimContacts}));
     QCOMPARE(trace.matching(created).size(), 1);
     QPointer<DiagnosticsCdmaUI> cdma = DiagnosticsCdmaUI::CreateInstance(); // the plug-in's own
 
@@ -986,6 +952,22 @@ void TestCdma::throughLoadedPlugin()
     processDeletes();
     QCOMPARE(notify->Notify(HostEvent::ApplicationClosing), 0);
     QVERIFY(cdma);
+
+    // A window of another device type in between neither drops nor duplicates the object,
+    // and the teardown gives it back.
+    QVERIFY(ZemoSim::setFunction(QStringLiteral("DevSrv_GetProductType"), {{"type", 0}}));
+    trace.clear();
+    QVERIFY(plugin->ShowWindow(m_host));
+    QVERIFY(!latestDialog());
+    const auto tabbed = m_host->findChildren<ExtendDialog *>();
+    QCOMPARE(tabbed.size(), 1);
+    tabbed.first()->close();
+    processDeletes();
+    QVERIFY(ZemoSim::setFunction(QStringLiteral("DevSrv_GetProductType"), {{"type", 1}}));
+    QVERIFY(plugin->ShowWindow(m_host));
+    QVERIFY(latestDialog());
+    QVERIFY(trace.matching(created).isEmpty());
+    QCOMPARE(DiagnosticsCdmaUI::CreateInstance(), cdma.data());
 
     plugin->ReleaseResources();
     QVERIFY(!cdma);
