@@ -51,16 +51,17 @@ QString pair(int first, int second)
     return QString::number(first, 10) + QLatin1Char('/') + QString::number(second, 10);
 }
 
-QObject *siblingPlugin(const char *id, int code)
+// The sibling's object from the host's container; the trace lines carry the caller's name.
+QObject *siblingPlugin(const char *id, int code, const char *caller)
 {
     PluginContainer *container = Startup::GetPluginContainer();
     if (!container)
         return nullptr;
-    DIAG_TRACE("%s: %s: %s:Get plugin container succsess");
+    DIAG_TRACE_FOR(caller, "%s: %s: %s:Get plugin container succsess");
     QObject *plugin = container->GetPlugin(QLatin1String(id), code);
     if (!plugin)
         return nullptr;
-    DIAG_TRACE("%s: %s: %s:get plugin success");
+    DIAG_TRACE_FOR(caller, "%s: %s: %s:get plugin success");
     return plugin;
 }
 
@@ -222,7 +223,7 @@ IStatusBarUI *DiagnosticsUILogic::getStatusBarInstance()
 {
     DIAG_TRACE("%s: %s: %s: called");
     return qobject_cast<IStatusBarUI *>(
-        siblingPlugin(SiblingPlugin::StatusBarId, SiblingPlugin::StatusBarCode));
+        siblingPlugin(SiblingPlugin::StatusBarId, SiblingPlugin::StatusBarCode, __func__));
 }
 
 bool DiagnosticsUILogic::isLTENetwork()
@@ -265,7 +266,7 @@ QString DiagnosticsUILogic::getProfileName()
 {
     // Stays null when no dial-up plug-in answers: GetAPN tells that apart from an empty name.
     QString result;
-    QObject *plugin = siblingPlugin(SiblingPlugin::DialupId, SiblingPlugin::DialupCode);
+    QObject *plugin = siblingPlugin(SiblingPlugin::DialupId, SiblingPlugin::DialupCode, __func__);
     if (auto *dialup = qobject_cast<IDialupUIService *>(plugin))
         dialup->IGetProfileName(result);
     return result;
@@ -503,6 +504,7 @@ QString DiagnosticsUILogic::GetRSSI()
 
 QString DiagnosticsUILogic::returnString(int level)
 {
+    DIAG_TRACE("%s: %s: %s: called");
     if (level == 0)
         return QStringLiteral("<= -113dBm");
     if (level == 1)
@@ -848,7 +850,7 @@ QString DiagnosticsUILogic::GetAPN()
     if (profileName.isNull())
         return QString();
     QObject *plugin =
-        siblingPlugin(SiblingPlugin::ConnectionSettingsId, SiblingPlugin::ConnectionSettingsCode);
+        siblingPlugin(SiblingPlugin::ConnectionSettingsId, SiblingPlugin::ConnectionSettingsCode, __func__);
     auto *settings = qobject_cast<INetConnectSetting *>(plugin);
     if (!settings)
         return QString();

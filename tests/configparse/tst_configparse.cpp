@@ -2,9 +2,18 @@
 #include <TestSupport.h>
 #include <ZemoSimulator.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Reading DiagnosisConfig.xml: sections, gates, tabs, errors and the counted singleton.
 class tst_ConfigParse : public QObject
@@ -25,6 +34,7 @@ private slots:
     void hostileFiles_data();
     void hostileFiles();
     void missingFileIsNotOpened();
+    void namedPipeIsNotOpened();
     void loadTwiceAppendsTabs();
     void releaseData();
     void referenceCount();
@@ -299,6 +309,38 @@ void tst_ConfigParse::missingFileIsNotOpened()
     QCOMPARE(m_config->LoadFile(QStringLiteral("NoSuchFile.xml")), 3);
     QVERIFY(QDir().mkpath(m_base->path() + QStringLiteral("/plugins/DiagnosisPlugin/Directory.xml")));
     QCOMPARE(m_config->LoadFile(QStringLiteral("Directory.xml")), 3);
+    QCOMPARE(describe(), QStringLiteral("settings: \ncustom: "));
+}
+
+// Opening a pipe for reading waits for a writer: a pipe at the configuration's place must not
+// stall the plug-in's start-up.
+void tst_ConfigParse::namedPipeIsNotOpened()
+{
+    const QByteArray path = QFile::encodeName(m_base->configPath());
+    QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+
+    // Should the reader block after all, a late writer lets it go, so that the test fails on
+    // its time instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread unblock([&] {
+        for (int i = 0; i < 300 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done)
+            return;
+        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    TraceCapture quiet;
+    const int result = m_config->LoadFile(QStringLiteral("DiagnosisConfig.xml"));
+    const qint64 elapsed = timer.elapsed();
+    done = true;
+    unblock.join();
+
+    QCOMPARE(result, 3);
+    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
     QCOMPARE(describe(), QStringLiteral("settings: \ncustom: "));
 }
 

@@ -82,6 +82,8 @@ private slots:
     void statusBar();
     void profileName_data();
     void profileName();
+    void siblingLookupTrace_data();
+    void siblingLookupTrace();
     void registration_data();
     void registration();
     void unregistration_data();
@@ -338,6 +340,47 @@ void TestLogic::profileName()
     QCOMPARE(name.isNull(), expected.isNull()); // GetAPN tells a null name from an empty one
 }
 
+// The lookup lines name the function that asked for the sibling, not a shared helper.
+void TestLogic::siblingLookupTrace_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<int>("present"); // siblings registered
+    QTest::addColumn<int>("containerLines");
+    QTest::addColumn<int>("pluginLines");
+
+    const int all = SimulatedSiblings::All;
+    QTest::newRow("getStatusBarInstance") << QStringLiteral("getStatusBarInstance") << all << 1 << 1;
+    QTest::newRow("getStatusBarInstance, absent")
+        << QStringLiteral("getStatusBarInstance") << (all & ~SimulatedSiblings::StatusBar) << 1 << 0;
+    QTest::newRow("getProfileName") << QStringLiteral("getProfileName") << all << 1 << 1;
+    QTest::newRow("GetAPN") << QStringLiteral("GetAPN") << all << 1 << 1;
+    QTest::newRow("GetAPN, no connection settings")
+        << QStringLiteral("GetAPN") << (all & ~SimulatedSiblings::ConnectionSettings) << 1 << 0;
+}
+
+void TestLogic::siblingLookupTrace()
+{
+    QFETCH(QString, function);
+    QFETCH(int, present);
+    QFETCH(int, containerLines);
+    QFETCH(int, pluginLines);
+
+    m_siblings->dialup.profileName = QStringLiteral("Internet");
+    m_siblings->registerIn(Startup::GetPluginContainer(), present);
+    DiagnosticsUILogic *logic = DiagnosticsUILogic::GetInstance();
+    TraceCapture trace;
+    if (function == QLatin1String("getStatusBarInstance"))
+        logic->getStatusBarInstance();
+    else if (function == QLatin1String("getProfileName"))
+        logic->getProfileName();
+    else
+        logic->GetAPN();
+
+    const QStringList lines = trace.lines();
+    QCOMPARE(traceCount(lines, function, QStringLiteral("Get plugin container succsess")), containerLines);
+    QCOMPARE(traceCount(lines, function, QStringLiteral("get plugin success")), pluginLines);
+}
+
 void TestLogic::registration_data()
 {
     QTest::addColumn<long>("mgrResult");
@@ -461,7 +504,6 @@ void TestLogic::callbackWhileDestroying()
     stop = true;
     device.join();
     qInstallMessageHandler(previous);
-    fprintf(stderr, "TMP cycles %d ms %lld delivered %d null %d\n", cycles, (long long)timer.elapsed(), int(delivered), int(nullInstanceLines));
 
     QVERIFY2(delivered > 0, "no event reached a live object");
     QVERIFY2(nullInstanceLines > 0, "no event arrived between two objects");

@@ -761,6 +761,7 @@ void TestQueries::traceLines_data()
          "GetIMEI", QStringLiteral(" ZEMO_DevSrv_GetImeiInfo returned: %1, 0:").arg(longText(24)));
     line("product type", "GetRSSI", merged({fn("NetSrv_GetRowRSSI", {{"rssi", 16}}), fn("DevSrv_GetProductType", {{"type", 2}})}),
          "=======> ", "GetDeviceType", " ZEMO_DevSrv_GetProductType(2) returned 0:");
+    line("standard scale", "GetRSSI", fn("NetSrv_GetRowRSSI", {{"rssi", 16}}), "", "returnString", " called");
     line("RSSI success", "GetRSSI", fn("NetSrv_GetRowRSSI", {{"rssi", 16}}), "", "GetRSSI",
          " ZEMO_NetSrv_GetRowRSSI(16) success 0:");
     line("port", "GetApplicationPort", fn("DevSrv_GetPortInfo", {{"port", 7}}), "", "GetApplicationPort",
