@@ -139,6 +139,9 @@ JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int ta
                                .arg(tab).arg(tabs->count()));
         tabs->setCurrentIndex(tab);
         what = QStringLiteral("page %1 of %2 (%3)").arg(tab).arg(tabs->count()).arg(tabs->tabText(tab));
+    } else if (tab > 0) {
+        return failure(HostExit::NoSuchPage,
+                       QStringLiteral("the CDMA diagnostics window has only page 0, not page %1").arg(tab));
     }
     // Let the page's layout settle before it is drawn.
     QCoreApplication::sendPostedEvents();

@@ -123,6 +123,9 @@ bool PluginHost::loadProfile()
     } else {
         path = findInTrees(QStringLiteral("profiles/%1.json").arg(modem));
         m_profileName = modem;
+        // A profile file in the current directory may be named without "./".
+        if (path.isEmpty() && QFileInfo(modem).isFile())
+            path = cleanAbsolute(modem);
         if (path.isEmpty()) {
             QStringList shipped;
             for (const QString &tree : trees()) {

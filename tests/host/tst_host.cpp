@@ -1,0 +1,689 @@
+// The demo host diagnosis-host end to end: its command line, headless export and screenshots,
+// a real window on an X server, and a run from an installed tree.
+
+#include <HostOptions.h>
+#include <TestSupport.h>
+
+#include <Change.h>
+#include <CommonUtils.h>
+#include <ExtendDialog.h>
+#include <PluginInterfaces.h>
+#include <SimulatedSiblings.h>
+#include <Startup.h>
+#include <ZemoSimulator.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPluginLoader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const int hostTimeoutMs = 30000;
+
+QString hostPath()
+{
+    return buildBaseDir() + QStringLiteral("/bin/diagnosis-host");
+}
+
+QStringList lines(const QByteArray &text)
+{
+    return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A golden export; the software version row shows the host's own version.
+QStringList goldenLines(const QString &name)
+{
+    const QString path = QFINDTESTDATA(QStringLiteral("data/%1").arg(name));
+    QString text = QString::fromUtf8(readFile(path));
+    text.replace(QLatin1String("@HOST_VERSION@"), QLatin1String(DIAG_HOST_VERSION));
+    return text.split(QLatin1Char('\n'));
+}
+
+QStringList exportLines(const QString &path)
+{
+    return QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'));
+}
+
+// Pixels clearly darker or lighter than the area's most common colour: drawn text.
+int inkPixels(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int diff = qMax(qAbs(qRed(p) - qRed(background)),
+                                  qMax(qAbs(qGreen(p) - qGreen(background)), qAbs(qBlue(p) - qBlue(background))));
+            if (diff > 80)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+int differingPixels(const QImage &a, const QImage &b, const QRect &area)
+{
+    // The least over shifts of up to two pixels: the same text laid out a pixel apart still
+    // counts as the same.
+    int least = area.width() * area.height();
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            int differing = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QPoint other(x + dx, y + dy);
+                    differing += !b.valid(other) || a.pixel(x, y) != b.pixel(other) ? 1 : 0;
+                }
+            }
+            least = qMin(least, differing);
+        }
+    }
+    return least;
+}
+
+}
+
+struct HostRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+
+    QString describe() const
+    {
+        return QStringLiteral("exit %1\nstdout: %2\nstderr: %3")
+            .arg(exitCode)
+            .arg(QString::fromUtf8(out), QString::fromUtf8(err).left(4000));
+    }
+};
+
+class tst_Host : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void exportProfile_data();
+    void exportProfile();
+    void failure_data();
+    void failure();
+    void helpAndVersion();
+    void screenshot_data();
+    void screenshot();
+    void realWindowUnderXvfb();
+    void installedTree();
+
+private:
+    QProcessEnvironment headlessEnvironment() const;
+    HostRun runHost(const QStringList &arguments, const QProcessEnvironment &environment,
+                    const QString &program = hostPath());
+    HostRun runHost(const QStringList &arguments) { return runHost(arguments, headlessEnvironment()); }
+    QString work(const QString &relative) const { return m_work->path() + QLatin1Char('/') + relative; }
+    QWidget *openReferenceDialog(const QString &profile, bool rtl);
+    void closeReferenceDialog();
+    bool startXvfb(QString *display);
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<QTemporaryDir> m_work;
+    QPluginLoader m_loader;
+    IUIPlugin *m_plugin = nullptr;
+    INotify *m_notify = nullptr;
+    SimulatedSiblings m_siblings;
+    std::unique_ptr<QWidget> m_referenceHost;
+    std::unique_ptr<QProcess> m_xvfb;
+};
+
+void tst_Host::initTestCase()
+{
+    // The plug-in's trace of the reference dialogs is not what these tests look at.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QVERIFY2(QFileInfo(hostPath()).isExecutable(), qPrintable(hostPath()));
+    QVERIFY(!QFINDTESTDATA("data/export-wcdma.txt").isEmpty());
+}
+
+void tst_Host::cleanupTestCase()
+{
+    if (m_plugin) {
+        if (m_notify)
+            m_notify->Notify(HostEvent::ApplicationClosing);
+        m_plugin->ReleaseResources();
+        m_plugin->UnSDKRegisterEvent();
+        m_plugin = nullptr;
+    }
+}
+
+void tst_Host::init()
+{
+    m_home.reset(new QTemporaryDir);
+    m_work.reset(new QTemporaryDir);
+    QVERIFY(m_home->isValid());
+    QVERIFY(m_work->isValid());
+}
+
+void tst_Host::cleanup()
+{
+    closeReferenceDialog();
+    if (m_xvfb) {
+        m_xvfb->terminate();
+        if (!m_xvfb->waitForFinished(5000)) {
+            m_xvfb->kill();
+            m_xvfb->waitForFinished(5000);
+        }
+        m_xvfb.reset();
+    }
+    m_work.reset();
+    m_home.reset();
+}
+
+// What a user without a display has: no DISPLAY, no platform chosen, a home of its own and the
+// C locale, so the host picks the offscreen platform and English by itself.
+QProcessEnvironment tst_Host::headlessEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_LOGGING_RULES", "LANGUAGE",
+                             "LANG", "LC_ALL", "LC_MESSAGES", "XAUTHORITY"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("HOME"), m_home->path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path());
+    return env;
+}
+
+HostRun tst_Host::runHost(const QStringList &arguments, const QProcessEnvironment &environment,
+                          const QString &program)
+{
+    HostRun run;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_work->path());
+    process.start(program, arguments);
+    if (!process.waitForStarted(hostTimeoutMs))
+        return run;
+    run.finished = process.waitForFinished(hostTimeoutMs) && process.exitStatus() == QProcess::NormalExit;
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+void tst_Host::exportProfile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("golden");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("fileExists");
+
+    const QString saved = QStringLiteral("Information: The diagnostics information has been saved.");
+    QTest::newRow("default profile") << QStringList() << "export-wcdma.txt" << saved << false;
+    QTest::newRow("wcdma") << QStringList{"--modem", "wcdma"} << "export-wcdma.txt" << saved << false;
+    QTest::newRow("lte") << QStringList{"--modem", "lte"} << "export-lte.txt" << saved << false;
+    QTest::newRow("td-scdma") << QStringList{"--modem", "td-scdma"} << "export-td-scdma.txt" << saved << false;
+    QTest::newRow("cdma") << QStringList{"--modem", "cdma"} << "export-cdma.txt" << saved << false;
+    QTest::newRow("no-device") << QStringList{"--modem", "no-device"} << "export-no-device.txt" << saved << false;
+    QTest::newRow("German") << QStringList{"--lang", "de"} << "export-wcdma-de.txt"
+                            << QStringLiteral("Hinweis: Die Diagnosedaten wurden gespeichert.") << false;
+    QTest::newRow("status bar the only sibling")
+        << QStringList{"--modem", QFINDTESTDATA("data/statusbar-only.json")} << "export-statusbar-only.txt"
+        << saved << false;
+    QTest::newRow("replaces an existing file") << QStringList() << "export-wcdma.txt" << saved << true;
+}
+
+void tst_Host::exportProfile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, golden);
+    QFETCH(QString, message);
+    QFETCH(bool, fileExists);
+
+    const QString target = work(QStringLiteral("out/diagnostics.txt"));
+    if (fileExists)
+        QVERIFY(writeFile(target, "an older export\n"));
+    else
+        QVERIFY(QDir().mkpath(work(QStringLiteral("out"))));
+
+    const HostRun run = runHost(arguments + QStringList{QStringLiteral("--export"), target});
+    QVERIFY2(run.finished, qPrintable(run.describe()));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
+    QCOMPARE(lines(run.out), QStringList{message});
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(exportLines(target), goldenLines(golden));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures: a non-zero exit and one line on standard error that says what went wrong
+
+void tst_Host::failure_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("said");
+
+    const QString config = QStringLiteral("@/nosave/plugins/DiagnosisPlugin/DiagnosisConfig.xml");
+    QTest::newRow("configuration without Save")
+        << QStringList{"--base-dir", "@/nosave", "--export", "@/out.txt"} << 1
+        << QStringList{"the diagnostics window has no Save button", config};
+    QTest::newRow("export into a missing folder")
+        << QStringList{"--export", "@/missing/out.txt"} << 1
+        << QStringList{"export to @/missing/out.txt failed", "The diagnostics information could not be saved."};
+    QTest::newRow("export below a plain file")
+        << QStringList{"--export", "@/plain/out.txt"} << 1 << QStringList{"@/plain/out.txt"};
+    QTest::newRow("export onto a folder")
+        << QStringList{"--export", "@/folder"} << 1 << QStringList{"@/folder", "is a directory"};
+    QTest::newRow("malformed profile")
+        << QStringList{"--modem", "@/malformed.json", "--export", "@/out.txt"} << 1
+        << QStringList{"@/malformed.json", "not valid JSON"};
+    QTest::newRow("profile value of the wrong type")
+        << QStringList{"--modem", "@/wrongtype.json", "--export", "@/out.txt"} << 1
+        << QStringList{"@/wrongtype.json", "DevSrv_GetImeiInfo.imei", "expected a string"};
+    QTest::newRow("unknown profile")
+        << QStringList{"--modem", "umts", "--export", "@/out.txt"} << 1
+        << QStringList{"'umts'", "known profiles: cdma, lte, no-device, td-scdma, wcdma"};
+    QTest::newRow("missing base directory")
+        << QStringList{"--base-dir", "@/none", "--export", "@/out.txt"} << 1
+        << QStringList{"@/none", "does not exist"};
+    QTest::newRow("plug-in that does not load")
+        << QStringList{"--base-dir", "@/badplugin", "--export", "@/out.txt"} << 1
+        << QStringList{"cannot load the diagnostics plug-in",
+                       "@/badplugin/plugins/DiagnosisPlugin/libDiagnosisPlugin.so"};
+    QTest::newRow("unknown language")
+        << QStringList{"--lang", "xx", "--export", "@/out.txt"} << 1 << QStringList{"no translation xx"};
+    QTest::newRow("page the window lacks")
+        << QStringList{"--screenshot", "@/out.png", "--tab", "4"} << 3 << QStringList{"no page 4", "4 pages"};
+    QTest::newRow("second page of the CDMA window")
+        << QStringList{"--modem", "cdma", "--screenshot", "@/out.png", "--tab", "1"} << 3
+        << QStringList{"only page 0"};
+    QTest::newRow("screenshot into a missing folder")
+        << QStringList{"--screenshot", "@/missing/out.png"} << 1
+        << QStringList{"cannot write the screenshot @/missing/out.png"};
+    QTest::newRow("unknown option") << QStringList{"--colour", "blue"} << 2 << QStringList{"colour", "--help"};
+    QTest::newRow("export and screenshot at once")
+        << QStringList{"--export", "@/out.txt", "--screenshot", "@/out.png"} << 2 << QStringList{"cannot be combined"};
+    QTest::newRow("page number that is not one")
+        << QStringList{"--screenshot", "@/out.png", "--tab", "second"} << 2 << QStringList{"'second'"};
+}
+
+void tst_Host::failure()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, said);
+
+    // The world the rows refer to, under @.
+    QByteArray config = readFile(shippedConfigPath());
+    const QByteArray saveOn = "<item name=\"SaveButton\" value=\"true\"/>";
+    QVERIFY(config.contains(saveOn));
+    config.replace(saveOn, "<item name=\"SaveButton\" value=\"false\"/>");
+    QVERIFY(writeFile(work(QStringLiteral("nosave/plugins/DiagnosisPlugin/DiagnosisConfig.xml")), config));
+    QVERIFY(writeFile(work(QStringLiteral("badplugin/plugins/DiagnosisPlugin/libDiagnosisPlugin.so")),
+                      "this is not a shared library\n"));
+    QVERIFY(writeFile(work(QStringLiteral("plain")), "a file, not a folder\n"));
+    QVERIFY(QDir().mkpath(work(QStringLiteral("folder"))));
+    QVERIFY(writeFile(work(QStringLiteral("malformed.json")), "{ \"DevSrv_GetSN\": { \"sn\": \"ZM2K\" }\n"));
+    QVERIFY(writeFile(work(QStringLiteral("wrongtype.json")), "{ \"DevSrv_GetImeiInfo\": { \"imei\": 3527 } }\n"));
+
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), m_work->path());
+    const HostRun run = runHost(arguments);
+    QVERIFY2(run.finished, qPrintable(run.describe()));
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
+
+    const QStringList errors = lines(run.err);
+    QVERIFY2(errors.size() == 1, qPrintable(run.describe()));
+    QVERIFY2(errors.first().startsWith(QLatin1String("diagnosis-host: ")), qPrintable(errors.first()));
+    for (QString text : said) {
+        text.replace(QLatin1Char('@'), m_work->path());
+        QVERIFY2(errors.first().contains(text), qPrintable(QStringLiteral("'%1' not in: %2").arg(text, errors.first())));
+    }
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.png"))));
+}
+
+void tst_Host::helpAndVersion()
+{
+    const HostRun version = runHost({QStringLiteral("--version")});
+    QVERIFY2(version.finished && version.exitCode == 0, qPrintable(version.describe()));
+    QCOMPARE(lines(version.out), QStringList{QStringLiteral("diagnosis-host " DIAG_HOST_VERSION)});
+
+    const HostRun help = runHost({QStringLiteral("--help")});
+    QVERIFY2(help.finished && help.exitCode == 0, qPrintable(help.describe()));
+    const QString text = QString::fromUtf8(help.out);
+    for (const char *option : {"--modem <PROFILE>", "--base-dir <DIR>", "--lang <CODE>", "--rtl", "--export <FILE>",
+                               "--screenshot <FILE>", "--tab <N>", "--help", "--version"})
+        QVERIFY2(text.contains(QLatin1String(option)), option);
+    for (const char *profile : {"wcdma", "lte", "td-scdma", "cdma", "no-device"})
+        QVERIFY2(text.contains(QLatin1String(profile)), profile);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screenshots, checked against the same dialog opened here from the same profile
+
+QWidget *tst_Host::openReferenceDialog(const QString &profile, bool rtl)
+{
+    if (!m_plugin) {
+        m_loader.setFileName(buildBaseDir() + QStringLiteral("/" DIAG_PLUGIN_SUBDIR "/libDiagnosisPlugin.so"));
+        QObject *instance = m_loader.instance();
+        if (!instance) {
+            qWarning("%s", qPrintable(m_loader.errorString()));
+            return nullptr;
+        }
+        m_plugin = qobject_cast<IUIPlugin *>(instance);
+        m_notify = qobject_cast<INotify *>(instance);
+        // The host's own version is the software version the dialog shows, in the host's font.
+        QCoreApplication::setApplicationVersion(QStringLiteral(DIAG_HOST_VERSION));
+        QFont font = QApplication::font();
+        font.setPointSize(HostStyle::FontPointSize);
+        QApplication::setFont(font);
+        CommonUtils::SetPluginLibraryPath(buildBaseDir());
+        if (!m_plugin || !m_plugin->Init())
+            return nullptr;
+    }
+    ZemoSim::reset();
+    QString error;
+    if (!ZemoSim::loadProfile(buildBaseDir() + QStringLiteral("/profiles/%1.json").arg(profile), &error)) {
+        qWarning("%s", qPrintable(error));
+        return nullptr;
+    }
+    if (!Change::installTranslation(buildBaseDir() + QStringLiteral("/translations"), QStringLiteral("DiagnosisPlugin"),
+                                    QStringLiteral("en")))
+        return nullptr;
+    const int present = m_siblings.configure(ZemoSim::hostSection());
+    m_siblings.registerIn(Startup::CreatePluginContainer(), present);
+    QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+
+    m_referenceHost.reset(new QWidget);
+    m_referenceHost->resize(560, 360);
+    m_referenceHost->show();
+    if (!m_plugin->ShowWindow(m_referenceHost.get()))
+        return nullptr;
+    const QList<ExtendDialog *> dialogs = m_referenceHost->findChildren<ExtendDialog *>();
+    for (ExtendDialog *dialog : dialogs) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void tst_Host::closeReferenceDialog()
+{
+    if (!m_referenceHost)
+        return;
+    if (m_notify)
+        m_notify->Notify(HostEvent::ApplicationClosing);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_referenceHost.reset();
+    if (PluginContainer *container = Startup::GetPluginContainer()) {
+        m_siblings.unregisterFrom(container);
+        Startup::DestroyPluginContainer();
+    }
+    Change::removeTranslation();
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+void tst_Host::screenshot_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("rtl");
+
+    QTest::newRow("Device page") << "wcdma" << 0 << false;
+    QTest::newRow("Network settings page") << "wcdma" << 1 << false;
+    QTest::newRow("SIM/USIM page") << "wcdma" << 2 << false;
+    QTest::newRow("Network status page") << "wcdma" << 3 << false;
+    QTest::newRow("Network status page on LTE") << "lte" << 3 << false;
+    QTest::newRow("right to left") << "wcdma" << 0 << true;
+    QTest::newRow("CDMA window") << "cdma" << 0 << false;
+}
+
+void tst_Host::screenshot()
+{
+    QFETCH(QString, profile);
+    QFETCH(int, tab);
+    QFETCH(bool, rtl);
+
+    const QString file = work(QStringLiteral("shot.png"));
+    QStringList arguments{QStringLiteral("--modem"), profile, QStringLiteral("--screenshot"), file,
+                          QStringLiteral("--tab"), QString::number(tab)};
+    if (rtl)
+        arguments.append(QStringLiteral("--rtl"));
+    const HostRun run = runHost(arguments);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(lines(run.out).size(), 1);
+    QVERIFY2(lines(run.out).first().startsWith(QStringLiteral("wrote %1: ").arg(file)), run.out.constData());
+
+    const QImage shot(file, "PNG");
+    QVERIFY2(!shot.isNull(), qPrintable(file));
+
+    QWidget *dialog = openReferenceDialog(profile, rtl);
+    QVERIFY(dialog);
+    QWidget *page = dialog;
+    if (auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"))) {
+        QVERIFY(tab < tabs->count());
+        tabs->setCurrentIndex(tab);
+        page = tabs->widget(tab);
+    }
+    // Settled the way the host lets it settle before its grab.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(shot.size(), dialog->size());
+    const QImage reference = dialog->grab().toImage().convertToFormat(shot.format());
+    QCOMPARE(reference.size(), shot.size());
+
+    // Every row of the page holds drawn text, and the text the dialog here draws: the page
+    // asked for, filled from the profile, laid out the same way.
+    const QList<QLabel *> labels = page->findChildren<QLabel *>(
+        QRegularExpression(QStringLiteral("^DiagnosticsUIPlugin_label")));
+    int rows = 0;
+    for (QLabel *label : labels) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        ++rows;
+        const QRect area(label->mapTo(dialog, QPoint(0, 0)), label->size());
+        QVERIFY2(QRect(QPoint(0, 0), shot.size()).contains(area), qPrintable(label->objectName()));
+        const int ink = inkPixels(shot, area);
+        QVERIFY2(ink >= 10, qPrintable(QStringLiteral("%1 (\"%2\"): %3 drawn pixels")
+                                           .arg(label->objectName(), label->text()).arg(ink)));
+        const int differing = differingPixels(shot, reference, area);
+        QVERIFY2(differing * 50 <= area.width() * area.height(),
+                 qPrintable(QStringLiteral("%1 (\"%2\"): %3 of %4 pixels differ from the dialog opened here")
+                                .arg(label->objectName(), label->text())
+                                .arg(differing)
+                                .arg(area.width() * area.height())));
+    }
+    QVERIFY2(rows >= 4, qPrintable(QString::number(rows)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A real X server
+
+bool tst_Host::startXvfb(QString *display)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return false;
+    m_xvfb.reset(new QProcess);
+    m_xvfb->setProcessChannelMode(QProcess::SeparateChannels);
+    // -displayfd: the server picks a free display and writes its number on standard output.
+    m_xvfb->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1280x1024x24")});
+    if (!m_xvfb->waitForStarted(10000))
+        return false;
+    QByteArray number;
+    QElapsedTimer timer;
+    timer.start();
+    while (!number.contains('\n') && timer.elapsed() < 15000 && m_xvfb->state() == QProcess::Running) {
+        m_xvfb->waitForReadyRead(500);
+        number += m_xvfb->readAllStandardOutput();
+    }
+    if (!number.contains('\n'))
+        return false;
+    *display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+void tst_Host::realWindowUnderXvfb()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is not installed (scripts/setup.sh installs it)");
+    QString display;
+    QVERIFY2(startXvfb(&display), m_xvfb ? m_xvfb->readAllStandardError().constData() : "");
+
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true\ndefault.debug=true"));
+
+    // The user's way: the window opens with the diagnostics window on it, the profile's device
+    // events arrive while both are open, and closing the host window lets the plug-in go.
+    const HostRun window = runHost({QStringLiteral("--close-after-ms"), QStringLiteral("1500")}, env);
+    QVERIFY2(window.finished && window.exitCode == 0, qPrintable(window.describe()));
+    const QStringList trace = lines(window.err);
+    const auto at = [&](const QString &text, int from) {
+        for (int i = from; i < trace.size(); ++i) {
+            if (trace.at(i).contains(text))
+                return i;
+        }
+        return -1;
+    };
+    int step = 0;
+    for (const char *text : {"diagnosis.host: platform xcb", "diagnosis.host: ShowWindow: shown",
+                             "DiagnosticsUIPlugin.cpp: onDeviceAvailable: called",
+                             "diagnosis.host: closing the host window; diagnostics window open",
+                             "diagnosis.host: Notify(0x1004)", "DiagnosticsUIPlugin.cpp: Notify: called",
+                             "DiagnosticsUIPlugin.cpp: onDlgClose: called", "diagnosis.host: ReleaseResources",
+                             "diagnosis.host: UnSDKRegisterEvent", "UnSDKRegisterEvent called",
+                             "diagnosis.host: unloaded the plug-in"}) {
+        const int found = at(QLatin1String(text), step);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" missing or out of order in:\n%2")
+                                            .arg(QLatin1String(text), trace.join(QLatin1Char('\n')))));
+        step = found + 1;
+    }
+
+    // A screenshot on the X server, with the same teardown.
+    const QString file = work(QStringLiteral("x11.png"));
+    const HostRun shot = runHost({QStringLiteral("--screenshot"), file, QStringLiteral("--tab"), QStringLiteral("3")}, env);
+    QVERIFY2(shot.finished && shot.exitCode == 0, qPrintable(shot.describe()));
+    QVERIFY(shot.err.contains("diagnosis.host: platform xcb"));
+    QVERIFY(shot.err.contains("diagnosis.host: UnSDKRegisterEvent"));
+    const QImage image(file, "PNG");
+    QVERIFY2(!image.isNull(), qPrintable(file));
+    QVERIFY2(image.width() >= 200 && image.height() >= 200,
+             qPrintable(QStringLiteral("%1x%2").arg(image.width()).arg(image.height())));
+    QVERIFY2(inkPixels(image, image.rect()) >= 500, "the screenshot shows no text");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Installed tree
+
+void tst_Host::installedTree()
+{
+    const QString prefix = work(QStringLiteral("prefix"));
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(DIAG_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), buildBaseDir(), QStringLiteral("--prefix"), prefix});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+
+    for (const char *file : {"bin/diagnosis-host", "lib/libhostcore.so", "lib/libzemosdk.so",
+                             "plugins/DiagnosisPlugin/libDiagnosisPlugin.so",
+                             "plugins/DiagnosisPlugin/DiagnosisConfig.xml", "translations/DiagnosisPlugin_en.qm",
+                             "translations/DiagnosisPlugin_de.qm", "profiles/wcdma.json", "profiles/lte.json",
+                             "profiles/td-scdma.json", "profiles/cdma.json", "profiles/no-device.json"})
+        QVERIFY2(QFileInfo::exists(prefix + QLatin1Char('/') + QLatin1String(file)), file);
+
+    // Nothing that leads back to the build tree: a bare environment, and a working directory
+    // outside both trees.
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), m_home->path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path());
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (system.contains(QLatin1String(name)))
+            env.insert(QLatin1String(name), system.value(QLatin1String(name)));
+    }
+    const QString target = work(QStringLiteral("installed.txt"));
+    const HostRun run = runHost({QStringLiteral("--modem"), QStringLiteral("lte"), QStringLiteral("--export"), target},
+                                env, prefix + QStringLiteral("/bin/diagnosis-host"));
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    QCOMPARE(exportLines(target), goldenLines(QStringLiteral("export-lte.txt")));
+
+    const QString build = QDir::cleanPath(buildBaseDir()) + QLatin1Char('/');
+    QStringList fromPrefix;
+    const QStringList stderrLines = lines(run.err);
+    for (const QString &line : stderrLines) {
+        const int init = line.indexOf(QLatin1String("calling init: "));
+        if (init >= 0) {
+            const QString library = QDir::cleanPath(line.mid(init + 14).trimmed());
+            QVERIFY2(!library.startsWith(build), qPrintable(library));
+            if (library.startsWith(prefix + QLatin1Char('/')))
+                fromPrefix.append(library.mid(prefix.size() + 1));
+        }
+        QVERIFY2(!line.contains(build), qPrintable(line));
+    }
+    fromPrefix.sort();
+    QCOMPARE(fromPrefix, (QStringList{QStringLiteral("lib/libhostcore.so"), QStringLiteral("lib/libzemosdk.so"),
+                                      QStringLiteral("plugins/DiagnosisPlugin/libDiagnosisPlugin.so")}));
+    QVERIFY2(run.err.contains(QStringLiteral("diagnosis.host: translation en from %1").arg(prefix).toUtf8()),
+             run.err.constData());
+}
+
+QTEST_MAIN(tst_Host)
+#include "tst_host.moc"
