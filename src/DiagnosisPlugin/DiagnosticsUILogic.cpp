@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 DiagnosticsUILogic *DiagnosticsUILogic::_Instance = nullptr;
 int DiagnosticsUILogic::m_iInstanceCount = 0;
@@ -49,6 +50,118 @@ QByteArray traceText(const QString &text)
 QString pair(int first, int second)
 {
     return QString::number(first, 10) + QLatin1Char('/') + QString::number(second, 10);
+}
+
+// The helpers below run one device call for a query and trace it in the query's name; `name`
+// is the device function's name as the lines spell it.
+
+// A short text field (device name, IMEI, serial number); nothing when the call fails.
+std::optional<QString> shortText(const char *caller, ZEMO_RESULT (*query)(char *), const char *name)
+{
+    char text[ZEMO_SHORT_TEXT_SIZE] = {};
+    DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: Calling%s: %s", name, traceText(text).constData());
+    const ZEMO_RESULT rc = query(text);
+    DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: %s returned: %s, %li:", name, traceText(text).constData(), rc);
+    if (rc != 0)
+        return std::nullopt;
+    DIAG_TRACE_FOR(caller, "%s: %s: %s: %s success %li:", name, rc);
+    return DeviceText::ascii(text);
+}
+
+using FirmwareField = char (ZEMO_FIRMWARE_INFO::*)[sizeof(ZEMO_FIRMWARE_INFO::szFirmwareVersion)];
+
+// One field of the firmware record; empty when the call fails.
+QString firmwareText(const char *caller, FirmwareField field)
+{
+    ZEMO_FIRMWARE_INFO info{};
+    DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: Calling ZEMO_DevSrv_GetFirmwareVersion: %s",
+                   traceText(info.*field).constData());
+    const ZEMO_RESULT rc = ZEMO_DevSrv_GetFirmwareVersion(&info);
+    DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: ZEMO_DevSrv_GetFirmwareVersion returned: %s, %li:",
+                   traceText(info.*field).constData(), rc);
+    if (rc != 0)
+        return QString();
+    DIAG_TRACE_FOR(caller, "%s: %s: %s: ZEMO_DevSrv_GetFirmwareVersion success %li:", rc);
+    return DeviceText::ascii(info.*field);
+}
+
+using EsnField = char (ZEMO_ESN_INFO::*)[sizeof(ZEMO_ESN_INFO::szEsn)];
+
+// One field of the ESN record; nothing when the call fails.
+std::optional<QString> esnText(const char *caller, EsnField field)
+{
+    ZEMO_ESN_INFO info{};
+    DIAG_TRACE_FOR(caller, "========> %s: %s: %s: calling ZEMO_DevSrv_GetESN(%s)", traceText(info.*field).constData());
+    const ZEMO_RESULT rc = ZEMO_DevSrv_GetESN(&info);
+    DIAG_TRACE_FOR(caller, "========> %s: %s: %s: ZEMO_DevSrv_GetESN(%s) returning %li",
+                   traceText(info.*field).constData(), rc);
+    if (rc != 0)
+        return std::nullopt;
+    DIAG_TRACE_FOR(caller, "========> %s: %s: %s: ZEMO_DevSrv_GetESN(%s) success", traceText(info.*field).constData());
+    return DeviceText::ascii(info.*field);
+}
+
+// One number of a record the device fills in, as decimal text; empty when the call fails.
+template <typename Record, typename Field>
+QString recordNumber(const char *caller, ZEMO_RESULT (*query)(Record *), const char *name, Field Record::*field)
+{
+    Record info{};
+    DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: calling %s()", name);
+    const ZEMO_RESULT rc = query(&info);
+    DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: %s(%d) returned %li:", name, int(info.*field), rc);
+    if (rc != 0)
+        return QString();
+    DIAG_TRACE_FOR(caller, "%s: %s: %s: %s(%d) success %li:", name, int(info.*field), rc);
+    return QString::number(info.*field, 10);
+}
+
+using RegStateField = char (ZEMO_REG_STATE::*)[sizeof(ZEMO_REG_STATE::szLac)];
+
+// A location field of the CS registration. The device fills it in only while it reports the
+// location, so the mode is switched on first where needed; empty when a read fails.
+QString csLocationText(const char *caller, RegStateField field)
+{
+    ZEMO_REG_STATE state{};
+    DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: calling ZEMO_NetSrv_GetCSRegState()");
+    ZEMO_RESULT rc = ZEMO_NetSrv_GetCSRegState(&state);
+    DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: ZEMO_NetSrv_GetCSRegState(%d) returned %li:",
+                   int(state.iReportMode), rc);
+    if (rc != 0)
+        return QString();
+    if (state.iReportMode != ZEMO_REG_REPORT_LOCATION) {
+        DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: calling ZEMO_NetSrv_SetCSRegReport(%d)",
+                       int(ZEMO_REG_REPORT_LOCATION));
+        rc = ZEMO_NetSrv_SetCSRegReport(ZEMO_REG_REPORT_LOCATION);
+        DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: ZEMO_NetSrv_SetCSRegReport(%d) returned %li:",
+                       int(ZEMO_REG_REPORT_LOCATION), rc);
+    }
+    DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: calling ZEMO_NetSrv_GetCSRegState()");
+    rc = ZEMO_NetSrv_GetCSRegState(&state);
+    DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: ZEMO_NetSrv_GetCSRegState(%s) returned %li:",
+                   traceText(state.*field).constData(), rc);
+    if (rc != 0)
+        return QString();
+    DIAG_TRACE_FOR(caller, "%s: %s: %s: ZEMO_NetSrv_GetCSRegState(%s) success %li:",
+                   traceText(state.*field).constData(), rc);
+    return DeviceText::ascii(state.*field);
+}
+
+using AddressQuery = ZEMO_RESULT (*)(const char *deviceName, const char *profileName, char *buffer, int size);
+
+// An address of the connection that the device and the dial-up profile name; empty when the call fails.
+QString connectionAddress(const char *caller, AddressQuery query, const char *name, const QString &deviceName,
+                          const QString &profileName)
+{
+    char address[ZEMO_ADDRESS_BUFFER_SIZE] = {};
+    const QByteArray device = deviceName.toLatin1();
+    const QByteArray profile = profileName.toLatin1();
+    DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: calling %s(%s)", name, traceText(address).constData());
+    const ZEMO_RESULT rc = query(device.constData(), profile.constData(), address, 64);
+    DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: %s(%s) returned %li:", name, traceText(address).constData(), rc);
+    if (rc != 0)
+        return QString();
+    DIAG_TRACE_FOR(caller, "%s: %s: %s: %s(%s) success %li:", name, traceText(address).constData(), rc);
+    return DeviceText::local8Bit(address);
 }
 
 // The sibling's object from the host's container; the trace lines carry the caller's name.
@@ -304,128 +417,55 @@ QString DiagnosticsUILogic::GetApplicationPort()
 QString DiagnosticsUILogic::GetDeviceName()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    QString result;
-    char name[ZEMO_SHORT_TEXT_SIZE] = {};
-    DIAG_TRACE("=======> %s: %s: %s: CallingZEMO_DevSrv_GetDeviceName: %s", traceText(name).constData());
-    const ZEMO_RESULT rc = ZEMO_DevSrv_GetDeviceName(name);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_DevSrv_GetDeviceName returned: %s, %li:",
-               traceText(name).constData(), rc);
-    if (rc == 0) {
-        DIAG_TRACE("%s: %s: %s: ZEMO_DevSrv_GetDeviceName success %li:", rc);
-        result = DeviceText::ascii(name);
-        m_strDeviceName = result;
-    }
-    return result;
+    const std::optional<QString> name =
+        shortText(__func__, ZEMO_DevSrv_GetDeviceName, "ZEMO_DevSrv_GetDeviceName");
+    if (name)
+        m_strDeviceName = *name;
+    return name.value_or(QString());
 }
 
 QString DiagnosticsUILogic::GetIMEI()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    QString result;
-    char imei[ZEMO_SHORT_TEXT_SIZE] = {};
-    DIAG_TRACE("=======> %s: %s: %s: CallingZEMO_DevSrv_GetImeiInfo: %s", traceText(imei).constData());
-    const ZEMO_RESULT rc = ZEMO_DevSrv_GetImeiInfo(imei);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_DevSrv_GetImeiInfo returned: %s, %li:",
-               traceText(imei).constData(), rc);
-    if (rc == 0) {
-        DIAG_TRACE("%s: %s: %s: ZEMO_DevSrv_GetImeiInfo success %li:", rc);
-        result = DeviceText::ascii(imei);
-    }
-    return result;
+    return shortText(__func__, ZEMO_DevSrv_GetImeiInfo, "ZEMO_DevSrv_GetImeiInfo").value_or(QString());
 }
 
 QString DiagnosticsUILogic::GetSerialNumber()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    QString result;
-    char sn[ZEMO_SHORT_TEXT_SIZE] = {};
-    DIAG_TRACE("=======> %s: %s: %s: CallingZEMO_DevSrv_GetSN: %s", traceText(sn).constData());
-    const ZEMO_RESULT rc = ZEMO_DevSrv_GetSN(sn);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_DevSrv_GetSN returned: %s, %li:", traceText(sn).constData(), rc);
-    if (rc == 0) {
-        DIAG_TRACE("%s: %s: %s: ZEMO_DevSrv_GetSN success %li:", rc);
-        result = DeviceText::ascii(sn);
-    }
-    return result;
+    return shortText(__func__, ZEMO_DevSrv_GetSN, "ZEMO_DevSrv_GetSN").value_or(QString());
 }
 
 QString DiagnosticsUILogic::GetFirmwareVersion()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    QString result;
-    ZEMO_FIRMWARE_INFO info{};
-    DIAG_TRACE("=======> %s: %s: %s: Calling ZEMO_DevSrv_GetFirmwareVersion: %s",
-               traceText(info.szFirmwareVersion).constData());
-    const ZEMO_RESULT rc = ZEMO_DevSrv_GetFirmwareVersion(&info);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_DevSrv_GetFirmwareVersion returned: %s, %li:",
-               traceText(info.szFirmwareVersion).constData(), rc);
-    if (rc == 0) {
-        DIAG_TRACE("%s: %s: %s: ZEMO_DevSrv_GetFirmwareVersion success %li:", rc);
-        result = DeviceText::ascii(info.szFirmwareVersion);
-    }
-    return result;
+    return firmwareText(__func__, &ZEMO_FIRMWARE_INFO::szFirmwareVersion);
 }
 
 QString DiagnosticsUILogic::GetHardwareVersion()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    QString result;
-    ZEMO_FIRMWARE_INFO info{};
-    DIAG_TRACE("=======> %s: %s: %s: Calling ZEMO_DevSrv_GetFirmwareVersion: %s",
-               traceText(info.szHardwareVersion).constData());
-    const ZEMO_RESULT rc = ZEMO_DevSrv_GetFirmwareVersion(&info);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_DevSrv_GetFirmwareVersion returned: %s, %li:",
-               traceText(info.szHardwareVersion).constData(), rc);
-    if (rc == 0) {
-        DIAG_TRACE("%s: %s: %s: ZEMO_DevSrv_GetFirmwareVersion success %li:", rc);
-        result = DeviceText::ascii(info.szHardwareVersion);
-    }
-    return result;
+    return firmwareText(__func__, &ZEMO_FIRMWARE_INFO::szHardwareVersion);
 }
 
 QString DiagnosticsUILogic::GetEsn()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    QString result;
-    ZEMO_ESN_INFO info{};
-    DIAG_TRACE("========> %s: %s: %s: calling ZEMO_DevSrv_GetESN(%s)", traceText(info.szEsn).constData());
-    const ZEMO_RESULT rc = ZEMO_DevSrv_GetESN(&info);
-    DIAG_TRACE("========> %s: %s: %s: ZEMO_DevSrv_GetESN(%s) returning %li", traceText(info.szEsn).constData(), rc);
-    if (rc == 0) {
-        DIAG_TRACE("========> %s: %s: %s: ZEMO_DevSrv_GetESN(%s) success", traceText(info.szEsn).constData());
-        result = DeviceText::ascii(info.szEsn);
-    }
-    return result;
+    return esnText(__func__, &ZEMO_ESN_INFO::szEsn).value_or(QString());
 }
 
 QString DiagnosticsUILogic::GetMeid()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    QString result;
-    ZEMO_ESN_INFO info{};
-    DIAG_TRACE("========> %s: %s: %s: calling ZEMO_DevSrv_GetESN(%s)", traceText(info.szMeid).constData());
-    const ZEMO_RESULT rc = ZEMO_DevSrv_GetESN(&info);
-    DIAG_TRACE("========> %s: %s: %s: ZEMO_DevSrv_GetESN(%s) returning %li", traceText(info.szMeid).constData(), rc);
-    if (rc == 0) {
-        DIAG_TRACE("========> %s: %s: %s: ZEMO_DevSrv_GetESN(%s) success", traceText(info.szMeid).constData());
-        result = DeviceText::ascii(info.szMeid);
-    }
-    return result;
+    return esnText(__func__, &ZEMO_ESN_INFO::szMeid).value_or(QString());
 }
 
 bool DiagnosticsUILogic::IsPesn()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    ZEMO_ESN_INFO info{};
-    DIAG_TRACE("========> %s: %s: %s: calling ZEMO_DevSrv_GetESN(%s)", traceText(info.szEsn).constData());
-    const ZEMO_RESULT rc = ZEMO_DevSrv_GetESN(&info);
-    DIAG_TRACE("========> %s: %s: %s: ZEMO_DevSrv_GetESN(%s) returning %li", traceText(info.szEsn).constData(), rc);
-    if (rc != 0)
-        return false;
-    DIAG_TRACE("========> %s: %s: %s: ZEMO_DevSrv_GetESN(%s) success", traceText(info.szEsn).constData());
+    const std::optional<QString> esn = esnText(__func__, &ZEMO_ESN_INFO::szEsn);
     // A pseudo-ESN has the first byte 0x80: compared as characters, not as a number.
-    const QString esn = DeviceText::ascii(info.szEsn);
-    return esn.size() >= 2 && esn.at(0) == QLatin1Char('8') && esn.at(1) == QLatin1Char('0');
+    return esn && esn->size() >= 2 && esn->at(0) == QLatin1Char('8') && esn->at(1) == QLatin1Char('0');
 }
 
 QString DiagnosticsUILogic::GetPrlVersion()
@@ -533,40 +573,22 @@ QString DiagnosticsUILogic::GetSignalStrength()
 QString DiagnosticsUILogic::GetRSQUAL()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    ZEMO_RSSI_INFO info{};
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetRowRSSI()");
-    const ZEMO_RESULT rc = ZEMO_NetSrv_GetRowRSSI(&info);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetRowRSSI(%d) returned %li:", int(info.sBer), rc);
-    if (rc != 0)
-        return QString();
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetRowRSSI(%d) success %li:", int(info.sBer), rc);
-    return QString::number(info.sBer, 10);
+    return recordNumber(__func__, ZEMO_NetSrv_GetRowRSSI, "ZEMO_NetSrv_GetRowRSSI",
+                        &ZEMO_RSSI_INFO::sBer);
 }
 
 QString DiagnosticsUILogic::GetRSCP()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    ZEMO_SIGNAL_QUALITY info{};
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetSignalQuality()");
-    const ZEMO_RESULT rc = ZEMO_NetSrv_GetSignalQuality(&info);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetSignalQuality(%d) returned %li:", int(info.sRscp), rc);
-    if (rc != 0)
-        return QString();
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetSignalQuality(%d) success %li:", int(info.sRscp), rc);
-    return QString::number(info.sRscp, 10);
+    return recordNumber(__func__, ZEMO_NetSrv_GetSignalQuality, "ZEMO_NetSrv_GetSignalQuality",
+                        &ZEMO_SIGNAL_QUALITY::sRscp);
 }
 
 QString DiagnosticsUILogic::GetECIO()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    ZEMO_SIGNAL_QUALITY info{};
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetSignalQuality()");
-    const ZEMO_RESULT rc = ZEMO_NetSrv_GetSignalQuality(&info);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetSignalQuality(%d) returned %li:", int(info.sEcio), rc);
-    if (rc != 0)
-        return QString();
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetSignalQuality(%d) success %li:", int(info.sEcio), rc);
-    return QString::number(info.sEcio, 10);
+    return recordNumber(__func__, ZEMO_NetSrv_GetSignalQuality, "ZEMO_NetSrv_GetSignalQuality",
+                        &ZEMO_SIGNAL_QUALITY::sEcio);
 }
 
 QString DiagnosticsUILogic::GetECNO()
@@ -578,40 +600,22 @@ QString DiagnosticsUILogic::GetECNO()
 QString DiagnosticsUILogic::GetRSRP()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    ZEMO_LTE_SIGNAL_QUALITY info{};
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetLteSignalQuality()");
-    const ZEMO_RESULT rc = ZEMO_NetSrv_GetLteSignalQuality(&info);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetLteSignalQuality(%d) returned %li:", int(info.sRsrp), rc);
-    if (rc != 0)
-        return QString();
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetLteSignalQuality(%d) success %li:", int(info.sRsrp), rc);
-    return QString::number(info.sRsrp, 10);
+    return recordNumber(__func__, ZEMO_NetSrv_GetLteSignalQuality, "ZEMO_NetSrv_GetLteSignalQuality",
+                        &ZEMO_LTE_SIGNAL_QUALITY::sRsrp);
 }
 
 QString DiagnosticsUILogic::GetRSRQ()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    ZEMO_LTE_SIGNAL_QUALITY info{};
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetLteSignalQuality()");
-    const ZEMO_RESULT rc = ZEMO_NetSrv_GetLteSignalQuality(&info);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetLteSignalQuality(%d) returned %li:", int(info.sRsrq), rc);
-    if (rc != 0)
-        return QString();
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetLteSignalQuality(%d) success %li:", int(info.sRsrq), rc);
-    return QString::number(info.sRsrq, 10);
+    return recordNumber(__func__, ZEMO_NetSrv_GetLteSignalQuality, "ZEMO_NetSrv_GetLteSignalQuality",
+                        &ZEMO_LTE_SIGNAL_QUALITY::sRsrq);
 }
 
 QString DiagnosticsUILogic::GetLtePCI()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    ZEMO_LTE_SC_INFO info{};
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetLteScInfo()");
-    const ZEMO_RESULT rc = ZEMO_NetSrv_GetLteScInfo(&info);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetLteScInfo(%d) returned %li:", int(info.iPci), rc);
-    if (rc != 0)
-        return QString();
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetLteScInfo(%d) success %li:", int(info.iPci), rc);
-    return QString::number(info.iPci, 10);
+    return recordNumber(__func__, ZEMO_NetSrv_GetLteScInfo, "ZEMO_NetSrv_GetLteScInfo",
+                        &ZEMO_LTE_SC_INFO::iPci);
 }
 
 QString DiagnosticsUILogic::GetCellID()
@@ -619,25 +623,7 @@ QString DiagnosticsUILogic::GetCellID()
     DIAG_TRACE("%s: %s: %s: called");
     if (isLTENetwork())
         return GetLTECellID();
-
-    ZEMO_REG_STATE state{};
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetCSRegState()");
-    ZEMO_RESULT rc = ZEMO_NetSrv_GetCSRegState(&state);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetCSRegState(%d) returned %li:", int(state.iReportMode), rc);
-    if (rc != 0)
-        return QString();
-    if (state.iReportMode != ZEMO_REG_REPORT_LOCATION) {
-        DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_SetCSRegReport(%d)", int(ZEMO_REG_REPORT_LOCATION));
-        rc = ZEMO_NetSrv_SetCSRegReport(ZEMO_REG_REPORT_LOCATION);
-        DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_SetCSRegReport(%d) returned %li:", int(ZEMO_REG_REPORT_LOCATION), rc);
-    }
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetCSRegState()");
-    rc = ZEMO_NetSrv_GetCSRegState(&state);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetCSRegState(%s) returned %li:", traceText(state.szCellId).constData(), rc);
-    if (rc != 0)
-        return QString();
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetCSRegState(%s) success %li:", traceText(state.szCellId).constData(), rc);
-    return DeviceText::ascii(state.szCellId);
+    return csLocationText(__func__, &ZEMO_REG_STATE::szCellId);
 }
 
 QString DiagnosticsUILogic::GetLTECellID()
@@ -669,24 +655,7 @@ QString DiagnosticsUILogic::GetLTECellID()
 QString DiagnosticsUILogic::GetLACCode()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    ZEMO_REG_STATE state{};
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetCSRegState()");
-    ZEMO_RESULT rc = ZEMO_NetSrv_GetCSRegState(&state);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetCSRegState(%d) returned %li:", int(state.iReportMode), rc);
-    if (rc != 0)
-        return QString();
-    if (state.iReportMode != ZEMO_REG_REPORT_LOCATION) {
-        DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_SetCSRegReport(%d)", int(ZEMO_REG_REPORT_LOCATION));
-        rc = ZEMO_NetSrv_SetCSRegReport(ZEMO_REG_REPORT_LOCATION);
-        DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_SetCSRegReport(%d) returned %li:", int(ZEMO_REG_REPORT_LOCATION), rc);
-    }
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetCSRegState()");
-    rc = ZEMO_NetSrv_GetCSRegState(&state);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetCSRegState(%s) returned %li:", traceText(state.szLac).constData(), rc);
-    if (rc != 0)
-        return QString();
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetCSRegState(%s) success %li:", traceText(state.szLac).constData(), rc);
-    return DeviceText::ascii(state.szLac);
+    return csLocationText(__func__, &ZEMO_REG_STATE::szLac);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -812,35 +781,14 @@ QString DiagnosticsUILogic::getNetwork()
 QString DiagnosticsUILogic::GetIPAddress()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    QString result;
-    char address[ZEMO_ADDRESS_BUFFER_SIZE] = {};
-    const QByteArray deviceName = QString(m_strDeviceName).toLatin1();
-    const QByteArray profileName = getProfileName().toLatin1();
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetIPAddress(%s)", traceText(address).constData());
-    const ZEMO_RESULT rc = ZEMO_NetSrv_GetIPAddress(deviceName.constData(), profileName.constData(), address, 64);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetIPAddress(%s) returned %li:", traceText(address).constData(), rc);
-    if (rc != 0)
-        return result;
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetIPAddress(%s) success %li:", traceText(address).constData(), rc);
-    result = DeviceText::local8Bit(address);
-    return result;
+    return connectionAddress(__func__, ZEMO_NetSrv_GetIPAddress, "ZEMO_NetSrv_GetIPAddress", m_strDeviceName,
+                             getProfileName());
 }
 
 QString DiagnosticsUILogic::GetDNSServer()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    QString result;
-    char address[ZEMO_ADDRESS_BUFFER_SIZE] = {};
-    const QByteArray deviceName = QString(m_strDeviceName).toLatin1();
-    const QByteArray profileName = getProfileName().toLatin1();
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetDNS(%s)", traceText(address).constData());
-    const ZEMO_RESULT rc = ZEMO_NetSrv_GetDNS(deviceName.constData(), profileName.constData(), address, 64);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetDNS(%s) returned %li:", traceText(address).constData(), rc);
-    if (rc != 0)
-        return result;
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetDNS(%s) success %li:", traceText(address).constData(), rc);
-    result = DeviceText::local8Bit(address);
-    return result;
+    return connectionAddress(__func__, ZEMO_NetSrv_GetDNS, "ZEMO_NetSrv_GetDNS", m_strDeviceName, getProfileName());
 }
 
 QString DiagnosticsUILogic::GetAPN()

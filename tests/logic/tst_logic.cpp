@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -29,20 +28,6 @@ const QByteArray kConfig = R"(<zemodoc>
   <tab name="Device" resourceID="IDS_TAB_DEVICE"><item name="IMEI" resourceID="IDS_IMEI"/></tab>
 </zemodoc>
 )";
-
-// Lines of this file's class: "<time>: ../../src/DiagnosisPlugin/DiagnosticsUILogic.cpp: <function>:<rest>".
-int traceCount(const QStringList &lines, const QString &function, const QString &rest)
-{
-    const QRegularExpression line(
-        QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d: ")
-        + QRegularExpression::escape(QStringLiteral("../../src/DiagnosisPlugin/DiagnosticsUILogic.cpp: ")
-                                     + function + QLatin1Char(':') + rest)
-        + QLatin1Char('$'));
-    int count = 0;
-    for (const QString &text : lines)
-        count += line.match(text).hasMatch() ? 1 : 0;
-    return count;
-}
 
 // Enough give-backs for every reference a test can hold; extra ones do nothing.
 void releaseSingletons()
@@ -132,7 +117,7 @@ void TestLogic::referenceCounting()
     // A new object loads the configuration again.
     QVERIFY(DiagnosticsUILogic::GetInstance());
     QCOMPARE(ZemoSim::calls().count(QStringLiteral("DevSrv_GetCustomizeName")), 2);
-    QCOMPARE(traceCount(trace.lines(), QStringLiteral("loadConfigFile"),
+    QCOMPARE(logicTraceCount(trace.lines(), QStringLiteral("loadConfigFile"),
                         QStringLiteral("Config File Loaded successfully")),
              2);
 }
@@ -143,7 +128,7 @@ void TestLogic::constructionWithoutConfig()
     TraceCapture trace;
     DiagnosticsUILogic *logic = DiagnosticsUILogic::GetInstance();
     QVERIFY(logic);
-    QCOMPARE(traceCount(trace.lines(), QStringLiteral("loadConfigFile"),
+    QCOMPARE(logicTraceCount(trace.lines(), QStringLiteral("loadConfigFile"),
                         QStringLiteral("Error in loading Config File")),
              1);
     // Usable all the same.
@@ -198,14 +183,14 @@ void TestLogic::events()
              asksStatus ? QStringList{QStringLiteral("DevSrv_GetDevStatus")} : QStringList());
 
     const QStringList lines = trace.lines();
-    QCOMPARE(traceCount(lines, QStringLiteral("OnDevEvents"), QStringLiteral("  Entered")), 1);
-    QCOMPARE(traceCount(lines, QStringLiteral("OnDevEvents"),
+    QCOMPARE(logicTraceCount(lines, QStringLiteral("OnDevEvents"), QStringLiteral("  Entered")), 1);
+    QCOMPARE(logicTraceCount(lines, QStringLiteral("OnDevEvents"),
                         QStringLiteral("  Dev Evenet(%1)").arg(event)),
              1);
-    QCOMPARE(traceCount(lines, QStringLiteral("OnDevEvents"),
+    QCOMPARE(logicTraceCount(lines, QStringLiteral("OnDevEvents"),
                         QStringLiteral(" ZEMO_EVENT_DEV_DEVICE_INIT_FINISH ")),
              event == 6014 ? 1 : 0);
-    QCOMPARE(traceCount(lines, QStringLiteral("OnDevEvents"), QStringLiteral("  Exit")), 1);
+    QCOMPARE(logicTraceCount(lines, QStringLiteral("OnDevEvents"), QStringLiteral("  Exit")), 1);
 }
 
 void TestLogic::eventsWithoutInstance()
@@ -214,7 +199,7 @@ void TestLogic::eventsWithoutInstance()
     {
         TraceCapture trace;
         QCOMPARE(DiagnosticsUILogic::OnDevEvents(6000, nullptr), false);
-        QCOMPARE(traceCount(trace.lines(), QStringLiteral("OnDevEvents"),
+        QCOMPARE(logicTraceCount(trace.lines(), QStringLiteral("OnDevEvents"),
                             QStringLiteral(" _Instance is NULL ")),
                  1);
     }
@@ -230,8 +215,8 @@ void TestLogic::eventsWithoutInstance()
     QCOMPARE(DiagnosticsUILogic::OnDevEvents(6014, nullptr), false);
     QCOMPARE(availableSpy.count(), 0);
     QVERIFY(ZemoSim::calls().isEmpty());
-    QCOMPARE(traceCount(trace.lines(), QStringLiteral("OnDevEvents"), QStringLiteral(" _Instance is NULL ")), 1);
-    QCOMPARE(traceCount(trace.lines(), QStringLiteral("OnDevEvents"), QStringLiteral("  Exit")), 0);
+    QCOMPARE(logicTraceCount(trace.lines(), QStringLiteral("OnDevEvents"), QStringLiteral(" _Instance is NULL ")), 1);
+    QCOMPARE(logicTraceCount(trace.lines(), QStringLiteral("OnDevEvents"), QStringLiteral("  Exit")), 0);
 }
 
 void TestLogic::deviceType_data()
@@ -377,8 +362,8 @@ void TestLogic::siblingLookupTrace()
         logic->GetAPN();
 
     const QStringList lines = trace.lines();
-    QCOMPARE(traceCount(lines, function, QStringLiteral("Get plugin container succsess")), containerLines);
-    QCOMPARE(traceCount(lines, function, QStringLiteral("get plugin success")), pluginLines);
+    QCOMPARE(logicTraceCount(lines, function, QStringLiteral("Get plugin container succsess")), containerLines);
+    QCOMPARE(logicTraceCount(lines, function, QStringLiteral("get plugin success")), pluginLines);
 }
 
 void TestLogic::registration_data()
@@ -409,7 +394,7 @@ void TestLogic::registration()
     QCOMPARE(ZemoSim::calls(), (QStringList{QStringLiteral("DevSrv_RegisterDevMgrCallback"),
                                              QStringLiteral("DevSrv_RegisterDevInitEventCallback")}));
     const QStringList lines = trace.lines();
-    QCOMPARE(traceCount(lines, QStringLiteral("RegisterWithDevice"), QStringLiteral(" Entered")), 1);
+    QCOMPARE(logicTraceCount(lines, QStringLiteral("RegisterWithDevice"), QStringLiteral(" Entered")), 1);
     // The failure lines carry no time.
     QCOMPARE(lines.count(QStringLiteral("../../src/DiagnosisPlugin/DiagnosticsUILogic.cpp: RegisterWithDevice: "
                                         "ZEMO_DevSrv_RegisterDevMgrCallback failed")),
@@ -459,14 +444,14 @@ void TestLogic::unregistration()
 
     const QStringList lines = trace.lines();
     const QString fn = QStringLiteral("UnRegisterDevice");
-    QCOMPARE(traceCount(lines, fn, QStringLiteral(" Entered")), 1);
-    QCOMPARE(traceCount(lines, fn, QStringLiteral(" Calling ZEMO_DevSrv_UnRegisterDevInitEventCallback()")), 1);
-    QCOMPARE(traceCount(lines, fn, QStringLiteral(" Calling ZEMO_DevSrv_UnRegisterDevMgrCallback ()")), 1);
-    QCOMPARE(traceCount(lines, fn, QStringLiteral(" ZEMO_DevSrv_UnRegisterDevInitEventCallback failed")),
+    QCOMPARE(logicTraceCount(lines, fn, QStringLiteral(" Entered")), 1);
+    QCOMPARE(logicTraceCount(lines, fn, QStringLiteral(" Calling ZEMO_DevSrv_UnRegisterDevInitEventCallback()")), 1);
+    QCOMPARE(logicTraceCount(lines, fn, QStringLiteral(" Calling ZEMO_DevSrv_UnRegisterDevMgrCallback ()")), 1);
+    QCOMPARE(logicTraceCount(lines, fn, QStringLiteral(" ZEMO_DevSrv_UnRegisterDevInitEventCallback failed")),
              initResult ? 1 : 0);
-    QCOMPARE(traceCount(lines, fn, QStringLiteral(" ZEMO_DevSrv_UnRegisterDevMgrCallback   failed")),
+    QCOMPARE(logicTraceCount(lines, fn, QStringLiteral(" ZEMO_DevSrv_UnRegisterDevMgrCallback   failed")),
              mgrResult ? 1 : 0);
-    QCOMPARE(traceCount(lines, fn, QStringLiteral(" Exited")), 1);
+    QCOMPARE(logicTraceCount(lines, fn, QStringLiteral(" Exited")), 1);
 }
 
 // The library may call back on its own thread while the GUI thread deletes the singleton:

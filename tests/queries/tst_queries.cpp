@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <functional>
@@ -155,19 +154,6 @@ void row(const QString &name, const QString &query, const QJsonObject &modem, co
 }
 
 const QString kProductType = QStringLiteral("DevSrv_GetProductType");
-
-int traceCount(const QStringList &lines, const QString &prefix, const QString &function, const QString &rest)
-{
-    const QRegularExpression line(
-        QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d: ")
-        + QRegularExpression::escape(QStringLiteral("../../src/DiagnosisPlugin/DiagnosticsUILogic.cpp: ")
-                                     + function + QLatin1Char(':') + rest)
-        + QLatin1Char('$'));
-    int count = 0;
-    for (const QString &text : lines)
-        count += line.match(text).hasMatch() ? 1 : 0;
-    return count;
-}
 
 }
 
@@ -785,6 +771,47 @@ void TestQueries::traceLines_data()
          " ZEMO_DevSrv_GetSimStatus(240) returned");
     line("SMSC", "GetSMSC", fn("SMSSrv_GetSMSCentreNumber", {{"number", "+8613800100500"}}), "<======= ", "GetSMSC",
          " ZEMO_SMSSrv_GetSMSCentreNumber()returned VALUE: +8613800100500, ZEMO_ERROR = 0:");
+
+    // Queries that share one call pattern: each line names the query and its own device function.
+    line("device name before", "GetDeviceName", QJsonObject(), "=======> ", "GetDeviceName",
+         " CallingZEMO_DevSrv_GetDeviceName: ");
+    line("serial number returned", "GetSerialNumber", fn("DevSrv_GetSN", {{"sn", "SN0042"}}), "<======= ",
+         "GetSerialNumber", " ZEMO_DevSrv_GetSN returned: SN0042, 0:");
+    line("IMEI success", "GetIMEI", fn("DevSrv_GetImeiInfo", {{"imei", "356938035643809"}}), "", "GetIMEI",
+         " ZEMO_DevSrv_GetImeiInfo success 0:");
+    const QJsonObject firmware{{"firmware", "11.608.13"}, {"hardware", "CH1E3531M"}};
+    line("hardware version returned", "GetHardwareVersion", fn("DevSrv_GetFirmwareVersion", firmware), "<======= ",
+         "GetHardwareVersion", " ZEMO_DevSrv_GetFirmwareVersion returned: CH1E3531M, 0:");
+    line("firmware version success", "GetFirmwareVersion", fn("DevSrv_GetFirmwareVersion", firmware), "",
+         "GetFirmwareVersion", " ZEMO_DevSrv_GetFirmwareVersion success 0:");
+    const QJsonObject esn{{"esn", "80A1B2C3"}, {"meid", "A0000012345678"}};
+    line("MEID returned", "GetMeid", fn("DevSrv_GetESN", esn), "========> ", "GetMeid",
+         " ZEMO_DevSrv_GetESN(A0000012345678) returning 0");
+    line("pseudo-ESN success", "IsPesn", fn("DevSrv_GetESN", esn), "========> ", "IsPesn",
+         " ZEMO_DevSrv_GetESN(80A1B2C3) success");
+    line("RSQUAL success", "GetRSQUAL", fn("NetSrv_GetRowRSSI", {{"rssi", 20}, {"ber", 3}}), "", "GetRSQUAL",
+         " ZEMO_NetSrv_GetRowRSSI(3) success 0:");
+    line("RSCP before", "GetRSCP", QJsonObject(), "=======> ", "GetRSCP", " calling ZEMO_NetSrv_GetSignalQuality()");
+    line("Ec/Io returned, failing", "GetECIO", fn("NetSrv_GetSignalQuality", failing({{"rscp", -80}, {"ecio", -7}}, 2)),
+         "<======= ", "GetECIO", " ZEMO_NetSrv_GetSignalQuality(-7) returned 2:");
+    line("RSRP success", "GetRSRP", fn("NetSrv_GetLteSignalQuality", {{"rsrp", -95}, {"rsrq", -11}}), "", "GetRSRP",
+         " ZEMO_NetSrv_GetLteSignalQuality(-95) success 0:");
+    line("RSRQ returned", "GetRSRQ", fn("NetSrv_GetLteSignalQuality", {{"rsrp", -95}, {"rsrq", -11}}), "<======= ",
+         "GetRSRQ", " ZEMO_NetSrv_GetLteSignalQuality(-11) returned 0:");
+    line("PCI returned", "GetLtePCI", fn("NetSrv_GetLteScInfo", {{"pci", 301}}), "<======= ", "GetLtePCI",
+         " ZEMO_NetSrv_GetLteScInfo(301) returned 0:");
+    const QJsonObject location{{"mode", 2}, {"lac", "2F1A"}, {"ci", "00aF"}};
+    line("LAC report switched on", "GetLACCode", fn("NetSrv_GetCSRegState", {{"mode", 0}}), "=======> ",
+         "GetLACCode", " calling ZEMO_NetSrv_SetCSRegReport(2)");
+    line("LAC success", "GetLACCode", fn("NetSrv_GetCSRegState", location), "", "GetLACCode",
+         " ZEMO_NetSrv_GetCSRegState(2F1A) success 0:");
+    line("cell ID returned", "GetCellID", fn("NetSrv_GetCSRegState", location), "<======= ", "GetCellID",
+         " ZEMO_NetSrv_GetCSRegState(00aF) returned 0:");
+    line("DNS before", "GetDNSServer", QJsonObject(), "=======> ", "GetDNSServer", " calling ZEMO_NetSrv_GetDNS()");
+    line("DNS returned, failing", "GetDNSServer", fn("NetSrv_GetDNS", failing({{"address", "8.8.8.8"}}, 3)),
+         "<======= ", "GetDNSServer", " ZEMO_NetSrv_GetDNS(8.8.8.8) returned 3:");
+    line("IP address returned", "GetIPAddress", fn("NetSrv_GetIPAddress", {{"address", "10.1.1.1"}}), "<======= ",
+         "GetIPAddress", " ZEMO_NetSrv_GetIPAddress(10.1.1.1) returned 0:");
 }
 
 void TestQueries::traceLines()
@@ -800,7 +827,7 @@ void TestQueries::traceLines()
     TraceCapture trace;
     runQueries(*m_logic, query);
     const QStringList lines = trace.lines();
-    QVERIFY2(traceCount(lines, prefix, function, rest) == 1, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(logicTraceCount(lines, function, rest, prefix) == 1, qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestQueries)

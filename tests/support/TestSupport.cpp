@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 TempBaseDir::TempBaseDir()
@@ -101,6 +102,19 @@ void TraceCapture::clear()
 {
     QMutexLocker lock(&captureMutex);
     capturedLines.clear();
+}
+
+int logicTraceCount(const QStringList &lines, const QString &function, const QString &rest, const QString &prefix)
+{
+    const QRegularExpression line(
+        QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d: ")
+        + QRegularExpression::escape(QStringLiteral("../../src/DiagnosisPlugin/DiagnosticsUILogic.cpp: ")
+                                     + function + QLatin1Char(':') + rest)
+        + QLatin1Char('$'));
+    int count = 0;
+    for (const QString &text : lines)
+        count += line.match(text).hasMatch() ? 1 : 0;
+    return count;
 }
 
 QString shippedConfigPath()

@@ -43,6 +43,12 @@ public:
     void clear();
 };
 
+// How many of the lines are the logic class's trace line
+//   "<prefix><hh:mm:ss:zzz>: ../../src/DiagnosisPlugin/DiagnosticsUILogic.cpp: <function>:<rest>"
+// (the prefix is an arrow such as "=======> ", or empty).
+int logicTraceCount(const QStringList &lines, const QString &function, const QString &rest,
+                    const QString &prefix = QString());
+
 // The shipped configuration and the build tree's base directory.
 QString shippedConfigPath();
 QString buildBaseDir();
