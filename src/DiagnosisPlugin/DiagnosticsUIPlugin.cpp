@@ -56,12 +56,12 @@
 #define DIAG_BUILD_COMPILER "unknown"
 #endif
 
+// "debug=" tells how this library was compiled; the build key names the Qt build the host
+// runs on, a release build.
 #if defined(QT_NO_DEBUG)
 #define DIAG_BUILD_DEBUG "false"
-#define DIAG_BUILD_MODE "release"
 #else
 #define DIAG_BUILD_DEBUG "true"
-#define DIAG_BUILD_MODE "debug"
 #endif
 
 extern "C" Q_DECL_EXPORT const char *qt_plugin_query_verification_data()
@@ -70,7 +70,7 @@ extern "C" Q_DECL_EXPORT const char *qt_plugin_query_verification_data()
                                "version=" QT_VERSION_STR "\n"
                                "debug=" DIAG_BUILD_DEBUG "\n"
                                "buildkey=" DIAG_BUILD_ARCH " " DIAG_BUILD_OS " " DIAG_BUILD_COMPILER
-                               " " DIAG_BUILD_MODE " full-config";
+                               " release full-config";
     return data;
 }
 

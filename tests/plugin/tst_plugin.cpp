@@ -2,9 +2,9 @@
 #include <DiagnosticsUILogic.h>
 #include <DiagnosticsUIPlugin.h>
 #include <ExtendDialog.h>
+#include <PluginFixture.h>
 #include <PluginInterfaces.h>
-#include <SimulatedSiblings.h>
-#include <Startup.h>
+#include <SiblingInterfaces.h>
 #include <TestSupport.h>
 #include <ZemoSimulator.h>
 
@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <dlfcn.h>
+#include <memory>
 
 // The plug-in as the host sees it: Qt's loader, the interface casts, the host operations and
 // the order of start-up and teardown.
@@ -42,19 +43,17 @@ private slots:
     void tabbedDialogForNonCdmaTypes();
     void cdmaObjectIsReused();
     void notifyWithoutDialog();
+    void destructorGivesBackButLeavesDialog_data();
+    void destructorGivesBackButLeavesDialog();
+    void entryTraceLines_data();
+    void entryTraceLines();
 
 private:
     static QString pluginPath();
-    DiagnosticsUIPlugin *newInitialisedPlugin();
-    // Gives back the references the test's plug-in object left and checks that both
-    // singletons are gone, so that the next test reads its configuration afresh.
-    void dropSingletons();
+    QWidget *host() const { return m_fixture->host(); }
+    DiagnosticsUIPlugin *plugin() const { return m_fixture->plugin(); }
 
-    TempBaseDir *m_base = nullptr;
-    SimulatedSiblings *m_siblings = nullptr;
-    QWidget *m_host = nullptr;
-    DiagnosticsUIPlugin *m_plugin = nullptr;
-    QPointer<DiagnosticsUILogic> m_logic;
+    std::unique_ptr<PluginFixture> m_fixture;
 };
 
 static const char smallConfig[] = R"(<zemodoc>
@@ -80,50 +79,16 @@ void tst_Plugin::init()
     ZemoSim::reset();
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetProductType"), {{"type", 0}});
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetImeiInfo"), {{"imei", "356938035643809"}});
-    m_base = new TempBaseDir;
-    QVERIFY(m_base->isValid());
-    m_base->writeConfig(smallConfig);
-    m_siblings = new SimulatedSiblings;
-    m_siblings->registerIn(Startup::CreatePluginContainer());
-    m_host = new QWidget;
+    m_fixture = std::make_unique<PluginFixture>();
+    QVERIFY(m_fixture->isValid());
+    m_fixture->base().writeConfig(smallConfig);
 }
 
 void tst_Plugin::cleanup()
 {
-    delete m_host; // takes any dialog with it
-    m_host = nullptr;
-    if (m_plugin) {
-        m_plugin->ReleaseResources();
-        delete m_plugin;
-        m_plugin = nullptr;
-        dropSingletons();
-    }
-    Startup::DestroyPluginContainer();
-    delete m_siblings;
-    m_siblings = nullptr;
-    delete m_base;
-    m_base = nullptr;
-}
-
-DiagnosticsUIPlugin *tst_Plugin::newInitialisedPlugin()
-{
-    m_plugin = new DiagnosticsUIPlugin;
-    if (!m_plugin->Init())
-        return nullptr;
-    m_logic = DiagnosticsUILogic::GetInstance();
-    DiagnosticsUILogic::Destroy();
-    return m_plugin;
-}
-
-void tst_Plugin::dropSingletons()
-{
-    if (!m_logic)
-        return;
-    // The plug-in held one reference on each; both are back at 0 now, so one more give-back
-    // deletes the logic, whose destructor hands back its own configuration reference.
-    DiagnosticsUILogic::Destroy();
-    QVERIFY(m_logic.isNull());
-    DiagnosticsConfigParse::DestroyInstance();
+    const bool singletonsGone = m_fixture->tearDown();
+    m_fixture.reset();
+    QVERIFY2(singletonsGone, "the plug-in kept a reference after its teardown");
 }
 
 void tst_Plugin::loaderMetaData()
@@ -174,11 +139,11 @@ void tst_Plugin::verificationData()
     QCOMPARE(lines.at(1), QStringLiteral("version=" QT_VERSION_STR));
 #ifdef QT_NO_DEBUG
     QCOMPARE(lines.at(2), QStringLiteral("debug=false"));
-    QVERIFY2(lines.at(3).endsWith(QLatin1String(" release full-config")), qPrintable(lines.at(3)));
 #else
     QCOMPARE(lines.at(2), QStringLiteral("debug=true"));
-    QVERIFY2(lines.at(3).endsWith(QLatin1String(" debug full-config")), qPrintable(lines.at(3)));
 #endif
+    // The key names the Qt build the host runs on, whatever this library's own mode.
+    QVERIFY2(lines.at(3).endsWith(QLatin1String(" release full-config")), qPrintable(lines.at(3)));
     const QStringList key = lines.at(3).mid(int(qstrlen("buildkey="))).split(QLatin1Char(' '));
     QVERIFY2(lines.at(3).startsWith(QLatin1String("buildkey=")), qPrintable(lines.at(3)));
     QCOMPARE(key.size(), 5);
@@ -288,16 +253,16 @@ void tst_Plugin::showWindowBeforeInit()
 {
     DiagnosticsUIPlugin plugin;
     ZemoSim::clearCalls();
-    QVERIFY(!plugin.ShowWindow(m_host));
-    QVERIFY(!m_host->findChild<ExtendDialog *>());
+    QVERIFY(!plugin.ShowWindow(host()));
+    QVERIFY(!host()->findChild<ExtendDialog *>());
     QVERIFY(ZemoSim::calls().isEmpty());
 }
 
 void tst_Plugin::initConnectsOnEveryCall()
 {
     TraceCapture trace;
-    QVERIFY(newInitialisedPlugin());
-    QVERIFY(m_plugin->Init());
+    QVERIFY(m_fixture->startPlugin());
+    QVERIFY(plugin()->Init());
     QCOMPARE(ZemoSim::calls().filter(QStringLiteral("DevSrv_RegisterDevMgrCallback")).size(), 2);
     QCOMPARE(ZemoSim::calls().filter(QStringLiteral("DevSrv_RegisterDevInitEventCallback")).size(), 2);
 
@@ -316,33 +281,33 @@ void tst_Plugin::initConnectsOnEveryCall()
 
 void tst_Plugin::releaseResourcesGivesBackOnce()
 {
-    QVERIFY(newInitialisedPlugin());
-    QVERIFY(m_plugin->ShowWindow(m_host));
-    QVERIFY(m_plugin->tabFilledFlagCount() == 1);
+    QVERIFY(m_fixture->startPlugin());
+    QVERIFY(plugin()->ShowWindow(host()));
+    QVERIFY(plugin()->tabFilledFlagCount() == 1);
 
-    m_plugin->ReleaseResources();
-    m_plugin->ReleaseResources();
+    plugin()->ReleaseResources();
+    plugin()->ReleaseResources();
     // Exactly the plug-in's own reference went back: the logic lives until one more give-back.
-    QVERIFY(!m_logic.isNull());
-    QCOMPARE(m_plugin->tabFilledFlagCount(), 0);
-    QVERIFY(!m_plugin->ShowWindow(m_host));
+    QVERIFY(m_fixture->logic());
+    QCOMPARE(plugin()->tabFilledFlagCount(), 0);
+    QVERIFY(!plugin()->ShowWindow(host()));
     // The open dialog is not the teardown's business.
-    QVERIFY(m_host->findChild<ExtendDialog *>());
+    QVERIFY(host()->findChild<ExtendDialog *>());
 
     // A new Init after the teardown takes both references again.
-    QVERIFY(m_plugin->Init());
-    QVERIFY(m_plugin->ShowWindow(m_host));
-    m_plugin->ReleaseResources();
-    QVERIFY(!m_logic.isNull());
+    QVERIFY(plugin()->Init());
+    QVERIFY(plugin()->ShowWindow(host()));
+    plugin()->ReleaseResources();
+    QVERIFY(m_fixture->logic());
 }
 
 void tst_Plugin::unregisterOnTeardown()
 {
-    QVERIFY(newInitialisedPlugin());
+    QVERIFY(m_fixture->startPlugin());
     QCOMPARE(ZemoSim::registeredCallbackCount(), 2);
     TraceCapture trace;
-    m_plugin->ReleaseResources();
-    m_plugin->UnSDKRegisterEvent();
+    plugin()->ReleaseResources();
+    plugin()->UnSDKRegisterEvent();
     QCOMPARE(ZemoSim::registeredCallbackCount(), 0);
     const QStringList lines = trace.lines();
     const QString path = QStringLiteral("../../src/DiagnosisPlugin/DiagnosticsUIPlugin.cpp");
@@ -350,7 +315,7 @@ void tst_Plugin::unregisterOnTeardown()
     QCOMPARE(lines.last(), path + QStringLiteral(": UnSDKRegisterEvent exit"));
     // Unregistering asked the logic for a reference of its own, which it keeps.
     DiagnosticsUILogic::Destroy();
-    QVERIFY(!m_logic.isNull());
+    QVERIFY(m_fixture->logic());
 }
 
 void tst_Plugin::tabbedDialogForNonCdmaTypes_data()
@@ -369,10 +334,10 @@ void tst_Plugin::tabbedDialogForNonCdmaTypes()
     QFETCH(int, type);
     QFETCH(int, result);
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetProductType"), {{"type", type}, {"result", result}});
-    QVERIFY(newInitialisedPlugin());
+    QVERIFY(m_fixture->startPlugin());
     TraceCapture trace;
-    QVERIFY(m_plugin->ShowWindow(m_host));
-    auto *dialog = m_host->findChild<ExtendDialog *>();
+    QVERIFY(plugin()->ShowWindow(host()));
+    auto *dialog = host()->findChild<ExtendDialog *>();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag")));
@@ -382,33 +347,104 @@ void tst_Plugin::tabbedDialogForNonCdmaTypes()
 void tst_Plugin::cdmaObjectIsReused()
 {
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetProductType"), {{"type", 1}});
-    QVERIFY(newInitialisedPlugin());
+    QVERIFY(m_fixture->startPlugin());
     TraceCapture trace;
-    m_plugin->ShowWindow(m_host);
-    m_plugin->ShowWindow(m_host);
+    plugin()->ShowWindow(host());
+    plugin()->ShowWindow(host());
     QCOMPARE(trace.matching(QStringLiteral("CreateInstance: Entered")).size(), 1);
-    QVERIFY(!m_host->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag")));
+    QVERIFY(!host()->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag")));
 
     // The teardown gives the CDMA object back after the two counted singletons.
     trace.clear();
-    m_plugin->ReleaseResources();
+    plugin()->ReleaseResources();
     const QStringList lines = trace.lines();
     const int config = lines.indexOf(QRegularExpression(QStringLiteral(".*DiagnosticsConfigParse.cpp: DestroyInstance.*")));
     const int cdma = lines.indexOf(QRegularExpression(QStringLiteral(".*DiagnosticsCdmaUI.cpp: DestroyInstance.*")));
     QVERIFY2(config >= 0 && cdma > config, qPrintable(lines.join(QLatin1Char('\n'))));
-    m_plugin->ReleaseResources();
+    plugin()->ReleaseResources();
     QCOMPARE(trace.matching(QStringLiteral("DiagnosticsCdmaUI.cpp: DestroyInstance")).size(), 1);
 }
 
 void tst_Plugin::notifyWithoutDialog()
 {
-    QVERIFY(newInitialisedPlugin());
+    QVERIFY(m_fixture->startPlugin());
     ZemoSim::clearCalls();
-    QCOMPARE(m_plugin->Notify(HostEvent::ApplicationClosing), 0);
-    QCOMPARE(m_plugin->Notify(42), 0);
+    QCOMPARE(plugin()->Notify(HostEvent::ApplicationClosing), 0);
+    QCOMPARE(plugin()->Notify(42), 0);
     QVERIFY(ZemoSim::calls().isEmpty());
     // The plug-in still works afterwards.
-    QVERIFY(m_plugin->ShowWindow(m_host));
+    QVERIFY(plugin()->ShowWindow(host()));
+}
+
+void tst_Plugin::destructorGivesBackButLeavesDialog_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<int>("configGiveBacks");
+    QTest::addColumn<int>("cdmaGiveBacks");
+
+    // The tabbed frame carries no object name; it is the only dialog.
+    QTest::newRow("tabbed dialog open") << 0 << QString() << 1 << 0;
+    // The CDMA object hands back a configuration reference of its own when it goes.
+    QTest::newRow("CDMA dialog open") << 1 << "DiagnosticsUIPlugin_dialogCdma" << 2 << 1;
+}
+
+void tst_Plugin::destructorGivesBackButLeavesDialog()
+{
+    QFETCH(int, type);
+    QFETCH(QString, dialogName);
+    QFETCH(int, configGiveBacks);
+    QFETCH(int, cdmaGiveBacks);
+    ZemoSim::setFunction(QStringLiteral("DevSrv_GetProductType"), {{"type", type}});
+    QVERIFY(m_fixture->startPlugin());
+    QVERIFY(plugin()->ShowWindow(host()));
+    QPointer<ExtendDialog> dialog = host()->findChild<ExtendDialog *>(dialogName);
+    QVERIFY(dialog && dialog->isVisible());
+
+    TraceCapture trace;
+    m_fixture->deletePlugin();
+    // The references went back with the object (cleanup() fails otherwise), the CDMA object
+    // with them; the window is the host's to close.
+    QCOMPARE(trace.matching(QStringLiteral("DiagnosticsConfigParse.cpp: DestroyInstance")).size(),
+             configGiveBacks);
+    QCOMPARE(trace.matching(QStringLiteral("DiagnosticsCdmaUI.cpp: DestroyInstance")).size(),
+             cdmaGiveBacks);
+    QVERIFY(m_fixture->logic());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog && dialog->isVisible());
+}
+
+void tst_Plugin::entryTraceLines_data()
+{
+    QTest::addColumn<QString>("operation");
+
+    QTest::newRow("Init") << "Init";
+    QTest::newRow("ShowWindow") << "ShowWindow";
+    QTest::newRow("Notify") << "Notify";
+}
+
+void tst_Plugin::entryTraceLines()
+{
+    QFETCH(QString, operation);
+    DiagnosticsUIPlugin *started = m_fixture->startPlugin();
+    QVERIFY(started);
+
+    TraceCapture trace;
+    if (operation == QLatin1String("Init"))
+        QVERIFY(started->Init());
+    else if (operation == QLatin1String("ShowWindow"))
+        QVERIFY(started->ShowWindow(host()));
+    else
+        QCOMPARE(started->Notify(HostEvent::ApplicationClosing), 0);
+
+    const QRegularExpression line(QStringLiteral(
+        "^\\d\\d:\\d\\d:\\d\\d:\\d{3}: \\.\\./\\.\\./src/DiagnosisPlugin/DiagnosticsUIPlugin\\.cpp: %1: called$")
+                                       .arg(operation));
+    QVERIFY(line.isValid());
+    const QStringList lines =
+        trace.matching(QStringLiteral("DiagnosticsUIPlugin.cpp: ") + operation + QLatin1Char(':'));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(line.match(lines.first()).hasMatch(), qPrintable(lines.first()));
 }
 
 QTEST_MAIN(tst_Plugin)

@@ -5,8 +5,8 @@
 #include <DiagnosticsUIPlugin.h>
 #include <ExtendDialog.h>
 #include <FileDialogAnswerer.h>
+#include <PluginFixture.h>
 #include <SimulatedSiblings.h>
-#include <Startup.h>
 #include <TestSupport.h>
 #include <ZemoSimulator.h>
 
@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -85,7 +86,8 @@ private:
     // Writes the configuration, then creates the plug-in and runs Init (which reads it).
     bool startPlugin(const QByteArray &config);
     bool openDialog(const QByteArray &config = configWith());
-    void dropSingletons();
+    QWidget *host() const { return m_fixture->host(); }
+    DiagnosticsUIPlugin *plugin() const { return m_fixture->plugin(); }
 
     ExtendDialog *frame() const;
     QTabWidget *tabWidget() const;
@@ -110,12 +112,8 @@ private:
 
     QString m_configDir;
     QTemporaryDir *m_settingsHome = nullptr;
-    TempBaseDir *m_base = nullptr;
+    std::unique_ptr<PluginFixture> m_fixture;
     QTemporaryDir *m_out = nullptr;
-    SimulatedSiblings *m_siblings = nullptr;
-    QWidget *m_host = nullptr;
-    DiagnosticsUIPlugin *m_plugin = nullptr;
-    QPointer<DiagnosticsUILogic> m_logic;
     QList<CommonUtils::Message> m_messages;
 
     // What the file dialog looked like the last time Save was pressed.
@@ -236,15 +234,12 @@ void tst_TabbedDialog::init()
     ZemoSim::reset();
     QString error;
     QVERIFY2(ZemoSim::loadProfile(QFINDTESTDATA("data/modem.json"), &error), qPrintable(error));
-    m_base = new TempBaseDir;
-    QVERIFY(m_base->isValid());
-    m_base->writeSettings("[version]\nversion=3.1.4\n");
+    m_fixture = std::make_unique<PluginFixture>();
+    QVERIFY(m_fixture->isValid());
+    m_fixture->base().writeSettings("[version]\nversion=3.1.4\n");
     m_out = new QTemporaryDir;
     QVERIFY(m_out->isValid());
-    m_siblings = new SimulatedSiblings;
-    m_siblings->configure(ZemoSim::hostSection());
-    m_siblings->registerIn(Startup::CreatePluginContainer());
-    m_host = new QWidget;
+    m_fixture->siblings().configure(ZemoSim::hostSection());
     m_messages.clear();
     CommonUtils::SetMessageHandler([this](const CommonUtils::Message &message) { m_messages.append(message); });
 }
@@ -253,66 +248,40 @@ void tst_TabbedDialog::cleanup()
 {
     CommonUtils::SetMessageHandler(CommonUtils::MessageHandler());
     QApplication::setLayoutDirection(Qt::LeftToRight);
-    delete m_host; // takes the dialog with it
-    m_host = nullptr;
-    if (m_plugin) {
-        m_plugin->ReleaseResources();
-        delete m_plugin;
-        m_plugin = nullptr;
-        dropSingletons();
-    }
-    Startup::DestroyPluginContainer();
-    delete m_siblings;
-    m_siblings = nullptr;
+    const bool singletonsGone = !m_fixture || m_fixture->tearDown();
+    m_fixture.reset();
     delete m_out;
     m_out = nullptr;
-    delete m_base;
-    m_base = nullptr;
     Change::removeTranslation();
+    QVERIFY2(singletonsGone, "the plug-in kept a reference after its teardown");
 }
 
 bool tst_TabbedDialog::startPlugin(const QByteArray &config)
 {
     if (config.isEmpty())
         return false;
-    m_base->writeConfig(config);
-    m_plugin = new DiagnosticsUIPlugin;
-    if (!m_plugin->Init())
-        return false;
-    m_logic = DiagnosticsUILogic::GetInstance();
-    DiagnosticsUILogic::Destroy();
-    return true;
+    m_fixture->base().writeConfig(config);
+    return m_fixture->startPlugin() != nullptr;
 }
 
 bool tst_TabbedDialog::openDialog(const QByteArray &config)
 {
-    return startPlugin(config) && m_plugin->ShowWindow(m_host) && tabWidget();
-}
-
-void tst_TabbedDialog::dropSingletons()
-{
-    if (!m_logic)
-        return;
-    // Both counts are back at 0: one more give-back deletes the logic, whose destructor gives
-    // back its own configuration reference; the next test reads its configuration afresh.
-    DiagnosticsUILogic::Destroy();
-    QVERIFY(m_logic.isNull());
-    DiagnosticsConfigParse::DestroyInstance();
+    return startPlugin(config) && plugin()->ShowWindow(host()) && tabWidget();
 }
 
 ExtendDialog *tst_TabbedDialog::frame() const
 {
-    return m_host->findChild<ExtendDialog *>();
+    return host()->findChild<ExtendDialog *>();
 }
 
 QTabWidget *tst_TabbedDialog::tabWidget() const
 {
-    return m_host->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"));
+    return host()->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"));
 }
 
 QPushButton *tst_TabbedDialog::button(const char *role) const
 {
-    return m_host->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButton") + QLatin1String(role));
+    return host()->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButton") + QLatin1String(role));
 }
 
 QWidget *tst_TabbedDialog::page(const QString &tab) const
@@ -435,7 +404,7 @@ void tst_TabbedDialog::widgetTree()
     QVERIFY(openDialog());
     ExtendDialog *dialog = frame();
     QVERIFY(dialog);
-    QCOMPARE(dialog->parentWidget(), m_host);
+    QCOMPARE(dialog->parentWidget(), host());
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
@@ -554,9 +523,9 @@ void tst_TabbedDialog::hiddenTabKeepsItsFlag()
     QVERIFY(openDialog());
     // Six tabs in the file, one hidden: five pages, six flags.
     QCOMPARE(tabWidget()->count(), 5);
-    QCOMPARE(m_plugin->tabFilledFlagCount(), 6);
+    QCOMPARE(plugin()->tabFilledFlagCount(), 6);
     QVERIFY(!page(QStringLiteral("Hidden")));
-    QVERIFY(!m_host->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_labelSerial number")));
+    QVERIFY(!host()->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_labelSerial number")));
 }
 
 void tst_TabbedDialog::saveButtonOnlyForTrue_data()
@@ -580,7 +549,7 @@ void tst_TabbedDialog::saveButtonOnlyForTrue()
     QVERIFY(openDialog(configWith("<item name=\"SaveButton\" value=\"true\"/>", setting)));
     QCOMPARE(button("Save") != nullptr, save);
 
-    auto *bottom = m_host->findChild<QHBoxLayout *>(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutBottom"));
+    auto *bottom = host()->findChild<QHBoxLayout *>(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutBottom"));
     QVERIFY(bottom);
     // Save (when there), 26, Refresh, 26, Cancel: the leading spacing stays without Save.
     QList<QWidget *> widgets;
@@ -666,7 +635,7 @@ void tst_TabbedDialog::tabWithoutItemList()
     config->GetTabInformation()->insert(1, broken);
 
     TraceCapture trace;
-    QVERIFY(!m_plugin->ShowWindow(m_host));
+    QVERIFY(!plugin()->ShowWindow(host()));
     QCOMPARE(trace.matching(QStringLiteral("createTab: Input Parameter has a problem")).size(), 1);
     QCOMPARE(trace.matching(QStringLiteral("Creation of dialog is failed")).size(), 1);
     QVERIFY(frame());
@@ -681,10 +650,10 @@ void tst_TabbedDialog::emptyTabList()
 {
     QVERIFY(startPlugin("<zemodoc><function><item name=\"SaveButton\" value=\"true\"/></function></zemodoc>"));
     ZemoSim::clearCalls();
-    QVERIFY(m_plugin->ShowWindow(m_host));
+    QVERIFY(plugin()->ShowWindow(host()));
     QVERIFY(frame()->isVisible());
     QCOMPARE(tabWidget()->count(), 0);
-    QCOMPARE(m_plugin->tabFilledFlagCount(), 0);
+    QCOMPARE(plugin()->tabFilledFlagCount(), 0);
     refresh();
     QVERIFY(pressSave(outPath(QStringLiteral("empty.txt"))).isEmpty());
     QVERIFY(expectSuccessMessage());
@@ -727,7 +696,7 @@ void tst_TabbedDialog::valueResolution()
         ZemoSim::setResult(failingFunction, 1);
     QVERIFY(startPlugin(configWith()));
     QString value;
-    m_plugin->getValueLabelVal(tab, item, value);
+    plugin()->getValueLabelVal(tab, item, value);
     QCOMPARE(value, expected.startsWith(QLatin1String("IDS_")) ? text(expected) : expected);
     QVERIFY(!value.isEmpty());
 }
@@ -752,7 +721,7 @@ void tst_TabbedDialog::pinStatusFallback()
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetPinStatus"), {{"state", state}});
     QVERIFY(startPlugin(configWith()));
     QString value;
-    m_plugin->getValueLabelVal(Sim, QStringLiteral("PIN code status"), value);
+    plugin()->getValueLabelVal(Sim, QStringLiteral("PIN code status"), value);
     QCOMPARE(value, expected);
 }
 
@@ -761,9 +730,9 @@ void tst_TabbedDialog::pinStatusFallback()
 void tst_TabbedDialog::firstPageFilledDuringConstruction()
 {
     QVERIFY(openDialog());
-    QVERIFY(m_plugin->isTabFilled(0));
-    for (int i = 1; i < m_plugin->tabFilledFlagCount(); ++i)
-        QVERIFY(!m_plugin->isTabFilled(i));
+    QVERIFY(plugin()->isTabFilled(0));
+    for (int i = 1; i < plugin()->tabFilledFlagCount(); ++i)
+        QVERIFY(!plugin()->isTabFilled(i));
     QCOMPARE(value(Device, QStringLiteral("Device name")), QStringLiteral("Bench Modem"));
     QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("490154203237518"));
     QCOMPARE(value(Device, QStringLiteral("Hardware version")), QStringLiteral("HW-B3"));
@@ -784,7 +753,7 @@ void tst_TabbedDialog::filledPageIsNotReadAgain()
     QVERIFY(openDialog());
     switchTo(Sim);
     QCOMPARE(value(Sim, QStringLiteral("IMSI number")), QStringLiteral("262011234567890"));
-    QVERIFY(m_plugin->isTabFilled(2));
+    QVERIFY(plugin()->isTabFilled(2));
 
     // New device values are not read on the way back to filled pages.
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetImeiInfo"), {{"imei", "111111111111111"}});
@@ -802,8 +771,8 @@ void tst_TabbedDialog::filledPageIsNotReadAgain()
     QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("111111111111111"));
     QVERIFY(deviceCalls().contains(QStringLiteral("DevSrv_GetImeiInfo")));
     QVERIFY(deviceCalls().filter(QStringLiteral("DevSrv_GetImsiInfo")).isEmpty());
-    QVERIFY(m_plugin->isTabFilled(0));
-    QVERIFY(!m_plugin->isTabFilled(1));
+    QVERIFY(plugin()->isTabFilled(0));
+    QVERIFY(!plugin()->isTabFilled(1));
 }
 
 void tst_TabbedDialog::networkStatusReadAtEverySwitch()
@@ -812,7 +781,7 @@ void tst_TabbedDialog::networkStatusReadAtEverySwitch()
     switchTo(NetStatus);
     QCOMPARE(value(NetStatus, QStringLiteral("IP address")), QStringLiteral("192.0.2.17"));
     QCOMPARE(value(NetStatus, QStringLiteral("Network name")), QStringLiteral("Test Net"));
-    QVERIFY(!m_plugin->isTabFilled(3));
+    QVERIFY(!plugin()->isTabFilled(3));
 
     ZemoSim::setFunction(QStringLiteral("NetSrv_GetIPAddress"), {{"address", "198.51.100.4"}});
     switchTo(Device);
@@ -820,7 +789,7 @@ void tst_TabbedDialog::networkStatusReadAtEverySwitch()
     switchTo(NetStatus);
     QCOMPARE(value(NetStatus, QStringLiteral("IP address")), QStringLiteral("198.51.100.4"));
     QCOMPARE(deviceCalls().filter(QStringLiteral("NetSrv_GetIPAddress")).size(), 1);
-    QVERIFY(!m_plugin->isTabFilled(3));
+    QVERIFY(!plugin()->isTabFilled(3));
 }
 
 void tst_TabbedDialog::refreshFollowsTheNetwork()
@@ -838,7 +807,7 @@ void tst_TabbedDialog::refreshFollowsTheNetwork()
         QVERIFY2(inForm(NetStatus, item) && !nameLabel(NetStatus, item)->isHidden(), qPrintable(item));
     QCOMPARE(value(NetStatus, QStringLiteral("CS network registration")), text(QStringLiteral("IDS_LANG_ROAMING")));
 
-    m_siblings->statusBar.lte = true;
+    m_fixture->siblings().statusBar.lte = true;
     refresh();
     for (const QString &item : lteOnly)
         QVERIFY2(inForm(NetStatus, item) && !valueLabel(NetStatus, item)->isHidden(), qPrintable(item));
@@ -859,7 +828,7 @@ void tst_TabbedDialog::refreshFollowsTheNetwork()
     QCOMPARE(cellRow, rsrpRow + 3);
     QCOMPARE(form->rowCount(), 19 - 2);
 
-    m_siblings->statusBar.lte = false;
+    m_fixture->siblings().statusBar.lte = false;
     refresh();
     for (const QString &item : lteOnly)
         QVERIFY2(!inForm(NetStatus, item) && nameLabel(NetStatus, item)->isHidden(), qPrintable(item));
@@ -950,7 +919,7 @@ void tst_TabbedDialog::emptyCaptionFillsFirstTab()
     QVERIFY(openDialog(configWith("<simmsgprompt>USIM</simmsgprompt>", QByteArray())));
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetImeiInfo"), {{"imei", "111111111111111"}});
     switchTo(Sim);
-    QVERIFY(m_plugin->isTabFilled(2));
+    QVERIFY(plugin()->isTabFilled(2));
     QVERIFY(value(Sim, QStringLiteral("IMSI number")).isEmpty());
     QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("111111111111111"));
 }
@@ -964,11 +933,11 @@ void tst_TabbedDialog::cancelClosesAndForgets()
     QVERIFY(!dialog->isVisible());
     QTRY_VERIFY(dialog.isNull());
     // Host closing afterwards finds nothing to close; a new dialog works as before.
-    QCOMPARE(m_plugin->Notify(0x1004), 0);
-    QVERIFY(m_plugin->ShowWindow(m_host));
+    QCOMPARE(plugin()->Notify(0x1004), 0);
+    QVERIFY(plugin()->ShowWindow(host()));
     QVERIFY(frame() && frame()->isVisible());
     QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("490154203237518"));
-    QCOMPARE(m_plugin->Notify(0x1004), 0);
+    QCOMPARE(plugin()->Notify(0x1004), 0);
     QTRY_VERIFY(!frame());
 }
 
@@ -994,7 +963,7 @@ void tst_TabbedDialog::exportMatchesGolden()
     if (rightToLeft)
         QApplication::setLayoutDirection(Qt::RightToLeft);
     QVERIFY(openDialog());
-    m_siblings->statusBar.lte = lte;
+    m_fixture->siblings().statusBar.lte = lte;
     const QString file = outPath(QStringLiteral("diagnostics.txt"));
     TraceCapture trace;
     const QString complaint = pressSave(file);
