@@ -173,7 +173,7 @@ void DiagnosticsCdmaUI::onDlgClose()
     DIAG_TRACE("%s: %s: %s: called");
     // A frame of an earlier build that closes late deletes itself; it must not take the
     // current frame with it.
-    if (sender() && sender() != m_pdialogCdmaDiagnostics)
+    if (sender() && sender() != m_pdialogCdmaDiagnostics.data())
         return;
     if (m_pdialogCdmaDiagnostics) {
         m_pdialogCdmaDiagnostics->deleteLater();
@@ -347,11 +347,10 @@ int DiagnosticsCdmaUI::createCdmaLabels()
             delete labelValue;
             return 13;
         }
-        const QString name = tr(key);
-        labelName->setText(name);
+        labelName->setText(tr(key));
         int width = 0;
         int height = 0;
-        CommonUtils::GetApplicationStringHeightAndWidth(name, width, height);
+        CommonUtils::GetApplicationStringHeightAndWidth(tr(key), width, height);
         labelName->setMinimumSize(215, height);
         labelName->setObjectName(nameLabelName(key));
 

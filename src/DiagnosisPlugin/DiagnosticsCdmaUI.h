@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class DiagnosticsConfigParse;
@@ -51,8 +52,10 @@ private:
 
     DiagnosticsUILogic *m_pLogic = nullptr;
     DiagnosticsConfigParse *m_pConfig = nullptr;
-    ExtendDialog *m_pdialogCdmaDiagnostics = nullptr;
-    QWidget *m_pwidgetCdmaDiagnostic = nullptr;
+    // The frame deletes itself when it closes, or with the host's window (no close then):
+    // guarded so that neither is used after that.
+    QPointer<ExtendDialog> m_pdialogCdmaDiagnostics;
+    QPointer<QWidget> m_pwidgetCdmaDiagnostic;
     QVBoxLayout *m_pvboxLayoutCdmaMain = nullptr;
     QHBoxLayout *m_phboxLayoutCdmaTop = nullptr;
     QHBoxLayout *m_phboxLayoutCdmaBottom = nullptr;

@@ -811,6 +811,10 @@ void DiagnosticsUIPlugin::onDeviceUnavailable()
 void DiagnosticsUIPlugin::onDlgClose()
 {
     DIAG_TRACE("%s: %s: %s: called");
+    // A frame of an earlier build that closes late deletes itself; it must not take the
+    // current frame with it.
+    if (sender() && sender() != m_pdialogDiagnostics)
+        return;
     if (m_pdialogDiagnostics) {
         m_pdialogDiagnostics->deleteLater();
         m_pdialogDiagnostics = nullptr;

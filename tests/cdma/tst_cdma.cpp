@@ -190,6 +190,7 @@ private slots:
 
     void singleton();
     void closing();
+    void hostWindowGoesFirst();
 
     void exportGolden();
     void exportWithoutRows();
@@ -708,6 +709,27 @@ void TestCdma::closing()
     QVERIFY(!ui->IsCdmaDiagWidgetVisible());
     processDeletes();
     QVERIFY(!newer);
+}
+
+// The host's window deleted with the dialog open: the dialog goes with it, without a close.
+void TestCdma::hostWindowGoesFirst()
+{
+    DiagnosticsCdmaUI *ui = show();
+    QVERIFY(ui);
+    QPointer<ExtendDialog> dialog = latestDialog();
+    QVERIFY(dialog && ui->IsCdmaDiagWidgetVisible());
+    delete m_host;
+    m_host = new QWidget;
+    QVERIFY(!dialog);
+
+    QVERIFY(!ui->IsCdmaDiagWidgetVisible());
+    QVERIFY(ui->CloseCdmaDiagWidget());
+    processDeletes();
+
+    // The object still builds the next window.
+    QVERIFY(ui->ShowCdmaDiagWidget(m_host));
+    QVERIFY(ui->IsCdmaDiagWidgetVisible());
+    QCOMPARE(shownRows(), allKeys());
 }
 
 // --- Export ---

@@ -61,12 +61,15 @@ private slots:
     void filledPageIsNotReadAgain();
     void networkStatusReadAtEverySwitch();
     void refreshFollowsTheNetwork();
+    void refreshSkipsHiddenTab();
     void sharedItemNameStaysOnItsPage();
     void deviceUnavailable();
     void rightToLeftMinusSign();
+    void customisedCaption_data();
     void customisedCaption();
     void emptyCaptionFillsFirstTab();
     void cancelClosesAndForgets();
+    void earlierFrameCloseKeepsCurrent();
 
     // Export
     void exportMatchesGolden_data();
@@ -683,6 +686,7 @@ void tst_TabbedDialog::valueResolution_data()
     QTest::newRow("unknown tab") << "Other" << "IMEI" << QString() << unknown;
     QTest::newRow("SIM table") << Sim << "IMSI number" << QString() << "262011234567890";
     QTest::newRow("failed query") << Device << "IMEI" << "DevSrv_GetImeiInfo" << unknown;
+    QTest::newRow("RSSI unknown key translated") << NetStatus << "RSSI" << "NetSrv_GetRowRSSI" << unknown;
     QTest::newRow("translated key") << NetStatus << "PS network attachment" << QString() << "IDS_LANG_ATTACHED";
 }
 
@@ -836,6 +840,17 @@ void tst_TabbedDialog::refreshFollowsTheNetwork()
         QVERIFY2(inForm(NetStatus, item), qPrintable(item));
 }
 
+void tst_TabbedDialog::refreshSkipsHiddenTab()
+{
+    // The hidden tab before "Network settings" has the same caption; Refresh takes the shown one.
+    QVERIFY(openDialog());
+    switchTo(NetSettings);
+    QCOMPARE(value(NetSettings, QStringLiteral("APN")), QStringLiteral("internet.test"));
+    m_fixture->siblings().connectionSettings.apn = QStringLiteral("changed.test");
+    refresh();
+    QCOMPARE(value(NetSettings, QStringLiteral("APN")), QStringLiteral("changed.test"));
+}
+
 void tst_TabbedDialog::sharedItemNameStaysOnItsPage()
 {
     // "IMEI" sits on the Device page and on the Network status page.
@@ -898,12 +913,21 @@ void tst_TabbedDialog::rightToLeftMinusSign()
     QCOMPARE(value(NetStatus, QStringLiteral("RSCP")), QStringLiteral("-87"));
 }
 
+void tst_TabbedDialog::customisedCaption_data()
+{
+    QTest::addColumn<QByteArray>("prompt");
+
+    QTest::newRow("USIM") << QByteArray("USIM");
+    QTest::newRow("other letter case") << QByteArray("usim");
+}
+
 void tst_TabbedDialog::customisedCaption()
 {
-    // The SIM page reads "USIM": contained in the configured caption, but not equal to it.
-    QVERIFY(openDialog());
+    // The SIM page reads the prompt: contained in the configured caption, but not equal to it.
+    QFETCH(QByteArray, prompt);
+    QVERIFY(openDialog(configWith("<simmsgprompt>USIM</simmsgprompt>", "<simmsgprompt>" + prompt + "</simmsgprompt>")));
     switchTo(Sim);
-    QCOMPARE(tabWidget()->tabText(tabWidget()->currentIndex()), QStringLiteral("USIM"));
+    QCOMPARE(tabWidget()->tabText(tabWidget()->currentIndex()), QString::fromLatin1(prompt));
     QCOMPARE(value(Sim, QStringLiteral("IMSI number")), QStringLiteral("262011234567890"));
 
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetImsiInfo"), {{"imsi", "999999999999999"}});
@@ -939,6 +963,26 @@ void tst_TabbedDialog::cancelClosesAndForgets()
     QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("490154203237518"));
     QCOMPARE(plugin()->Notify(0x1004), 0);
     QTRY_VERIFY(!frame());
+}
+
+void tst_TabbedDialog::earlierFrameCloseKeepsCurrent()
+{
+    QVERIFY(openDialog());
+    QPointer<ExtendDialog> earlier = frame();
+    QVERIFY(plugin()->ShowWindow(host()));
+    const QList<ExtendDialog *> frames = host()->findChildren<ExtendDialog *>();
+    QCOMPARE(frames.size(), 2);
+    QPointer<ExtendDialog> current = frames.at(0) == earlier ? frames.at(1) : frames.at(0);
+    QVERIFY(current && current != earlier);
+
+    earlier->close();
+    QTRY_VERIFY(earlier.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(current);
+    QVERIFY(current->isVisible());
+    // The current frame is still the plug-in's: the host's closing reaches it.
+    QCOMPARE(plugin()->Notify(0x1004), 0);
+    QTRY_VERIFY(current.isNull());
 }
 
 // --- Export ---------------------------------------------------------------------------------
