@@ -68,6 +68,8 @@ void FileDialogAnswerer::answer(QFileDialog *dialog)
     m_directory = dialog->directory().absolutePath();
     m_nameFilters = dialog->nameFilters();
     m_parent = dialog->parentWidget();
+    if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        m_initialFileName = edit->text();
     if (m_answer == Answer::Cancel) {
         dialog->reject();
         return;

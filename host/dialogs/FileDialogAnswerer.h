@@ -24,6 +24,8 @@ public:
     int dialogCount() const { return m_dialogs; }
     QString directory() const { return m_directory; }
     QStringList nameFilters() const { return m_nameFilters; }
+    // The name field's text as the dialog opened ("*.txt" for a start path "<dir>/*.txt").
+    QString initialFileName() const { return m_initialFileName; }
     QWidget *dialogParent() const { return m_parent; }
     // Why the dialog could not be answered as asked; empty when it was.
     QString error() const { return m_error; }
@@ -41,6 +43,7 @@ private:
     int m_ticksSinceAnswer = 0;
     QString m_directory;
     QStringList m_nameFilters;
+    QString m_initialFileName;
     QWidget *m_parent = nullptr;
     QString m_error;
 };

@@ -817,6 +817,7 @@ void TestCdma::exportThroughSaveButton()
         save->click();
         QCOMPARE(answer.dialogCount(), 1);
         QCOMPARE(answer.directory(), QDir(QDir::homePath()).absolutePath());
+        QCOMPARE(answer.initialFileName(), QStringLiteral("*.txt"));
         QCOMPARE(answer.nameFilters(), QStringList {QStringLiteral("Text Files (*.txt)")});
         QCOMPARE(answer.dialogParent(), mainWidget());
     }

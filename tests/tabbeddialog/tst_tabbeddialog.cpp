@@ -123,6 +123,7 @@ private:
     int m_fileDialogs = 0;
     QString m_fileDialogDirectory;
     QStringList m_fileDialogFilters;
+    QString m_fileDialogName;
     QWidget *m_fileDialogParent = nullptr;
 };
 
@@ -359,6 +360,7 @@ QString tst_TabbedDialog::pressSave(const QString &fileName, FileDialogAnswerer:
     m_fileDialogs = answerer.dialogCount();
     m_fileDialogDirectory = answerer.directory();
     m_fileDialogFilters = answerer.nameFilters();
+    m_fileDialogName = answerer.initialFileName();
     m_fileDialogParent = answerer.dialogParent();
     if (!answerer.sawDialog())
         return QStringLiteral("no file dialog");
@@ -1016,6 +1018,7 @@ void tst_TabbedDialog::exportMatchesGolden()
     QCOMPARE(m_fileDialogs, 1);
     QCOMPARE(m_fileDialogDirectory, QDir::homePath());
     QCOMPARE(m_fileDialogFilters, QStringList({"Text Files (*.txt)"}));
+    QCOMPARE(m_fileDialogName, QStringLiteral("*.txt"));
     QCOMPARE(m_fileDialogParent, frame()->mainWidget());
     QVERIFY(expectSuccessMessage());
 
