@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QSettings>
 #include <QShowEvent>
 #include <QStringList>
+#include <QTextStream>
 #include <QVariant>
 
 namespace {
@@ -26,6 +28,30 @@ QString buttonText(const QString &key)
 {
     const QString text = Change::tr(key, QStringLiteral("DiagnosisPlugin"));
     return text.isEmpty() ? key : text;
+}
+
+// The text after "key=" in the file's [group], as written (trimmed), or a null string.
+QString rawIniValue(const QString &fileName, const QString &group, const QString &key)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    QString section;
+    QString found;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        // Like QSettings, the last entry of a key wins.
+        if (equals > 0 && section == group && line.left(equals).trimmed() == key)
+            found = line.mid(equals + 1).trimmed();
+    }
+    return found;
 }
 
 // Centres itself once its final size is known, just before it appears.
@@ -49,17 +75,25 @@ QString CommonUtils::GetSettings(QString group, QString key)
 {
     QVariant value;
     if (!pluginLibraryPath.isEmpty()) {
-        QSettings settings(QDir(pluginLibraryPath).filePath(QStringLiteral("settings.ini")),
-                           QSettings::IniFormat);
+        const QString fileName = QDir(pluginLibraryPath).filePath(QStringLiteral("settings.ini"));
+        QSettings settings(fileName, QSettings::IniFormat);
+        // QSettings reads INI files as Latin-1 unless told otherwise.
+        settings.setIniCodec("UTF-8");
         settings.beginGroup(group);
         value = settings.value(key);
+        // The INI reader splits unquoted values at commas and trims the parts; give the text
+        // back as written.
+        if (value.userType() == QMetaType::QStringList) {
+            const QString raw = rawIniValue(fileName, group, key);
+            if (!raw.isNull())
+                return raw;
+        }
     }
     if (!value.isValid()) {
         if (group == QLatin1String("version") && key == QLatin1String("version"))
             return QCoreApplication::applicationVersion();
         return QString();
     }
-    // The INI reader splits unquoted values at commas; give the text back as written.
     if (value.userType() == QMetaType::QStringList)
         return value.toStringList().join(QStringLiteral(", "));
     return value.toString();

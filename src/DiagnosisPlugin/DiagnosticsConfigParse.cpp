@@ -77,8 +77,10 @@ int DiagnosticsConfigParse::LoadFile(QString fileName)
         return 3;
     }
 
+    // Read as bytes: text mode drops every CR byte, which breaks UTF-16 files (a CRLF line end
+    // leaves the rest of the file off by one byte). The XML reader normalises line ends itself.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         DIAG_TRACE("%s: %s: %s: Error open file:%s", path.toLocal8Bit().constData());
         return 3;
     }

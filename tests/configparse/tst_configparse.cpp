@@ -29,6 +29,10 @@ private slots:
     void documentOrder();
     void customisationGate_data();
     void customisationGate();
+    void customiseNameQueryTrace_data();
+    void customiseNameQueryTrace();
+    void encodings_data();
+    void encodings();
     void errorsKeepWhatWasRead_data();
     void errorsKeepWhatWasRead();
     void hostileFiles_data();
@@ -227,6 +231,72 @@ void tst_ConfigParse::customisationGate()
     QCOMPARE(load(xml), 0);
     QCOMPARE(describeMap(m_config->GetDeviceCustomizationInformation()), expected);
     QCOMPARE(ZemoSim::calls().count(QStringLiteral("DevSrv_GetCustomizeName")), nameQueries);
+}
+
+// The query's own lines around the device call, exactly.
+void tst_ConfigParse::customiseNameQueryTrace_data()
+{
+    QTest::addColumn<long>("result");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("name read") << 0L
+                               << QStringList{QStringLiteral("Calling ZEMO_DevSrv_getCustomizeName: "),
+                                              QStringLiteral("ZEMO_DevSrv_getCustomizeName returned 0"),
+                                              QStringLiteral("ZEMO_DevSrv_getCustomizeName success: OPERATOR-B")};
+    QTest::newRow("query fails") << 7L
+                                 << QStringList{QStringLiteral("Calling ZEMO_DevSrv_getCustomizeName: "),
+                                                QStringLiteral("ZEMO_DevSrv_getCustomizeName returned 7")};
+}
+
+void tst_ConfigParse::customiseNameQueryTrace()
+{
+    QFETCH(long, result);
+    QFETCH(QStringList, expected);
+
+    ZemoSim::setFunction(QStringLiteral("DevSrv_GetCustomizeName"), {{"name", "OPERATOR-B"}});
+    ZemoSim::setResult(QStringLiteral("DevSrv_GetCustomizeName"), result);
+    TraceCapture trace;
+    QCOMPARE(load("<zemodoc><customize name='OPERATOR-B'/></zemodoc>"), 0);
+
+    const QRegularExpression line(QStringLiteral(
+        "^=======> \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d: \\.\\./\\.\\./src/DiagnosisPlugin/DiagnosticsConfigParse\\.cpp: "
+        "getCustomizeName: (.*)$"));
+    QStringList rests;
+    const QStringList lines = trace.lines();
+    for (const QString &text : lines) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch())
+            rests << match.captured(1);
+    }
+    QCOMPARE(rests, expected);
+}
+
+// The reader takes the encoding from a byte-order mark or the declaration, whatever the line ends.
+void tst_ConfigParse::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString doc = QString::fromUtf8("<zemodoc>\r\n<common><simmsgprompt>Kart\xc3\xa9 \xc4\x8d</simmsgprompt>"
+                                          "</common>\r\n<tab name='T'/>\r\n</zemodoc>\r\n");
+    const QString declared = QStringLiteral("<?xml version='1.0' encoding='%1'?>\r\n") + doc;
+    QByteArray utf16le("\xff\xfe", 2);
+    for (const QChar c : doc)
+        utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+    QByteArray utf16be;
+    for (const QChar c : declared.arg(QStringLiteral("UTF-16BE")))
+        utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+
+    QTest::newRow("UTF-8, no declaration") << doc.toUtf8();
+    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbf") + doc.toUtf8();
+    QTest::newRow("UTF-16LE with byte-order mark") << utf16le;
+    QTest::newRow("UTF-16BE by declaration") << utf16be;
+}
+
+void tst_ConfigParse::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(load(bytes), 0);
+    QCOMPARE(describe(), QString::fromUtf8("settings: \ncustom: simmsgprompt=Kart\xc3\xa9 \xc4\x8d\ntab T||shown:"));
 }
 
 void tst_ConfigParse::errorsKeepWhatWasRead_data()

@@ -116,6 +116,7 @@ private slots:
 
     void closeEmitsOnce_data();
     void closeEmitsOnce();
+    void closeOfHiddenFrameEmits();
     void reshowReArms_data();
     void reshowReArms();
     void receiverMayDeleteFrame_data();
@@ -271,6 +272,11 @@ void TestHostCore::settings_data()
     QTest::newRow("value of another group") << QByteArray("[other]\nname=x\n") << "other" << "name" << "x";
     QTest::newRow("value with a comma stays whole") << QByteArray("[version]\nversion=1.0, beta\n")
                                                     << "version" << "version" << "1.0, beta";
+    QTest::newRow("value with commas and no spaces stays whole")
+        << QByteArray("[version]\nversion=V1.0,B02\nversion=V1.0,B03 , rc\n[other]\nversion=x,y\n")
+        << "version" << "version" << "V1.0,B03 , rc";
+    QTest::newRow("UTF-8 value") << QByteArray("[version]\nversion=Ger\xc3\xa4t 1.0\n")
+                                 << "version" << "version" << QString::fromUtf8("Ger\xc3\xa4t 1.0");
     QTest::newRow("quoted value") << QByteArray("[version]\nversion=\"3.0 (build 7)\"\n")
                                   << "version" << "version" << "3.0 (build 7)";
 }
@@ -573,6 +579,19 @@ void TestHostCore::closeEmitsOnce()
         delete dialog;
     }
     QCOMPARE(spy.count(), 1);
+}
+
+// close() on a frame that is not shown still closes it (and deletes it with WA_DeleteOnClose);
+// its owner must hear of that.
+void TestHostCore::closeOfHiddenFrameEmits()
+{
+    QPointer<ExtendDialog> dialog = new ExtendDialog(nullptr, Qt::WindowCloseButtonHint, WidgetTypeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QSignalSpy spy(dialog.data(), &ExtendDialog::dlgCloseEvent);
+    QVERIFY(dialog->close());
+    QCOMPARE(spy.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog.isNull());
 }
 
 void TestHostCore::reshowReArms_data()
