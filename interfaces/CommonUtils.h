@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -35,6 +36,10 @@ public:
         QMessageBox::Icon icon;
         QString caption;
         QString text;
+        QWidget *parent;
+        QStringList buttons; // the three button keys as given, empty ones included
+        bool modal;
+        Qt::WindowFlags flags;
     };
     using MessageHandler = std::function<void(const Message &)>;
     // An empty handler switches back to real message boxes.

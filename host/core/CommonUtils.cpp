@@ -120,7 +120,7 @@ int CommonUtils::ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString ca
     if (dialogOut)
         *dialogOut = nullptr;
     if (messageHandler) {
-        messageHandler(Message{icon, caption, text});
+        messageHandler(Message{icon, caption, text, parent, {button1, button2, button3}, modal, flags});
         return 0;
     }
 

@@ -755,6 +755,11 @@ void TestCdma::exportGolden()
     QCOMPARE(m_messages[0].caption, trKey(QStringLiteral("IDS_PROMPT_CAPTION")));
     QCOMPARE(m_messages[0].text, trKey(QStringLiteral("IDS_EXPORTSUCCESS_PROMPT")));
     QCOMPARE(trace.matching(QStringLiteral("saveFile: file writing success")).size(), 1);
+    // An OK box, modal, over the window's main widget.
+    QCOMPARE(m_messages[0].parent, mainWidget());
+    QCOMPARE(m_messages[0].buttons, QStringList({"IDS_OK", "", ""}));
+    QVERIFY(m_messages[0].modal);
+    QCOMPARE(int(m_messages[0].flags), int(Qt::WindowCloseButtonHint));
 }
 
 void TestCdma::exportWithoutRows()
@@ -909,6 +914,7 @@ void TestCdma::exportFailures()
         QCOMPARE(m_messages[0].icon, QMessageBox::Information);
         QCOMPARE(m_messages[0].caption, trKey(QStringLiteral("IDS_ERROR_CAPTION")));
         QCOMPARE(m_messages[0].text, trKey(QStringLiteral("IDS_EXPORTFAILURE_PROMPT")));
+        QCOMPARE(m_messages[0].parent, mainWidget());
         QCOMPARE(readAll(earlierPath), earlier);
         QCOMPARE(QDir(m_out->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
     }

@@ -350,6 +350,10 @@ void TestHostCore::messageGoesToHandler()
     QCOMPARE(received.first().icon, QMessageBox::Warning);
     QCOMPARE(received.first().caption, QStringLiteral("Caption"));
     QCOMPARE(received.first().text, QStringLiteral("Text of the message"));
+    QCOMPARE(received.first().parent, &parent);
+    QCOMPARE(received.first().buttons, QStringList({"IDS_OK", "", ""}));
+    QVERIFY(received.first().modal);
+    QCOMPARE(int(received.first().flags), int(Qt::WindowCloseButtonHint));
 
     // An empty handler brings real boxes back.
     CommonUtils::SetMessageHandler({});

@@ -110,6 +110,7 @@ private:
     QString outPath(const QString &name) const { return m_out->path() + QLatin1Char('/') + name; }
     static QByteArray readAll(const QString &path);
     static bool writeFile(const QString &path, const QByteArray &bytes);
+    void expectMessageArguments(const CommonUtils::Message &message);
     bool expectFailureMessage();
     bool expectSuccessMessage();
 
@@ -380,6 +381,16 @@ bool tst_TabbedDialog::writeFile(const QString &path, const QByteArray &bytes)
         && file.flush();
 }
 
+// Both export messages: an OK box, modal, over the dialog's main widget.
+void tst_TabbedDialog::expectMessageArguments(const CommonUtils::Message &message)
+{
+    QVERIFY(frame());
+    QCOMPARE(message.parent, frame()->mainWidget());
+    QCOMPARE(message.buttons, QStringList({"IDS_OK", "", ""}));
+    QVERIFY(message.modal);
+    QCOMPARE(int(message.flags), int(Qt::WindowCloseButtonHint));
+}
+
 bool tst_TabbedDialog::expectFailureMessage()
 {
     [&] {
@@ -387,6 +398,7 @@ bool tst_TabbedDialog::expectFailureMessage()
         QCOMPARE(m_messages.first().icon, QMessageBox::Information);
         QCOMPARE(m_messages.first().caption, text(QStringLiteral("IDS_ERROR_CAPTION")));
         QCOMPARE(m_messages.first().text, text(QStringLiteral("IDS_EXPORTFAILURE_PROMPT")));
+        expectMessageArguments(m_messages.first());
     }();
     return !QTest::currentTestFailed();
 }
@@ -398,6 +410,7 @@ bool tst_TabbedDialog::expectSuccessMessage()
         QCOMPARE(m_messages.first().icon, QMessageBox::Information);
         QCOMPARE(m_messages.first().caption, text(QStringLiteral("IDS_PROMPT_CAPTION")));
         QCOMPARE(m_messages.first().text, text(QStringLiteral("IDS_EXPORTSUCCESS_PROMPT")));
+        expectMessageArguments(m_messages.first());
     }();
     return !QTest::currentTestFailed();
 }
