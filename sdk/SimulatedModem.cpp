@@ -29,20 +29,20 @@ enum class Kind {
     StorageInts, // object: storage number -> array of `size` integers
 };
 
-struct FieldSpec
+struct FieldLayout
 {
     const char *name;
     Kind kind;
     int size;
 };
 
-struct FunctionSpec
+struct FunctionLayout
 {
-    std::vector<FieldSpec> fields;
+    std::vector<FieldLayout> fields;
 
-    const FieldSpec *field(const QString &name) const
+    const FieldLayout *field(const QString &name) const
     {
-        for (const FieldSpec &f : fields) {
+        for (const FieldLayout &f : fields) {
             if (name == QLatin1String(f.name))
                 return &f;
         }
@@ -52,17 +52,17 @@ struct FunctionSpec
 
 namespace {
 
-FieldSpec int32(const char *name) { return {name, Kind::Int32, 0}; }
-FieldSpec int16(const char *name) { return {name, Kind::Int16, 0}; }
-FieldSpec uint32(const char *name) { return {name, Kind::UInt32, 0}; }
-FieldSpec text(const char *name, int size) { return {name, Kind::Text, size}; }
+FieldLayout int32(const char *name) { return {name, Kind::Int32, 0}; }
+FieldLayout int16(const char *name) { return {name, Kind::Int16, 0}; }
+FieldLayout uint32(const char *name) { return {name, Kind::UInt32, 0}; }
+FieldLayout text(const char *name, int size) { return {name, Kind::Text, size}; }
 
-const QHash<QString, FunctionSpec> &schema()
+const QHash<QString, FunctionLayout> &schema()
 {
-    static const QHash<QString, FunctionSpec> functions = [] {
-        const FunctionSpec regState{{int32("mode"), int32("status"), text("lac", 16), text("ci", 16)}};
-        const FunctionSpec address{{text("address", ZEMO_ADDRESS_BUFFER_SIZE)}};
-        QHash<QString, FunctionSpec> f;
+    static const QHash<QString, FunctionLayout> functions = [] {
+        const FunctionLayout regState{{int32("mode"), int32("status"), text("lac", 16), text("ci", 16)}};
+        const FunctionLayout address{{text("address", ZEMO_ADDRESS_BUFFER_SIZE)}};
+        QHash<QString, FunctionLayout> f;
         f.insert(QStringLiteral("DevSrv_GetDevStatus"), {{int32("status")}});
         f.insert(QStringLiteral("DevSrv_GetProductType"), {{int32("type")}});
         f.insert(QStringLiteral("DevSrv_GetCustomizeName"), {{text("name", ZEMO_CUSTOMIZE_NAME_SIZE)}});
@@ -154,7 +154,7 @@ QString expectInts(const QJsonValue &value, const QString &path, int count)
     return ok ? QString() : fail(path, QStringLiteral("expected an array of %1 integers").arg(count));
 }
 
-QString checkStorageMap(const QJsonValue &value, const QString &path, const FieldSpec &spec)
+QString checkStorageMap(const QJsonValue &value, const QString &path, const FieldLayout &layout)
 {
     if (!value.isObject())
         return fail(path, QStringLiteral("expected an object from storage number to value"));
@@ -165,17 +165,17 @@ QString checkStorageMap(const QJsonValue &value, const QString &path, const Fiel
         const int storage = it.key().toInt(&ok);
         if (!ok || QString::number(storage) != it.key())
             return fail(sub, QStringLiteral("expected a storage number as key"));
-        const QString error = spec.kind == Kind::StorageInt ? expectInt32(it.value(), sub)
-                                                            : expectInts(it.value(), sub, spec.size);
+        const QString error = layout.kind == Kind::StorageInt ? expectInt32(it.value(), sub)
+                                                              : expectInts(it.value(), sub, layout.size);
         if (!error.isEmpty())
             return error;
     }
     return QString();
 }
 
-QString checkField(const FieldSpec &spec, const QJsonValue &value, const QString &path)
+QString checkField(const FieldLayout &layout, const QJsonValue &value, const QString &path)
 {
-    switch (spec.kind) {
+    switch (layout.kind) {
     case Kind::Int32:
         return expectInt32(value, path);
     case Kind::Int16:
@@ -189,10 +189,10 @@ QString checkField(const FieldSpec &spec, const QJsonValue &value, const QString
     case Kind::Utf16:
         return value.isString() ? QString() : fail(path, QStringLiteral("expected a string"));
     case Kind::Ints:
-        return expectInts(value, path, spec.size);
+        return expectInts(value, path, layout.size);
     case Kind::StorageInt:
     case Kind::StorageInts:
-        return checkStorageMap(value, path, spec);
+        return checkStorageMap(value, path, layout);
     }
     return QString();
 }
@@ -202,7 +202,7 @@ const double kMaxExactInteger = 9007199254740992.0;
 
 QString checkEntry(const QString &key, const QJsonValue &value)
 {
-    const FunctionSpec &spec = schema().value(key);
+    const FunctionLayout &layout = schema().value(key);
     if (!value.isObject())
         return fail(key, QStringLiteral("expected an object"));
     const QJsonObject entry = value.toObject();
@@ -212,7 +212,7 @@ QString checkEntry(const QString &key, const QJsonValue &value)
         if (it.key() == QLatin1String("result")) {
             if (!isInteger(it.value(), -kMaxExactInteger, kMaxExactInteger))
                 error = fail(path, QStringLiteral("expected an integer"));
-        } else if (const FieldSpec *field = spec.field(it.key())) {
+        } else if (const FieldLayout *field = layout.field(it.key())) {
             error = checkField(*field, it.value(), path);
         } else {
             error = fail(path, QStringLiteral("unknown field"));
@@ -324,12 +324,12 @@ QJsonValue Answer::value(const char *field) const
 
 void Answer::put(const char *field, void *dest) const
 {
-    const FieldSpec *spec = m_spec.field(QLatin1String(field));
-    Q_ASSERT_X(spec, "Answer::put", field);
-    if (!spec || !dest || !has(field))
+    const FieldLayout *layout = m_layout.field(QLatin1String(field));
+    Q_ASSERT_X(layout, "Answer::put", field);
+    if (!layout || !dest || !has(field))
         return;
     const QJsonValue v = value(field);
-    switch (spec->kind) {
+    switch (layout->kind) {
     case Kind::Int32:
         writeNumber<qint32>(v, dest);
         break;
@@ -343,7 +343,7 @@ void Answer::put(const char *field, void *dest) const
         writeNumber<quint8>(v, dest);
         break;
     case Kind::Text:
-        writeText(v.toString().toUtf8(), static_cast<char *>(dest), spec->size);
+        writeText(v.toString().toUtf8(), static_cast<char *>(dest), layout->size);
         break;
     default:
         Q_ASSERT_X(false, "Answer::put", field);
@@ -353,11 +353,11 @@ void Answer::put(const char *field, void *dest) const
 
 void Answer::putText(const char *field, char *dest, int capacity) const
 {
-    const FieldSpec *spec = m_spec.field(QLatin1String(field));
-    Q_ASSERT_X(spec && spec->kind == Kind::Text, "Answer::putText", field);
-    if (!spec || !dest || !has(field))
+    const FieldLayout *layout = m_layout.field(QLatin1String(field));
+    Q_ASSERT_X(layout && layout->kind == Kind::Text, "Answer::putText", field);
+    if (!layout || !dest || !has(field))
         return;
-    const int size = std::min(capacity, spec->size);
+    const int size = std::min(capacity, layout->size);
     if (size > 0)
         writeText(value(field).toString().toUtf8(), dest, size);
 }

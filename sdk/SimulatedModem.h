@@ -22,7 +22,7 @@
 
 namespace ZemoSim {
 
-struct FunctionSpec;
+struct FunctionLayout;
 
 // An event of the profile, fired afterMs after the clock starts.
 struct ProfileEvent
@@ -36,7 +36,7 @@ struct ProfileEvent
 class Answer
 {
 public:
-    Answer(const FunctionSpec &spec, const QJsonObject &entry) : m_spec(spec), m_entry(entry) {}
+    Answer(const FunctionLayout &layout, const QJsonObject &entry) : m_layout(layout), m_entry(entry) {}
 
     bool has(const char *field) const;
     QJsonValue value(const char *field) const;
@@ -54,7 +54,7 @@ public:
     void putUtf16(const char *field, unsigned short *dest, int capacity) const;
 
 private:
-    const FunctionSpec &m_spec;
+    const FunctionLayout &m_layout;
     const QJsonObject &m_entry;
 };
 

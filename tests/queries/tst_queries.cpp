@@ -78,10 +78,10 @@ const QHash<QString, Query> &queries()
 }
 
 // "A+B" runs the queries in order on one object; the results are joined with "|".
-QString runQueries(Logic &logic, const QString &spec)
+QString runQueries(Logic &logic, const QString &sequence)
 {
     QStringList results;
-    const QStringList names = spec.split(QLatin1Char('+'));
+    const QStringList names = sequence.split(QLatin1Char('+'));
     for (const QString &name : names) {
         const Query query = queries().value(name);
         if (!query)
