@@ -3,6 +3,7 @@
 #include "HostOptions.h"
 
 #include <FileDialogAnswerer.h>
+#include <VisibleWindow.h>
 
 #include <Change.h>
 #include <CommonUtils.h>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <functional>
 
 namespace {
 
@@ -42,18 +42,6 @@ QString oneLine(QString text)
     return text;
 }
 
-template <typename Widget>
-Widget *visibleTopLevel(const std::function<bool(Widget *)> &accept = {})
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        auto *widget = qobject_cast<Widget *>(window);
-        if (widget && widget->isVisible() && (!accept || accept(widget)))
-            return widget;
-    }
-    return nullptr;
-}
-
 }
 
 QWidget *findDiagnosticsWindow(QWidget *hostWindow)
@@ -65,7 +53,7 @@ QWidget *findDiagnosticsWindow(QWidget *hostWindow)
                 return *it;
         }
     }
-    return visibleTopLevel<ExtendDialog>();
+    return visibleWindow<ExtendDialog>();
 }
 
 JobResult exportDiagnostics(QWidget *window, const QString &fileName)

@@ -1,4 +1,5 @@
 #include "FileDialogAnswerer.h"
+#include "VisibleWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,18 +14,6 @@ const int tickMs = 20;
 // The file dialog gets this long (in ticks) to close after it was answered.
 const int answerTicks = 250;
 
-template <typename Widget, typename Accept>
-Widget *visibleWindow(Accept accept)
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        auto *widget = qobject_cast<Widget *>(window);
-        if (widget && widget->isVisible() && accept(widget))
-            return widget;
-    }
-    return nullptr;
-}
-
 }
 
 FileDialogAnswerer::FileDialogAnswerer(const QString &fileName, Answer answer)
@@ -37,7 +26,6 @@ FileDialogAnswerer::FileDialogAnswerer(const QString &fileName, Answer answer)
 
 void FileDialogAnswerer::tick()
 {
-    // Looked up among all windows: under offscreen the dialog is not always the active modal one.
     auto *question = visibleWindow<QMessageBox>(
         [](QMessageBox *box) { return qobject_cast<QFileDialog *>(box->parentWidget()) != nullptr; });
     if (question) {
@@ -47,7 +35,7 @@ void FileDialogAnswerer::tick()
             question->reject();
         return;
     }
-    auto *dialog = visibleWindow<QFileDialog>([](QFileDialog *) { return true; });
+    auto *dialog = visibleWindow<QFileDialog>();
     if (!dialog)
         return;
     if (dialog != m_current) {

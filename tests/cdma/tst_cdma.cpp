@@ -10,6 +10,7 @@
 #include <ExtendDialog.h>
 #include <FileDialogAnswerer.h>
 #include <PluginInterfaces.h>
+#include <TestFiles.h>
 #include <TestSupport.h>
 #include <ZemoSimulator.h>
 
@@ -30,9 +31,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -125,46 +124,6 @@ int configLoads()
 {
     return ZemoSim::calls().filter(QRegularExpression(QStringLiteral("^DevSrv_GetCustomizeName"))).size();
 }
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// Files smaller than the limit only while it lives: a write beyond it fails (EFBIG), as on
-// a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        if (getrlimit(RLIMIT_FSIZE, &m_previous) == 0) {
-            rlimit limited = m_previous;
-            limited.rlim_cur = bytes;
-            m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-        }
-    }
-    ~FileSizeLimit()
-    {
-        if (m_active)
-            setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_previous {};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_active = false;
-};
 
 }
 
@@ -743,8 +702,8 @@ void TestCdma::exportGolden()
     TraceCapture trace;
     QCOMPARE(ui->saveFile(path), 0);
 
-    const QByteArray written = readAll(path);
-    const QByteArray golden = readAll(QFINDTESTDATA("data/export.txt"));
+    const QByteArray written = readFileBytes(path);
+    const QByteArray golden = readFileBytes(QFINDTESTDATA("data/export.txt"));
     QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(golden));
     // Names as the window shows them.
     QVERIFY(written.contains(nameText(kSimMessages).toUtf8() + ' '));
@@ -769,10 +728,10 @@ void TestCdma::exportWithoutRows()
     QVERIFY(ui);
     QVERIFY(shownRows().isEmpty());
     const QString path = m_out->filePath(QStringLiteral("empty.txt"));
-    QVERIFY(writeFile(path, "an earlier export\n"));
+    QVERIFY(writeFileBytes(path, "an earlier export\n"));
     QCOMPARE(ui->saveFile(path), 0);
     QVERIFY(QFile::exists(path));
-    QCOMPARE(readAll(path), QByteArray());
+    QCOMPARE(readFileBytes(path), QByteArray());
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text, trKey(QStringLiteral("IDS_EXPORTSUCCESS_PROMPT")));
 }
@@ -789,7 +748,7 @@ void TestCdma::exportReadsDeviceAgain()
     QCOMPARE(ui->saveFile(path), 0);
     const QString expected = trKey(kImsi) + " 310005000000001\n\n" + trKey(kVoltage) + ' '
         + trKey(QStringLiteral("IDS_MAINFRM_UNKNOWN")) + "\n\n";
-    QCOMPARE(QString::fromUtf8(readAll(path)), expected);
+    QCOMPARE(QString::fromUtf8(readFileBytes(path)), expected);
     // The window still shows what it read last.
     QCOMPARE(valueText(kImsi), QStringLiteral("310005123456789"));
     QCOMPARE(valueText(kVoltage), QStringLiteral("3812"));
@@ -804,7 +763,7 @@ void TestCdma::exportRowWithoutLabel()
 
     const QString path = m_out->filePath(QStringLiteral("nolabel.txt"));
     QCOMPARE(ui->saveFile(path), 0);
-    QCOMPARE(QString::fromUtf8(readAll(path)),
+    QCOMPARE(QString::fromUtf8(readFileBytes(path)),
              trKey(kSimMessages) + " 6/50\n\n" + trKey(kImsi) + " 310005123456789\n\n");
 }
 
@@ -830,14 +789,14 @@ void TestCdma::exportThroughSaveButton()
     QVERIFY(m_messages.isEmpty());
 
     // Chosen: an existing file is replaced.
-    QVERIFY(writeFile(path, "an earlier and much longer export that must go away entirely\n"));
+    QVERIFY(writeFileBytes(path, "an earlier and much longer export that must go away entirely\n"));
     {
         FileDialogAnswerer answer(path);
         save->click();
         QCOMPARE(answer.dialogCount(), 1);
         QVERIFY2(answer.error().isEmpty(), qPrintable(answer.error()));
     }
-    QCOMPARE(QString::fromUtf8(readAll(path)), trKey(kCarriers) + " 2\n\n");
+    QCOMPARE(QString::fromUtf8(readFileBytes(path)), trKey(kCarriers) + " 2\n\n");
     QCOMPARE(QDir(m_out->path()).entryList(QDir::Files), QStringList {QStringLiteral("report")});
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].caption, trKey(QStringLiteral("IDS_PROMPT_CAPTION")));
@@ -877,7 +836,7 @@ void TestCdma::exportFailures()
         target = m_out->filePath(QStringLiteral("cdma.txt"));
         earlierPath = target;
     }
-    QVERIFY(writeFile(earlierPath, earlier));
+    QVERIFY(writeFileBytes(earlierPath, earlier));
     const QStringList filesBefore = QDir(m_out->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     const bool writeError = kind == QLatin1String("write");
@@ -899,7 +858,7 @@ void TestCdma::exportFailures()
     QVERIFY(m_messages.isEmpty()); // the caller reports failures
     if (result == 3)
         QCOMPARE(trace.matching(QStringLiteral("saveFile: Error in opening file")).size(), 1);
-    QCOMPARE(readAll(earlierPath), earlier);
+    QCOMPARE(readFileBytes(earlierPath), earlier);
     QCOMPARE(QDir(m_out->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
 
     if (throughFileDialog) {
@@ -915,7 +874,7 @@ void TestCdma::exportFailures()
         QCOMPARE(m_messages[0].caption, trKey(QStringLiteral("IDS_ERROR_CAPTION")));
         QCOMPARE(m_messages[0].text, trKey(QStringLiteral("IDS_EXPORTFAILURE_PROMPT")));
         QCOMPARE(m_messages[0].parent, mainWidget());
-        QCOMPARE(readAll(earlierPath), earlier);
+        QCOMPARE(readFileBytes(earlierPath), earlier);
         QCOMPARE(QDir(m_out->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
     }
     QVERIFY(trace.matching(QStringLiteral("file writing success")).isEmpty());
@@ -928,7 +887,7 @@ void TestCdma::throughLoadedPlugin()
     const QString profilePath = sourceDir() + QStringLiteral("/profiles/cdma.json");
     QString error;
     QVERIFY2(ZemoSim::loadProfile(profilePath, &error), qPrintable(error));
-    const QString profileEsn = QJsonDocument::fromJson(readAll(profilePath))
+    const QString profileEsn = QJsonDocument::fromJson(readFileBytes(profilePath))
                                    .object()
                                    .value(QStringLiteral("DevSrv_GetESN"))
                                    .toObject()

@@ -2,6 +2,7 @@
 // a real window on an X server, and a run from an installed tree.
 
 #include <HostOptions.h>
+#include <TestFiles.h>
 #include <TestSupport.h>
 
 #include <Change.h>
@@ -45,31 +46,18 @@ QStringList lines(const QByteArray &text)
     return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 // A golden export; the software version row shows the host's own version.
 QStringList goldenLines(const QString &name)
 {
     const QString path = QFINDTESTDATA(QStringLiteral("data/%1").arg(name));
-    QString text = QString::fromUtf8(readFile(path));
+    QString text = QString::fromUtf8(readFileBytes(path));
     text.replace(QLatin1String("@HOST_VERSION@"), QLatin1String(DIAG_HOST_VERSION));
     return text.split(QLatin1Char('\n'));
 }
 
 QStringList exportLines(const QString &path)
 {
-    return QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'));
+    return QString::fromUtf8(readFileBytes(path)).split(QLatin1Char('\n'));
 }
 
 // Pixels clearly darker or lighter than the area's most common colour: drawn text.
@@ -289,7 +277,7 @@ void tst_Host::exportProfile()
 
     const QString target = work(QStringLiteral("out/diagnostics.txt"));
     if (fileExists)
-        QVERIFY(writeFile(target, "an older export\n"));
+        QVERIFY(writeFileBytes(target, "an older export\n"));
     else
         QVERIFY(QDir().mkpath(work(QStringLiteral("out"))));
 
@@ -361,17 +349,17 @@ void tst_Host::failure()
     QFETCH(QStringList, said);
 
     // The world the rows refer to, under @.
-    QByteArray config = readFile(shippedConfigPath());
+    QByteArray config = readFileBytes(shippedConfigPath());
     const QByteArray saveOn = "<item name=\"SaveButton\" value=\"true\"/>";
     QVERIFY(config.contains(saveOn));
     config.replace(saveOn, "<item name=\"SaveButton\" value=\"false\"/>");
-    QVERIFY(writeFile(work(QStringLiteral("nosave/plugins/DiagnosisPlugin/DiagnosisConfig.xml")), config));
-    QVERIFY(writeFile(work(QStringLiteral("badplugin/plugins/DiagnosisPlugin/libDiagnosisPlugin.so")),
+    QVERIFY(writeFileBytes(work(QStringLiteral("nosave/plugins/DiagnosisPlugin/DiagnosisConfig.xml")), config));
+    QVERIFY(writeFileBytes(work(QStringLiteral("badplugin/plugins/DiagnosisPlugin/libDiagnosisPlugin.so")),
                       "this is not a shared library\n"));
-    QVERIFY(writeFile(work(QStringLiteral("plain")), "a file, not a folder\n"));
+    QVERIFY(writeFileBytes(work(QStringLiteral("plain")), "a file, not a folder\n"));
     QVERIFY(QDir().mkpath(work(QStringLiteral("folder"))));
-    QVERIFY(writeFile(work(QStringLiteral("malformed.json")), "{ \"DevSrv_GetSN\": { \"sn\": \"ZM2K\" }\n"));
-    QVERIFY(writeFile(work(QStringLiteral("wrongtype.json")), "{ \"DevSrv_GetImeiInfo\": { \"imei\": 3527 } }\n"));
+    QVERIFY(writeFileBytes(work(QStringLiteral("malformed.json")), "{ \"DevSrv_GetSN\": { \"sn\": \"ZM2K\" }\n"));
+    QVERIFY(writeFileBytes(work(QStringLiteral("wrongtype.json")), "{ \"DevSrv_GetImeiInfo\": { \"imei\": 3527 } }\n"));
 
     for (QString &argument : arguments)
         argument.replace(QLatin1Char('@'), m_work->path());

@@ -7,6 +7,7 @@
 #include <FileDialogAnswerer.h>
 #include <PluginFixture.h>
 #include <SimulatedSiblings.h>
+#include <TestFiles.h>
 #include <TestSupport.h>
 #include <ZemoSimulator.h>
 
@@ -21,10 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 // The tabbed diagnostics window on the simulated modem: how it is built from the configuration,
@@ -108,8 +107,6 @@ private:
     QString pressSave(const QString &fileName,
                       FileDialogAnswerer::Answer answer = FileDialogAnswerer::Answer::Accept);
     QString outPath(const QString &name) const { return m_out->path() + QLatin1Char('/') + name; }
-    static QByteArray readAll(const QString &path);
-    static bool writeFile(const QString &path, const QByteArray &bytes);
     void expectMessageArguments(const CommonUtils::Message &message);
     bool expectFailureMessage();
     bool expectSuccessMessage();
@@ -156,31 +153,6 @@ public:
 private:
     QByteArray m_dir;
     bool m_mounted = false;
-};
-
-// Lowers the largest file size this process may write; writes past it fail (EFBIG).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-        m_ok = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        m_ok = m_ok && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousSignal);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousSignal)(int) = nullptr;
-    bool m_ok = false;
 };
 
 // Puts a folder's permissions back before the temporary folder is removed.
@@ -366,19 +338,6 @@ QString tst_TabbedDialog::pressSave(const QString &fileName, FileDialogAnswerer:
     if (!answerer.sawDialog())
         return QStringLiteral("no file dialog");
     return answerer.error();
-}
-
-QByteArray tst_TabbedDialog::readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool tst_TabbedDialog::writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-        && file.flush();
 }
 
 // Both export messages: an OK box, modal, over the dialog's main widget.
@@ -675,7 +634,7 @@ void tst_TabbedDialog::emptyTabList()
     refresh();
     QVERIFY(pressSave(outPath(QStringLiteral("empty.txt"))).isEmpty());
     QVERIFY(expectSuccessMessage());
-    QCOMPARE(readAll(outPath(QStringLiteral("empty.txt"))), QByteArray());
+    QCOMPARE(readFileBytes(outPath(QStringLiteral("empty.txt"))), QByteArray());
     // Only the device type was asked, for choosing the dialog.
     QCOMPARE(deviceCalls(), QStringList({"DevSrv_GetProductType"}));
 }
@@ -1035,9 +994,9 @@ void tst_TabbedDialog::exportMatchesGolden()
     QCOMPARE(m_fileDialogParent, frame()->mainWidget());
     QVERIFY(expectSuccessMessage());
 
-    const QByteArray written = readAll(file);
+    const QByteArray written = readFileBytes(file);
     QVERIFY2(!goldenFile(golden).isEmpty(), qPrintable(golden));
-    QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(readAll(goldenFile(golden))));
+    QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(readFileBytes(goldenFile(golden))));
     // What the golden file stands for, spelt out.
     QVERIFY(!written.startsWith("\xEF\xBB\xBF"));
     QVERIFY(!written.contains('\r'));
@@ -1055,7 +1014,7 @@ void tst_TabbedDialog::exportIgnoresUnavailableFlag()
     const QString file = outPath(QStringLiteral("away.txt"));
     QVERIFY(pressSave(file).isEmpty());
     QVERIFY(expectSuccessMessage());
-    QCOMPARE(QString::fromUtf8(readAll(file)), QString::fromUtf8(readAll(goldenFile(QStringLiteral("export-gsm.txt")))));
+    QCOMPARE(QString::fromUtf8(readFileBytes(file)), QString::fromUtf8(readFileBytes(goldenFile(QStringLiteral("export-gsm.txt")))));
     // The dialog itself follows the flag.
     refresh();
     QCOMPARE(value(Device, QStringLiteral("IMEI")), text(QStringLiteral("IDS_MAINFRM_UNKNOWN")));
@@ -1065,10 +1024,10 @@ void tst_TabbedDialog::exportReplacesExistingFile()
 {
     QVERIFY(openDialog());
     const QString file = outPath(QStringLiteral("existing.txt"));
-    QVERIFY(writeFile(file, QByteArray(4000, 'x')));
+    QVERIFY(writeFileBytes(file, QByteArray(4000, 'x')));
     QVERIFY(pressSave(file).isEmpty());
     QVERIFY(expectSuccessMessage());
-    QCOMPARE(QString::fromUtf8(readAll(file)), QString::fromUtf8(readAll(goldenFile(QStringLiteral("export-gsm.txt")))));
+    QCOMPARE(QString::fromUtf8(readFileBytes(file)), QString::fromUtf8(readFileBytes(goldenFile(QStringLiteral("export-gsm.txt")))));
     QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"existing.txt"}));
 }
 
@@ -1115,24 +1074,24 @@ void tst_TabbedDialog::exportFailure()
     } else if (situation == QLatin1String("read-only")) {
         if (root)
             QSKIP("root writes into read-only folders");
-        QVERIFY(writeFile(file, earlier));
+        QVERIFY(writeFileBytes(file, earlier));
         readOnly.reset(new ReadOnlyFolder(folder));
     } else if (situation == QLatin1String("no-inode")) {
         // Room for the folder and the earlier file only: no temporary file can be made.
         mount.reset(new TmpfsMount(folder, "size=64k,nr_inodes=2"));
         if (!mount->mounted())
             QSKIP("mounting a small tmpfs needs root");
-        QVERIFY(writeFile(file, earlier));
-        QVERIFY(!writeFile(folder + QStringLiteral("/probe"), "x"));
+        QVERIFY(writeFileBytes(file, earlier));
+        QVERIFY(!writeFileBytes(folder + QStringLiteral("/probe"), "x"));
     } else if (situation == QLatin1String("size-limit")) {
-        QVERIFY(writeFile(file, earlier));
+        QVERIFY(writeFileBytes(file, earlier));
         sizeLimit.reset(new FileSizeLimit(256));
-        QVERIFY(sizeLimit->ok());
+        QVERIFY(sizeLimit->isActive());
     } else if (situation == QLatin1String("full")) {
         mount.reset(new TmpfsMount(folder, "size=16k"));
         if (!mount->mounted())
             QSKIP("mounting a small tmpfs needs root");
-        QVERIFY(writeFile(file, earlier));
+        QVERIFY(writeFileBytes(file, earlier));
         // Fill what is left.
         QFile filler(folder + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly));
@@ -1153,7 +1112,7 @@ void tst_TabbedDialog::exportFailure()
     if (situation == QLatin1String("missing")) {
         QVERIFY(!QFile::exists(file));
     } else {
-        QCOMPARE(readAll(file), earlier);
+        QCOMPARE(readFileBytes(file), earlier);
         // No temporary file left behind.
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
     }
