@@ -89,11 +89,9 @@ QString valueLabelName(const QString &resourceKey)
     return kLabelPrefix + resourceKey + kValueSuffix;
 }
 
-void showExportMessage(DiagnosticsCdmaUI *ui, QWidget *parent, const char *captionKey, const char *textKey)
+void showCdmaExportMessage(DiagnosticsCdmaUI *ui, QWidget *parent, const char *captionKey, const char *textKey)
 {
-    CommonUtils::ShowMessage(QMessageBox::Information, parent, ui->tr(QLatin1String(captionKey)),
-                             ui->tr(QLatin1String(textKey)), QStringLiteral("IDS_OK"), QString(""),
-                             QString(""), true, Qt::WindowCloseButtonHint, nullptr, QString(), true);
+    showExportMessage(parent, ui->tr(QLatin1String(captionKey)), ui->tr(QLatin1String(textKey)));
 }
 
 }
@@ -426,7 +424,7 @@ void DiagnosticsCdmaUI::onSaveClicked()
     if (fileName.isNull()) // cancelled
         return;
     if (saveFile(fileName) != 0)
-        showExportMessage(this, m_pwidgetCdmaDiagnostic, "IDS_ERROR_CAPTION", "IDS_EXPORTFAILURE_PROMPT");
+        showCdmaExportMessage(this, m_pwidgetCdmaDiagnostic, "IDS_ERROR_CAPTION", "IDS_EXPORTFAILURE_PROMPT");
 }
 
 int DiagnosticsCdmaUI::saveFile(QString fileName)
@@ -456,6 +454,6 @@ int DiagnosticsCdmaUI::saveFile(QString fileName)
         return ExportTextFile::WriteFailed;
     }
     DIAG_TRACE("%s: %s: %s: file writing success");
-    showExportMessage(this, m_pwidgetCdmaDiagnostic, "IDS_PROMPT_CAPTION", "IDS_EXPORTSUCCESS_PROMPT");
+    showCdmaExportMessage(this, m_pwidgetCdmaDiagnostic, "IDS_PROMPT_CAPTION", "IDS_EXPORTSUCCESS_PROMPT");
     return 0;
 }

@@ -825,10 +825,7 @@ void DiagnosticsUIPlugin::onDlgClose()
 
 void DiagnosticsUIPlugin::showExportMessage(const char *captionKey, const char *textKey)
 {
-    CommonUtils::ShowMessage(QMessageBox::Information, m_pwidgetDiagnostic,
-                             tr(QLatin1String(captionKey)), tr(QLatin1String(textKey)),
-                             QStringLiteral("IDS_OK"), QString(""), QString(""), true,
-                             Qt::WindowCloseButtonHint, nullptr, QString(), true);
+    ::showExportMessage(m_pwidgetDiagnostic, tr(QLatin1String(captionKey)), tr(QLatin1String(textKey)));
 }
 
 void DiagnosticsUIPlugin::onButtonSaveClicked()

@@ -1,5 +1,7 @@
 #include "ExportTextFile.h"
 
+#include <CommonUtils.h>
+
 ExportTextFile::ExportTextFile(const QString &fileName)
     : m_file(fileName)
 {
@@ -41,4 +43,11 @@ ExportTextFile::Result ExportTextFile::commit()
         return WriteFailed;
     }
     return m_file.commit() ? Written : WriteFailed;
+}
+
+void showExportMessage(QWidget *parent, const QString &caption, const QString &text)
+{
+    CommonUtils::ShowMessage(QMessageBox::Information, parent, caption, text, QStringLiteral("IDS_OK"),
+                             QString(""), QString(""), true, Qt::WindowCloseButtonHint, nullptr, QString(),
+                             true);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTextStream>
 
+class QWidget;
+
 // Writes an export file as UTF-8 text, line by line. Nothing reaches the chosen file unless
 // every line was written: the text goes to a temporary file that replaces the target only at
 // commit(), so a failed export leaves an earlier file as it was.
@@ -25,3 +27,6 @@ private:
     QTextStream m_stream;
     bool m_ok = false;
 };
+
+// The export's outcome as both dialogs show it: an OK box over the dialog, texts translated.
+void showExportMessage(QWidget *parent, const QString &caption, const QString &text);
