@@ -5,6 +5,8 @@
 // a short lock) and posts device events. A source knows nothing of the plug-in, the engine
 // nothing of AT or D-Bus.
 
+#include "ZemoSimulator.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -61,6 +63,6 @@ public:
 // ("--modem modemmanager") calls it with an empty string. The factory may return null with
 // *error set when its argument is malformed.
 using SourceFactory = std::unique_ptr<ProfileSource> (*)(const QString &argument, QString *error);
-bool registerSourceKind(const char *kind, SourceFactory factory);
+ZEMOSIM_EXPORT bool registerSourceKind(const char *kind, SourceFactory factory);
 
 }

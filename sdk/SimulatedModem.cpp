@@ -413,7 +413,8 @@ SimulatedModem &SimulatedModem::instance()
 
 SimulatedModem::~SimulatedModem()
 {
-    // Library unload: the event thread must not outlive the code it runs.
+    // Library unload: no thread may outlive the code it runs.
+    stopSource();
     stopDeviceThread();
 }
 
@@ -476,7 +477,7 @@ ZEMO_RESULT SimulatedModem::setRegReport(const char *key, const char *stateKey, 
 {
     const QString name = QLatin1String(key);
     logAndWait(name + QStringLiteral("(%1)").arg(mode));
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const auto it = m_functions.constFind(name);
     if (it == m_functions.constEnd())
         return 1;
@@ -484,6 +485,13 @@ ZEMO_RESULT SimulatedModem::setRegReport(const char *key, const char *stateKey, 
     const auto state = m_functions.find(QLatin1String(stateKey));
     if (result == 0 && state != m_functions.end())
         state->insert(QStringLiteral("mode"), mode);
+    lock.unlock();
+    if (result == 0) {
+        // The modem itself learns the mode too; its next state carries it.
+        std::lock_guard<std::mutex> sourceLock(m_sourceMutex);
+        if (m_source)
+            m_source->setRegReport(std::strcmp(key, "NetSrv_SetPSRegReport") == 0, mode);
+    }
     return result;
 }
 
@@ -548,14 +556,14 @@ int SimulatedModem::fireEvent(int event)
     return called;
 }
 
-void SimulatedModem::queueEventLocked(int event, int delayMs, bool fromProfile)
+void SimulatedModem::queueEventLocked(int event, int delayMs, bool ofModem)
 {
     if (!m_thread.joinable()) {
         m_stopThread = false;
         m_thread = std::thread(&SimulatedModem::deviceThreadLoop, this);
     }
     m_queue.insert({Clock::now() + std::chrono::milliseconds(std::max(delayMs, 0)), m_nextSequence++,
-                    event, fromProfile});
+                    event, ofModem});
     m_queueChanged.notify_all();
 }
 
@@ -638,6 +646,27 @@ int SimulatedModem::registeredCallbackCount() const
 
 bool SimulatedModem::loadProfileData(const QByteArray &json, const QString &sourceName, QString *error)
 {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    QString problem;
+    if (parseError.error != QJsonParseError::NoError)
+        problem = QStringLiteral("not valid JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset);
+    else if (!document.isObject())
+        problem = QStringLiteral("expected a JSON object");
+    if (!problem.isEmpty()) {
+        const QString text = sourceName + QStringLiteral(": ") + problem;
+        if (error)
+            *error = text;
+        else
+            qWarning("%s", qPrintable(text));
+        return false;
+    }
+    return applyProfile(document.object(), sourceName, false, error);
+}
+
+bool SimulatedModem::applyProfile(const QJsonObject &profile, const QString &sourceName, bool live,
+                                  QString *error)
+{
     const auto refuse = [&](const QString &message) {
         const QString text = sourceName + QStringLiteral(": ") + message;
         if (error)
@@ -647,19 +676,10 @@ bool SimulatedModem::loadProfileData(const QByteArray &json, const QString &sour
         return false;
     };
 
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return refuse(QStringLiteral("not valid JSON: %1 at offset %2")
-                          .arg(parseError.errorString()).arg(parseError.offset));
-    if (!document.isObject())
-        return refuse(QStringLiteral("expected a JSON object"));
-
     QHash<QString, QJsonObject> functions;
     QJsonObject host;
     int latency = 0;
     std::vector<ProfileEvent> events;
-    const QJsonObject profile = document.object();
     for (auto it = profile.begin(); it != profile.end(); ++it) {
         const QString &key = it.key();
         QString problem;
@@ -669,34 +689,204 @@ bool SimulatedModem::loadProfileData(const QByteArray &json, const QString &sour
         } else if (key == QLatin1String("host")) {
             problem = checkHost(it.value());
             host = it.value().toObject();
-        } else if (key == QLatin1String("events")) {
+        } else if (key == QLatin1String("events") && !live) {
             problem = readEvents(it.value(), &events);
-        } else if (key == QLatin1String("latencyMs")) {
+        } else if (key == QLatin1String("latencyMs") && !live) {
             problem = expectInteger(it.value(), key, 0, kMaxLatencyMs);
             latency = it.value().toInt();
         } else {
-            problem = fail(key, QStringLiteral("unknown key"));
+            problem = fail(key, live ? QStringLiteral("not part of a live state") : QStringLiteral("unknown key"));
         }
         if (!problem.isEmpty())
             return refuse(problem);
     }
 
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_functions = functions;
-    m_host = host;
-    m_latencyMs = latency;
-    // Events of the modem that was replaced are not delivered any more.
-    for (auto it = m_queue.begin(); it != m_queue.end();)
-        it = it->fromProfile ? m_queue.erase(it) : std::next(it);
-    m_profileEvents = events;
-    // The clock starts when a plug-in registers; one that already has starts it now.
-    if (!m_callbacks[DevMgr].empty() || !m_callbacks[DevInit].empty())
-        startProfileEventsLocked();
+    // A file replaces whatever source kept the modem current before.
+    if (!live)
+        stopSource();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_functions = functions;
+        m_host = host;
+        if (!live) {
+            m_latencyMs = latency;
+            // Events of the modem that was replaced are not delivered any more.
+            for (auto it = m_queue.begin(); it != m_queue.end();)
+                it = it->ofModem ? m_queue.erase(it) : std::next(it);
+            m_profileEvents = events;
+            // The clock starts when a plug-in registers; one that already has starts it now.
+            if (!m_callbacks[DevMgr].empty() || !m_callbacks[DevInit].empty())
+                startProfileEventsLocked();
+        }
+    }
+    notifyStateListener();
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live sources
+
+namespace {
+
+struct SourceKinds
+{
+    std::mutex mutex;
+    std::vector<std::pair<QString, SourceFactory>> kinds;
+};
+
+SourceKinds &sourceKinds()
+{
+    static SourceKinds registry;
+    return registry;
+}
+
+// "at:/dev/ttyUSB2" -> the "at" factory and "/dev/ttyUSB2"; "modemmanager" -> its factory and "".
+SourceFactory findSourceKind(const QString &spec, QString *argument)
+{
+    SourceKinds &registry = sourceKinds();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (const auto &kind : registry.kinds) {
+        if (spec == kind.first) {
+            *argument = QString();
+            return kind.second;
+        }
+        if (spec.startsWith(kind.first + QLatin1Char(':'))) {
+            *argument = spec.mid(kind.first.size() + 1);
+            return kind.second;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool registerSourceKind(const char *kind, SourceFactory factory)
+{
+    SourceKinds &registry = sourceKinds();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.kinds.emplace_back(QString::fromLatin1(kind), factory);
+    return true;
+}
+
+bool SimulatedModem::useSource(const QString &spec, QString *error)
+{
+    QString argument;
+    const SourceFactory factory = findSourceKind(spec, &argument);
+    const auto refuse = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!factory)
+        return refuse(QStringLiteral("%1: not a kind of modem source").arg(spec));
+    QString problem;
+    std::unique_ptr<ProfileSource> source = factory(argument, &problem);
+    if (!source)
+        return refuse(problem.isEmpty() ? QStringLiteral("%1: cannot be used").arg(spec) : problem);
+
+    std::lock_guard<std::mutex> sourceLock(m_sourceMutex);
+    if (m_source) {
+        m_source->stop();
+        m_source.reset();
+    }
+    {
+        // Nothing of the previous modem stays: no entries, no latency, none of its events.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_functions.clear();
+        m_host = QJsonObject();
+        m_latencyMs = 0;
+        m_profileEvents.clear();
+        for (auto it = m_queue.begin(); it != m_queue.end();)
+            it = it->ofModem ? m_queue.erase(it) : std::next(it);
+        m_ready = false;
+    }
+    notifyStateListener();
+    if (!source->start(this, &problem)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ready = true;
+        m_readyChanged.notify_all();
+        return refuse(problem.isEmpty() ? QStringLiteral("%1: cannot be started").arg(source->description())
+                                        : problem);
+    }
+    m_source = std::move(source);
+    return true;
+}
+
+void SimulatedModem::stopSource()
+{
+    std::unique_ptr<ProfileSource> source;
+    {
+        std::lock_guard<std::mutex> sourceLock(m_sourceMutex);
+        source = std::move(m_source);
+        if (source)
+            source->stop();
+    }
+    if (!source)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ready = true;
+    m_readyChanged.notify_all();
+}
+
+QString SimulatedModem::sourceDescription() const
+{
+    std::lock_guard<std::mutex> sourceLock(m_sourceMutex);
+    return m_source ? m_source->description() : QString();
+}
+
+QJsonObject SimulatedModem::currentProfile() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QJsonObject profile;
+    for (auto it = m_functions.constBegin(); it != m_functions.constEnd(); ++it)
+        profile.insert(it.key(), it.value());
+    if (!m_host.isEmpty())
+        profile.insert(QStringLiteral("host"), m_host);
+    return profile;
+}
+
+bool SimulatedModem::waitUntilReady(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_readyChanged.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                                   [this] { return m_ready; });
+}
+
+void SimulatedModem::setStateListener(std::function<void()> listener)
+{
+    std::lock_guard<std::mutex> lock(m_listenerMutex);
+    m_stateListener = std::move(listener);
+}
+
+void SimulatedModem::notifyStateListener()
+{
+    std::lock_guard<std::mutex> lock(m_listenerMutex);
+    if (m_stateListener)
+        m_stateListener();
+}
+
+bool SimulatedModem::publish(const QJsonObject &profile, QString *error)
+{
+    return applyProfile(profile, QStringLiteral("live state"), true, error);
+}
+
+void SimulatedModem::postEvent(int event)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (event == ZEMO_EVENT_DEV_DEVICE_INIT_FINISH)
+            m_ready = true;
+        else if (event == ZEMO_EVENT_DEV_REMOVED)
+            m_ready = false;
+        m_readyChanged.notify_all();
+        queueEventLocked(event, 0, true);
+    }
+    notifyStateListener();
 }
 
 void SimulatedModem::reset()
 {
+    stopSource();
     stopDeviceThread();
     std::lock_guard<std::recursive_mutex> dispatch(m_dispatchMutex);
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -828,5 +1018,22 @@ void fireEventOnDeviceThread(int event, int delayMs)
 
 void waitForDeviceThread() { SimulatedModem::instance().waitForDeviceThread(); }
 int registeredCallbackCount() { return SimulatedModem::instance().registeredCallbackCount(); }
+
+bool isSourceSpec(const QString &spec)
+{
+    QString argument;
+    return findSourceKind(spec, &argument) != nullptr;
+}
+
+bool useSource(const QString &spec, QString *error) { return SimulatedModem::instance().useSource(spec, error); }
+void stopSource() { SimulatedModem::instance().stopSource(); }
+QString sourceDescription() { return SimulatedModem::instance().sourceDescription(); }
+bool waitUntilReady(int timeoutMs) { return SimulatedModem::instance().waitUntilReady(timeoutMs); }
+QJsonObject currentProfile() { return SimulatedModem::instance().currentProfile(); }
+
+void setStateListener(std::function<void()> listener)
+{
+    SimulatedModem::instance().setStateListener(std::move(listener));
+}
 
 } // namespace ZemoSim

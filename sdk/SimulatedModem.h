@@ -3,6 +3,7 @@
 // The simulated modem behind the ZEMO_* functions: the loaded profile, the call log, the
 // registered callbacks and the library's own event thread. Internal to the library.
 
+#include "ProfileSource.h"
 #include "ZemoSdk.h"
 
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -58,7 +60,7 @@ private:
     const QJsonObject &m_entry;
 };
 
-class SimulatedModem
+class SimulatedModem : private ProfileSink
 {
 public:
     enum CallbackKind { DevMgr, DevInit };
@@ -92,6 +94,14 @@ public:
     void waitForDeviceThread();
     int registeredCallbackCount() const;
 
+    // Live sources (ProfileSource.h).
+    bool useSource(const QString &spec, QString *error);
+    void stopSource();
+    QString sourceDescription() const;
+    QJsonObject currentProfile() const;
+    bool waitUntilReady(int timeoutMs);
+    void setStateListener(std::function<void()> listener);
+
 private:
     using Clock = std::chrono::steady_clock;
     struct QueuedEvent
@@ -99,7 +109,7 @@ private:
         Clock::time_point due;
         quint64 sequence;
         int event;
-        bool fromProfile;
+        bool ofModem; // from the profile or the source: dropped when the modem is replaced
         bool operator<(const QueuedEvent &other) const
         {
             return due != other.due ? due < other.due : sequence < other.sequence;
@@ -108,7 +118,14 @@ private:
     SimulatedModem() = default;
     void logAndWait(const QString &entry);
     // Caller holds m_mutex.
-    void queueEventLocked(int event, int delayMs, bool fromProfile);
+    void queueEventLocked(int event, int delayMs, bool ofModem);
+    // Checks a profile object and makes it the modem's state; the caller says which keys it may
+    // hold. Caller holds no lock.
+    bool applyProfile(const QJsonObject &profile, const QString &sourceName, bool live, QString *error);
+    void notifyStateListener();
+    // ProfileSink, called from the live source's thread.
+    bool publish(const QJsonObject &profile, QString *error) override;
+    void postEvent(int event) override;
     void startProfileEventsLocked();
     void stopDeviceThread();
     void deviceThreadLoop();
@@ -133,6 +150,17 @@ private:
     bool m_delivering = false;
     bool m_stopThread = false;
     std::thread m_thread;
+
+    // The live source, if any. Its own mutex: stopping it may wait for its thread, which
+    // publishes under m_mutex.
+    mutable std::mutex m_sourceMutex;
+    std::unique_ptr<ProfileSource> m_source;
+    // Under m_mutex: the live source has its first complete state (it posted 6014).
+    bool m_ready = true;
+    std::condition_variable m_readyChanged;
+
+    std::mutex m_listenerMutex;
+    std::function<void()> m_stateListener;
 };
 
 }

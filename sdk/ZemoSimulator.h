@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #if defined(ZEMO_SDK_LIBRARY)
 #define ZEMOSIM_EXPORT __attribute__((visibility("default")))
 #else
@@ -81,5 +83,28 @@ ZEMOSIM_EXPORT void fireEventOnDeviceThread(int event, int delayMs = 0);
 ZEMOSIM_EXPORT void waitForDeviceThread();
 // Callbacks registered, both kinds together.
 ZEMOSIM_EXPORT int registeredCallbackCount();
+
+// Live sources: a real modem keeps the profile current from a thread of the library's own.
+// Whether spec names one ("at:/dev/ttyUSB2", "at:unix:/run/modem.sock", "modemmanager",
+// "modemmanager:1"); anything else is a profile file for loadProfile().
+ZEMOSIM_EXPORT bool isSourceSpec(const QString &spec);
+// Stops the source in use, empties the modem (every query fails, no latency, no events of the
+// previous modem) and starts the source spec names. False, with the reason, for a spec that
+// names no source or that the source refuses. loadProfile(), reset() and unloading the library
+// stop the source.
+ZEMOSIM_EXPORT bool useSource(const QString &spec, QString *error = nullptr);
+ZEMOSIM_EXPORT void stopSource();
+// The source in use, for messages ("AT port /dev/ttyUSB2"); empty without one.
+ZEMOSIM_EXPORT QString sourceDescription();
+// Blocks until the source has its first complete state (it posted 6014; 6601 takes that back)
+// or timeoutMs passed. True at once without a live source.
+ZEMOSIM_EXPORT bool waitUntilReady(int timeoutMs);
+// The modem's state now as a profile (function entries and "host"), for saving it to a file
+// that replays the modem with loadProfile().
+ZEMOSIM_EXPORT QJsonObject currentProfile();
+// Called after every change of the state and every event of a live source, on whatever thread
+// made it (the source's own, mostly); null removes it. Once this returns the old listener is
+// not running and will not be called again.
+ZEMOSIM_EXPORT void setStateListener(std::function<void()> listener);
 
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char *const headlessOptions[] = {"export", "screenshot", "help", "h", "help-all", "version", "v"};
+const char *const headlessOptions[] = {"export", "screenshot", "record", "help", "h", "help-all", "version", "v"};
 
 bool readCount(const QString &text, int *value)
 {
@@ -27,7 +27,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Demo connection manager that loads the diagnostics plug-in on a simulated modem.\n"
+        "Demo connection manager that loads the diagnostics plug-in on a simulated or a real modem.\n"
         "\n"
         "Exit codes: 0 success, 1 failure (one line on standard error), 2 bad command line,\n"
         "3 --tab names a page the window does not have.\n"
@@ -38,8 +38,20 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption modem(
         QStringLiteral("modem"),
         QStringLiteral("Modem profile: a JSON file, or the name of a shipped profile in <base>/profiles "
-                       "(wcdma, lte, td-scdma, cdma, no-device). Default: wcdma."),
+                       "(wcdma, lte, td-scdma, cdma, no-device). A real modem: at:PORT (its AT port, "
+                       "e.g. at:/dev/ttyUSB2, or at:unix:SOCKET), modemmanager (the first modem "
+                       "ModemManager manages) or modemmanager:N (index N, or that IMEI). Default: wcdma."),
         QStringLiteral("PROFILE"));
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("Write the modem's current state as a profile file, which --modem FILE replays; "
+                       "alone, exit once it is written. A real modem is read whole first."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption readyTimeout(
+        QStringLiteral("ready-timeout"),
+        QStringLiteral("How long --export, --screenshot and --record wait for a real modem to be read "
+                       "whole (default 20000)."),
+        QStringLiteral("MS"));
     const QCommandLineOption baseDir(
         QStringLiteral("base-dir"),
         QStringLiteral("Base directory the plug-in reads its configuration from "
@@ -70,7 +82,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("close-after-ms"),
         QStringLiteral("Test aid: close the host window MS milliseconds after start-up, as the user would."),
         QStringLiteral("MS"));
-    for (const QCommandLineOption &option : {modem, baseDir, lang, rtl, exportFile, screenshot, tab, closeAfter})
+    for (const QCommandLineOption &option :
+         {modem, record, readyTimeout, baseDir, lang, rtl, exportFile, screenshot, tab, closeAfter})
         parser.addOption(option);
 
     const auto fail = [&](const QString &error) {
@@ -113,6 +126,12 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         return fail(QStringLiteral("--export and --screenshot need a file name"));
     if (parser.isSet(exportFile) && parser.isSet(screenshot))
         return fail(QStringLiteral("--export and --screenshot cannot be combined"));
+    options.recordFile = parser.value(record);
+    if (parser.isSet(record) && options.recordFile.isEmpty())
+        return fail(QStringLiteral("--record needs a file name"));
+    if (parser.isSet(readyTimeout) && !readCount(parser.value(readyTimeout), &options.readyTimeoutMs))
+        return fail(QStringLiteral("--ready-timeout needs a number of milliseconds, not '%1'")
+                        .arg(parser.value(readyTimeout)));
     if (parser.isSet(tab)) {
         if (!parser.isSet(screenshot))
             return fail(QStringLiteral("--tab only applies to --screenshot"));

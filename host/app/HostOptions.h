@@ -25,10 +25,14 @@ struct HostOptions
     bool rtl = false;
     QString exportFile;
     QString screenshotFile;
+    QString recordFile;
     int tab = 0;
+    int readyTimeoutMs = 20000; // how long headless modes wait for a live modem's first state
     int closeAfterMs = -1;  // test aid; negative: the window stays until the user closes it
 
-    bool headless() const { return !exportFile.isEmpty() || !screenshotFile.isEmpty(); }
+    bool headless() const { return !exportFile.isEmpty() || !screenshotFile.isEmpty() || !recordFile.isEmpty(); }
+    // --record alone: write the profile and exit without opening the diagnostics window.
+    bool recordOnly() const { return !recordFile.isEmpty() && exportFile.isEmpty() && screenshotFile.isEmpty(); }
 };
 
 struct ParsedCommandLine

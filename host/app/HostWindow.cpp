@@ -12,7 +12,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-HostWindow::HostWindow(const QString &profileName, SimulatedSiblings *siblings, bool statusBarPresent)
+HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *siblings, bool statusBarPresent)
     : m_siblings(siblings)
     , m_statusBarPresent(statusBarPresent)
 {
@@ -45,7 +45,9 @@ HostWindow::HostWindow(const QString &profileName, SimulatedSiblings *siblings, 
     big.setPointSizeF(big.pointSizeF() * 1.6);
     m_networkLabel->setFont(big);
     m_networkLabel->setAlignment(Qt::AlignCenter);
-    auto *modem = new QLabel(QStringLiteral("Simulated modem: %1").arg(profileName), central);
+    auto *modem = new QLabel(live ? QStringLiteral("Modem: %1").arg(modemName)
+                                  : QStringLiteral("Simulated modem: %1").arg(modemName),
+                             central);
     modem->setAlignment(Qt::AlignCenter);
     auto *diagnostics = new QPushButton(QStringLiteral("Diagnostics..."), central);
     diagnostics->setObjectName(QStringLiteral("HostWindow_pushButtonDiagnostics"));

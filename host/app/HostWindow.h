@@ -12,7 +12,8 @@ class HostWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    HostWindow(const QString &profileName, SimulatedSiblings *siblings, bool statusBarPresent);
+    // modemName: a profile's name, or for a real modem the source's description (live).
+    HostWindow(const QString &modemName, bool live, SimulatedSiblings *siblings, bool statusBarPresent);
 
     QAction *diagnosticsAction() const { return m_diagnosticsAction; }
 

@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -40,12 +42,15 @@ PluginHost::PluginHost(const HostOptions &options)
 
 PluginHost::~PluginHost()
 {
+    ZemoSim::setStateListener(nullptr);
     // A start-up that failed half-way still lets the plug-in go in the host's order.
     if (m_window)
         m_window->close();
     releasePlugin();
     m_window.reset();
     unloadPlugin();
+    // A live source's thread ends while the application it may use still exists.
+    ZemoSim::stopSource();
 }
 
 bool PluginHost::fail(int code, const QString &message)
@@ -78,6 +83,12 @@ bool PluginHost::start()
     qCInfo(lcHost, "platform %s", qPrintable(QGuiApplication::platformName()));
     if (!resolveBaseDir() || !loadProfile())
         return false;
+    if (m_options.headless() && !waitForModem())
+        return false;
+    if (!m_options.recordFile.isEmpty() && !recordProfile())
+        return false;
+    if (m_options.recordOnly())
+        return true;
     CommonUtils::SetPluginLibraryPath(m_baseDir);
     if (!installTranslation())
         return false;
@@ -88,7 +99,10 @@ bool PluginHost::start()
     m_siblingsPresent = m_siblings.configure(ZemoSim::hostSection());
     m_siblings.registerIn(container, m_siblingsPresent);
 
-    m_window.reset(new HostWindow(m_profileName, &m_siblings, m_siblingsPresent & SimulatedSiblings::StatusBar));
+    m_window.reset(new HostWindow(m_profileName, m_live, &m_siblings,
+                                  m_siblingsPresent & SimulatedSiblings::StatusBar));
+    if (m_live)
+        followModem();
     connect(m_window.get(), &HostWindow::diagnosticsRequested, this, [this] { openDiagnostics(); });
     connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
     m_window->show();
@@ -116,6 +130,14 @@ bool PluginHost::resolveBaseDir()
 bool PluginHost::loadProfile()
 {
     const QString &modem = m_options.modem;
+    if (ZemoSim::isSourceSpec(modem)) {
+        QString error;
+        if (!ZemoSim::useSource(modem, &error))
+            return fail(HostExit::Failed, QStringLiteral("cannot use the modem %1: %2").arg(modem, error));
+        m_live = true;
+        m_profileName = ZemoSim::sourceDescription();
+        return true;
+    }
     QString path;
     if (modem.contains(QLatin1Char('/')) || modem.endsWith(QLatin1String(".json"))) {
         path = cleanAbsolute(modem);
@@ -147,6 +169,37 @@ bool PluginHost::loadProfile()
     if (!ZemoSim::loadProfile(path, &error))
         return fail(HostExit::Failed, QStringLiteral("bad modem profile: %1").arg(error));
     return true;
+}
+
+bool PluginHost::waitForModem()
+{
+    if (ZemoSim::waitUntilReady(m_options.readyTimeoutMs))
+        return true;
+    return fail(HostExit::Failed, QStringLiteral("the modem (%1) was not read whole within %2 ms")
+                                      .arg(ZemoSim::sourceDescription()).arg(m_options.readyTimeoutMs));
+}
+
+bool PluginHost::recordProfile()
+{
+    QSaveFile file(m_options.recordFile);
+    const QByteArray json = QJsonDocument(ZemoSim::currentProfile()).toJson(QJsonDocument::Indented);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
+        return fail(HostExit::Failed, QStringLiteral("cannot record the modem to %1: %2")
+                                          .arg(m_options.recordFile, file.errorString()));
+    m_output += QStringLiteral("Recorded the modem to %1\n").arg(m_options.recordFile);
+    return true;
+}
+
+void PluginHost::followModem()
+{
+    // Called on the source's thread; the siblings and the window belong to this one.
+    ZemoSim::setStateListener([this] {
+        QMetaObject::invokeMethod(this, [this] {
+            m_siblings.configure(ZemoSim::hostSection());
+            if (m_window)
+                m_window->updateNetworkStatus();
+        }, Qt::QueuedConnection);
+    });
 }
 
 bool PluginHost::installTranslation()
@@ -213,6 +266,8 @@ bool PluginHost::openDiagnostics()
 
 int PluginHost::exec()
 {
+    if (m_options.recordOnly())
+        return m_exitCode;
     if (m_options.headless())
         QTimer::singleShot(0, this, &PluginHost::runHeadlessJob);
     else if (m_options.closeAfterMs >= 0)

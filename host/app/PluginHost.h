@@ -43,6 +43,11 @@ private:
 
     bool resolveBaseDir();
     bool loadProfile();
+    // Headless runs on a real modem wait until it has been read whole.
+    bool waitForModem();
+    bool recordProfile();
+    // The siblings and the status bar follow a live modem's state.
+    void followModem();
     bool installTranslation();
     bool loadPlugin();
     bool openDiagnostics();
@@ -55,6 +60,7 @@ private:
     QString m_ownTree;
     QString m_baseDir;
     QString m_profileName;
+    bool m_live = false;
     SimulatedSiblings m_siblings;
     int m_siblingsPresent = 0;
     std::unique_ptr<HostWindow> m_window;

@@ -137,6 +137,8 @@ private slots:
 
     void exportProfile_data();
     void exportProfile();
+    void recordReplays_data();
+    void recordReplays();
     void failure_data();
     void failure();
     void helpAndVersion();
@@ -289,6 +291,34 @@ void tst_Host::exportProfile()
     QCOMPARE(exportLines(target), goldenLines(golden));
 }
 
+// A recorded modem replays to the export of the modem it was recorded from.
+void tst_Host::recordReplays_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("wcdma") << "wcdma" << "export-wcdma.txt";
+    QTest::newRow("lte") << "lte" << "export-lte.txt";
+    QTest::newRow("cdma") << "cdma" << "export-cdma.txt";
+    QTest::newRow("status bar the only sibling") << QFINDTESTDATA("data/statusbar-only.json")
+                                                 << "export-statusbar-only.txt";
+}
+
+void tst_Host::recordReplays()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, golden);
+    const QString recorded = work(QStringLiteral("recorded.json"));
+    const HostRun record = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--record"), recorded});
+    QVERIFY2(record.finished && record.exitCode == 0, qPrintable(record.describe()));
+    QCOMPARE(lines(record.out), QStringList{QStringLiteral("Recorded the modem to %1").arg(recorded)});
+    QVERIFY2(record.err.isEmpty(), record.err.constData());
+
+    const QString target = work(QStringLiteral("replayed.txt"));
+    const HostRun replay = runHost({QStringLiteral("--modem"), recorded, QStringLiteral("--export"), target});
+    QVERIFY2(replay.finished && replay.exitCode == 0, qPrintable(replay.describe()));
+    QCOMPARE(exportLines(target), goldenLines(golden));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failures: a non-zero exit and one line on standard error that says what went wrong
 
@@ -335,6 +365,11 @@ void tst_Host::failure_data()
     QTest::newRow("screenshot into a missing folder")
         << QStringList{"--screenshot", "@/missing/out.png"} << 1
         << QStringList{"cannot write the screenshot @/missing/out.png"};
+    QTest::newRow("record into a missing folder")
+        << QStringList{"--record", "@/missing/modem.json"} << 1
+        << QStringList{"cannot record the modem to @/missing/modem.json"};
+    QTest::newRow("ready timeout that is not a number")
+        << QStringList{"--ready-timeout", "soon", "--export", "@/out.txt"} << 2 << QStringList{"'soon'"};
     QTest::newRow("unknown option") << QStringList{"--colour", "blue"} << 2 << QStringList{"colour", "--help"};
     QTest::newRow("export and screenshot at once")
         << QStringList{"--export", "@/out.txt", "--screenshot", "@/out.png"} << 2 << QStringList{"cannot be combined"};
