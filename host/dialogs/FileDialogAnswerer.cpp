@@ -4,51 +4,90 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
 
-const int tickMs = 20;
-// The file dialog gets this long (in ticks) to close after it was answered.
-const int answerTicks = 250;
+// How long an answered file dialog gets to close.
+const int acceptDeadlineMs = 5000;
+
+bool isOverwriteQuestion(QMessageBox *box)
+{
+    return qobject_cast<QFileDialog *>(box->parentWidget()) != nullptr;
+}
 
 }
 
 FileDialogAnswerer::FileDialogAnswerer(const QString &fileName, Answer answer)
     : m_fileName(fileName), m_answer(answer)
 {
-    m_timer.setInterval(tickMs);
-    connect(&m_timer, &QTimer::timeout, this, &FileDialogAnswerer::tick);
-    m_timer.start();
+    m_acceptDeadline.setSingleShot(true);
+    m_acceptDeadline.setInterval(acceptDeadlineMs);
+    connect(&m_acceptDeadline, &QTimer::timeout, this, &FileDialogAnswerer::checkAccepted);
+    qApp->installEventFilter(this);
+    // Opened before this object existed: no show event will come for it.
+    if (auto *question = visibleWindow<QMessageBox>(isOverwriteQuestion))
+        questionShown(question);
+    else if (auto *dialog = visibleWindow<QFileDialog>())
+        dialogShown(dialog);
 }
 
-void FileDialogAnswerer::tick()
+FileDialogAnswerer::~FileDialogAnswerer()
 {
-    auto *question = visibleWindow<QMessageBox>(
-        [](QMessageBox *box) { return qobject_cast<QFileDialog *>(box->parentWidget()) != nullptr; });
-    if (question) {
-        if (QAbstractButton *yes = question->button(QMessageBox::Yes))
-            yes->click();
-        else
-            question->reject();
-        return;
+    qApp->removeEventFilter(this);
+}
+
+bool FileDialogAnswerer::eventFilter(QObject *watched, QEvent *event)
+{
+    // A show event means the window went from hidden to shown: a new opening to answer.
+    if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->isWindow()) {
+        if (auto *question = qobject_cast<QMessageBox *>(watched)) {
+            if (isOverwriteQuestion(question))
+                questionShown(question);
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(watched)) {
+            dialogShown(dialog);
+        }
     }
-    auto *dialog = visibleWindow<QFileDialog>();
-    if (!dialog)
-        return;
-    if (dialog != m_current) {
-        m_current = dialog;
-        ++m_dialogs;
-        m_ticksSinceAnswer = 0;
-        answer(dialog);
-        return;
-    }
-    if (++m_ticksSinceAnswer > answerTicks) {
-        m_error = QStringLiteral("the file dialog did not accept %1").arg(m_fileName);
-        dialog->reject();
-    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The show event comes from inside show(), before the dialog's own event loop runs: the
+// answer is queued so that it reaches a dialog that is fully open.
+void FileDialogAnswerer::dialogShown(QFileDialog *dialog)
+{
+    m_current = dialog;
+    ++m_dialogs;
+    QPointer<QFileDialog> guard(dialog);
+    QMetaObject::invokeMethod(
+        this, [this, guard] {
+            if (guard)
+                answer(guard);
+        },
+        Qt::QueuedConnection);
+}
+
+void FileDialogAnswerer::questionShown(QMessageBox *question)
+{
+    QPointer<QMessageBox> guard(question);
+    QMetaObject::invokeMethod(
+        this, [this, guard] {
+            if (guard && guard->isVisible())
+                answerQuestion(guard);
+        },
+        Qt::QueuedConnection);
+}
+
+void FileDialogAnswerer::answerQuestion(QMessageBox *question)
+{
+    ++m_questions;
+    if (QAbstractButton *yes = question->button(QMessageBox::Yes))
+        yes->click();
+    else
+        question->reject();
 }
 
 void FileDialogAnswerer::answer(QFileDialog *dialog)
@@ -73,12 +112,23 @@ void FileDialogAnswerer::answer(QFileDialog *dialog)
         dialog->reject();
         return;
     }
-    // Accepted from the event loop, not from this tick: for an existing file the dialog asks
-    // whether to replace it in a loop of its own, and Qt fires no timer inside its own timeout,
-    // so the question would never be answered.
-    QMetaObject::invokeMethod(
-        dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); }, // public in QDialog
-        Qt::QueuedConnection);
+    m_acceptDeadline.start();
+    // For an existing file accept() asks whether to replace it and waits in a loop of its own;
+    // the question's show event is answered from there.
+    static_cast<QDialog *>(dialog)->accept(); // public in QDialog
+}
+
+void FileDialogAnswerer::checkAccepted()
+{
+    if (m_current && m_current->isVisible()) {
+        m_error = QStringLiteral("the file dialog did not accept %1").arg(m_fileName);
+        // A question still open inside accept() would keep the dialog's loop waiting.
+        QFileDialog *dialog = m_current;
+        if (auto *question = visibleWindow<QMessageBox>(
+                [dialog](QMessageBox *box) { return box->parentWidget() == dialog; }))
+            question->reject();
+        m_current->reject();
+    }
 }
 
 bool FileDialogAnswerer::isSelected(QFileDialog *dialog) const
