@@ -19,6 +19,9 @@
 
 namespace {
 
+// Sources stopped so far; the engine deletes a source once it has stopped it.
+std::atomic<int> g_stopped{0};
+
 QJsonObject json(const char *text)
 {
     return QJsonDocument::fromJson(QByteArray(text)).object();
@@ -50,9 +53,10 @@ public:
             m_stopping = true;
         }
         m_changed.notify_all();
-        if (m_thread.joinable())
+        if (m_thread.joinable()) {
             m_thread.join();
-        stopped = true;
+            ++g_stopped;
+        }
     }
     void setRegReport(bool packetSwitched, int mode) override
     {
@@ -77,7 +81,6 @@ public:
     }
 
     bool failStart = false;
-    std::atomic<bool> stopped{false};
     std::vector<std::pair<bool, int>> reportModes;
 
 private:
@@ -366,9 +369,10 @@ void tst_LiveSource::currentProfileReplays()
     QCOMPARE(recorded, json(kState));
 
     QString error;
+    const int stoppedBefore = g_stopped;
     QVERIFY2(ZemoSim::loadProfileData(QJsonDocument(recorded).toJson(), QStringLiteral("recorded"), &error),
              qPrintable(error));
-    QVERIFY(source->stopped);
+    QCOMPARE(g_stopped.load(), stoppedBefore + 1);
     QCOMPARE(ZemoSim::currentProfile(), json(kState));
     QCOMPARE(imei(), QByteArray("490154203237518"));
 }
