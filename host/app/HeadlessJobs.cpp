@@ -2,6 +2,7 @@
 
 #include "HostOptions.h"
 
+#include <DialogShell.h>
 #include <FileDialogAnswerer.h>
 #include <VisibleWindow.h>
 
@@ -19,8 +20,7 @@
 
 namespace {
 
-const char *const saveButtonNames[] = {"DiagnosticsUIPlugin_pushButtonSave",
-                                       "DiagnosticsUIPlugin_pushButtonCdmaSave"};
+const char *const saveButtonRoles[] = {"pushButtonSave", "pushButtonCdmaSave"};
 
 JobResult failure(int code, const QString &error)
 {
@@ -59,9 +59,9 @@ QWidget *findDiagnosticsWindow(QWidget *hostWindow)
 JobResult exportDiagnostics(QWidget *window, const QString &fileName)
 {
     QPushButton *save = nullptr;
-    for (const char *name : saveButtonNames) {
+    for (const char *role : saveButtonRoles) {
         if (!save)
-            save = window->findChild<QPushButton *>(QLatin1String(name));
+            save = window->findChild<QPushButton *>(DialogShell::objectName(QLatin1String(role)));
     }
     const QString configPath =
         CommonUtils::GetPluginLibraryPath() + QStringLiteral("/plugins/DiagnosisPlugin/DiagnosisConfig.xml");
@@ -120,7 +120,7 @@ JobResult exportDiagnostics(QWidget *window, const QString &fileName)
 JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int tab)
 {
     QString what = QStringLiteral("CDMA window");
-    if (auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"))) {
+    if (auto *tabs = window->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag")))) {
         if (tab >= tabs->count())
             return failure(HostExit::NoSuchPage,
                            QStringLiteral("the diagnostics window has no page %1 (it has %2 pages, counted from 0)")

@@ -1,5 +1,6 @@
 #include "DiagnosticsCdmaUI.h"
 
+#include "DialogShell.h"
 #include "DiagnosticsConfigParse.h"
 #include "DiagnosticsTrace.h"
 #include "DiagnosticsUILogic.h"
@@ -10,8 +11,6 @@
 #include <ExtendDialog.h>
 #include <ZemoSdk.h>
 
-#include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,6 +19,16 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const int Success = 0;
+const int Failure = 13;
+
+// Layout of the list: every row takes RowHeight of the frame's fixed height.
+const int RowHeight = 35;
+const int ListWidth = 420;
+const int NameLabelMinWidth = 215;
+const int RowSpacing = 20;
+const int ButtonSpacing = 5;
 
 // The possible rows in display order. The resource key names the row's label, its widgets
 // and its value at once.
@@ -76,18 +85,8 @@ const CdmaRow *findRow(const QString &resourceKey)
     return nullptr;
 }
 
-const QString kLabelPrefix = QStringLiteral("DiagnosticsUIPlugin_label");
-const QString kValueSuffix = QStringLiteral("Value");
-
-QString nameLabelName(const QString &resourceKey)
-{
-    return kLabelPrefix + resourceKey;
-}
-
-QString valueLabelName(const QString &resourceKey)
-{
-    return kLabelPrefix + resourceKey + kValueSuffix;
-}
+using DialogShell::nameLabelObjectName;
+using DialogShell::valueLabelObjectName;
 
 void showCdmaExportMessage(DiagnosticsCdmaUI *ui, QWidget *parent, const char *captionKey, const char *textKey)
 {
@@ -162,6 +161,8 @@ bool DiagnosticsCdmaUI::CloseCdmaDiagWidget()
 void DiagnosticsCdmaUI::onCancelClicked()
 {
     DIAG_TRACE("%s: %s: %s: called");
+    if (!DialogShell::isFromFrame(sender(), m_pdialogCdmaDiagnostics))
+        return;
     if (m_pdialogCdmaDiagnostics)
         m_pdialogCdmaDiagnostics->close();
 }
@@ -169,14 +170,7 @@ void DiagnosticsCdmaUI::onCancelClicked()
 void DiagnosticsCdmaUI::onDlgClose()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    // A frame of an earlier build that closes late deletes itself; it must not take the
-    // current frame with it.
-    if (sender() && sender() != m_pdialogCdmaDiagnostics.data())
-        return;
-    if (m_pdialogCdmaDiagnostics) {
-        m_pdialogCdmaDiagnostics->deleteLater();
-        m_pdialogCdmaDiagnostics = nullptr;
-    }
+    DialogShell::forgetClosedFrame(sender(), m_pdialogCdmaDiagnostics);
 }
 
 void DiagnosticsCdmaUI::addItemIfShown(QString settingName, QString resourceKey)
@@ -228,7 +222,7 @@ bool DiagnosticsCdmaUI::ShowCdmaDiagWidget(QWidget *parent)
         m_plistCdma->clear();
 
     populateList();
-    if (createCdmaDialog(parent) != 0) {
+    if (createCdmaDialog(parent) != Success) {
         DIAG_TRACE("%s: %s: %s: Creation of dialog is failed");
         return false;
     }
@@ -236,11 +230,7 @@ bool DiagnosticsCdmaUI::ShowCdmaDiagWidget(QWidget *parent)
     changeSimString();
 
     m_pdialogCdmaDiagnostics->changeSize(m_pwidgetCdmaDiagnostic->sizeHint());
-    m_pdialogCdmaDiagnostics->setWindowModality(Qt::WindowModal);
-    m_pdialogCdmaDiagnostics->setWindowTitle(tr(QStringLiteral("IDS_PLUGIN_NAME")));
-    m_pdialogCdmaDiagnostics->show();
-    CommonUtils::MoveCentre(m_pdialogCdmaDiagnostics);
-    m_pdialogCdmaDiagnostics->setAttribute(Qt::WA_DeleteOnClose);
+    DialogShell::showFrame(m_pdialogCdmaDiagnostics, tr(QStringLiteral("IDS_PLUGIN_NAME")));
     return true;
 }
 
@@ -249,12 +239,12 @@ int DiagnosticsCdmaUI::createCdmaDialog(QWidget *parent)
     DIAG_TRACE("%s: %s: %s: called");
     if (!m_pConfig) {
         DIAG_TRACE("%s: %s: %s: Config instance is null");
-        return 13;
+        return Failure;
     }
     m_pdialogCdmaDiagnostics = new ExtendDialog(parent, Qt::WindowCloseButtonHint, WidgetTypeDialog);
     if (!m_pdialogCdmaDiagnostics) {
         DIAG_TRACE("%s: %s: %s: Memory Allocation Failed for main dialog");
-        return 13;
+        return Failure;
     }
     m_pwidgetCdmaDiagnostic = new QWidget(m_pdialogCdmaDiagnostics);
     m_pdialogCdmaDiagnostics->AddMainWidget(m_pwidgetCdmaDiagnostic);
@@ -267,30 +257,30 @@ int DiagnosticsCdmaUI::createCdmaDialog(QWidget *parent)
     if (!m_pwidgetCdmaDiagnostic || !m_pvboxLayoutCdmaMain || !m_phboxLayoutCdmaTop || !m_phboxLayoutCdmaBottom
         || !m_pframeCdmaDiag || !m_ppushButtonCdmaCancel || !m_ppushButtonCdmaRefresh) {
         DIAG_TRACE("%s: %s: %s: Memory Allocation Failed");
-        return 13;
+        return Failure;
     }
 
     m_pframeCdmaDiag->setFrameStyle(QFrame::Box);
-    m_pdialogCdmaDiagnostics->setObjectName(QStringLiteral("DiagnosticsUIPlugin_dialogCdma"));
-    m_pwidgetCdmaDiagnostic->setObjectName(QStringLiteral("DiagnosticsUIPlugin_widgetCdmaDiagnostic"));
-    m_pvboxLayoutCdmaMain->setObjectName(QStringLiteral("DiagnosticsUIPlugin_vboxLayoutCdmaMain"));
-    m_phboxLayoutCdmaTop->setObjectName(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutCdmaTop"));
-    m_phboxLayoutCdmaBottom->setObjectName(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutCdmaBottom"));
-    m_pframeCdmaDiag->setObjectName(QStringLiteral("DiagnosticsUIPlugin_frameCdmaDiag"));
-    m_ppushButtonCdmaCancel->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonCdmaCancel"));
-    m_ppushButtonCdmaRefresh->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonCdmaRefresh"));
+    m_pdialogCdmaDiagnostics->setObjectName(DialogShell::objectName(QStringLiteral("dialogCdma")));
+    m_pwidgetCdmaDiagnostic->setObjectName(DialogShell::objectName(QStringLiteral("widgetCdmaDiagnostic")));
+    m_pvboxLayoutCdmaMain->setObjectName(DialogShell::objectName(QStringLiteral("vboxLayoutCdmaMain")));
+    m_phboxLayoutCdmaTop->setObjectName(DialogShell::objectName(QStringLiteral("hboxLayoutCdmaTop")));
+    m_phboxLayoutCdmaBottom->setObjectName(DialogShell::objectName(QStringLiteral("hboxLayoutCdmaBottom")));
+    m_pframeCdmaDiag->setObjectName(DialogShell::objectName(QStringLiteral("frameCdmaDiag")));
+    m_ppushButtonCdmaCancel->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonCdmaCancel")));
+    m_ppushButtonCdmaRefresh->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonCdmaRefresh")));
 
     m_pvboxLayoutCdmaMain->addLayout(m_phboxLayoutCdmaTop, 0);
     m_pvboxLayoutCdmaMain->addLayout(m_phboxLayoutCdmaBottom, 0);
     m_pwidgetCdmaDiagnostic->setLayout(m_pvboxLayoutCdmaMain);
     m_phboxLayoutCdmaTop->addWidget(m_pframeCdmaDiag, 0);
 
-    if (createCdmaLabels() != 0) {
+    if (createCdmaLabels() != Success) {
         DIAG_TRACE("%s: %s: %s: dynamic Tab creation Failed");
-        return 13;
+        return Failure;
     }
-    m_pframeCdmaDiag->setFixedHeight(35 * m_iLabelCount);
-    m_pframeCdmaDiag->setFixedWidth(420);
+    m_pframeCdmaDiag->setFixedHeight(RowHeight * m_iLabelCount);
+    m_pframeCdmaDiag->setFixedWidth(ListWidth);
 
     const QString saveSetting =
         m_pSettingInfo ? m_pSettingInfo->value(QStringLiteral("SaveButton")) : QString();
@@ -298,9 +288,9 @@ int DiagnosticsCdmaUI::createCdmaDialog(QWidget *parent)
         m_ppushButtonCdmaSave = new QPushButton(m_pframeCdmaDiag);
         if (!m_ppushButtonCdmaSave) {
             DIAG_TRACE("%s: %s: %s: Creation of Save Button Failed");
-            return 13;
+            return Failure;
         }
-        m_ppushButtonCdmaSave->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonCdmaSave"));
+        m_ppushButtonCdmaSave->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonCdmaSave")));
         m_ppushButtonCdmaSave->setText(tr(QStringLiteral("IDS_MAINFRM_SAVE_PROMPT")));
         connect(m_ppushButtonCdmaSave, &QPushButton::clicked, this, &DiagnosticsCdmaUI::onSaveClicked);
     }
@@ -312,13 +302,13 @@ int DiagnosticsCdmaUI::createCdmaDialog(QWidget *parent)
 
     if (m_ppushButtonCdmaSave) {
         m_phboxLayoutCdmaBottom->addWidget(m_ppushButtonCdmaSave, 0);
-        m_phboxLayoutCdmaBottom->addSpacing(5);
+        m_phboxLayoutCdmaBottom->addSpacing(ButtonSpacing);
     }
     m_phboxLayoutCdmaBottom->addWidget(m_ppushButtonCdmaRefresh, 0);
-    m_phboxLayoutCdmaBottom->addSpacing(5);
+    m_phboxLayoutCdmaBottom->addSpacing(ButtonSpacing);
     m_phboxLayoutCdmaBottom->addWidget(m_ppushButtonCdmaCancel, 0);
     m_phboxLayoutCdmaBottom->setAlignment(Qt::AlignRight);
-    return 0;
+    return Success;
 }
 
 int DiagnosticsCdmaUI::createCdmaLabels()
@@ -327,12 +317,12 @@ int DiagnosticsCdmaUI::createCdmaLabels()
     auto *form = new QFormLayout;
     if (!form) {
         DIAG_TRACE("%s: %s: %s: Memory allocation failed");
-        return 13;
+        return Failure;
     }
     if (!m_plistCdma || !m_pframeCdmaDiag) {
         delete form;
         DIAG_TRACE("%s: %s: %s: Memory allocation failed");
-        return 13;
+        return Failure;
     }
     for (const QString &key : qAsConst(*m_plistCdma)) {
         ++m_iLabelCount;
@@ -343,25 +333,25 @@ int DiagnosticsCdmaUI::createCdmaLabels()
             delete form;
             delete labelName;
             delete labelValue;
-            return 13;
+            return Failure;
         }
         labelName->setText(tr(key));
         int width = 0;
         int height = 0;
         CommonUtils::GetApplicationStringHeightAndWidth(tr(key), width, height);
-        labelName->setMinimumSize(215, height);
-        labelName->setObjectName(nameLabelName(key));
+        labelName->setMinimumSize(NameLabelMinWidth, height);
+        labelName->setObjectName(nameLabelObjectName(key));
 
         labelValue->setText(getLabelValuebyName(key));
         labelValue->setFixedHeight(height);
-        labelValue->setObjectName(valueLabelName(key));
+        labelValue->setObjectName(valueLabelObjectName(key));
 
         form->addRow(labelName, labelValue);
-        form->setVerticalSpacing(20);
+        form->setVerticalSpacing(RowSpacing);
     }
     m_pframeCdmaDiag->setLayout(form);
     DIAG_TRACE("%s: %s: %s:  label creation successful");
-    return 0;
+    return Success;
 }
 
 void DiagnosticsCdmaUI::changeSimString()
@@ -371,13 +361,13 @@ void DiagnosticsCdmaUI::changeSimString()
         return;
     for (int row : {RowSimMessages, RowSimContacts}) {
         auto *label = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(
-            nameLabelName(QLatin1String(kCdmaRows[row].resourceKey)));
+            nameLabelObjectName(QLatin1String(kCdmaRows[row].resourceKey)));
         if (label)
             label->setText(label->text().replace(QLatin1String("SIM/USIM"), QLatin1String("UIM")));
     }
     if (m_bPesn) {
         auto *esn = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(
-            nameLabelName(QLatin1String(kCdmaRows[RowEsn].resourceKey)));
+            nameLabelObjectName(QLatin1String(kCdmaRows[RowEsn].resourceKey)));
         if (esn)
             esn->setText(tr(QStringLiteral("IDS_MAINFRM_PESN")));
     }
@@ -405,12 +395,15 @@ QString DiagnosticsCdmaUI::getLabelValuebyName(QString resourceKey)
 void DiagnosticsCdmaUI::onRefreshClicked()
 {
     DIAG_TRACE("%s: %s: %s: called");
+    // The Refresh of an earlier dialog still open must not write into the current one's labels.
+    if (!DialogShell::isFromFrame(sender(), m_pdialogCdmaDiagnostics))
+        return;
     if (!m_plistCdma || !m_pwidgetCdmaDiagnostic) {
         DIAG_TRACE("%s: %s: %s: cdma list or dialog is null");
         return;
     }
     for (const QString &key : qAsConst(*m_plistCdma)) {
-        if (auto *label = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(valueLabelName(key)))
+        if (auto *label = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(valueLabelObjectName(key)))
             label->setText(getLabelValuebyName(key));
     }
 }
@@ -418,9 +411,9 @@ void DiagnosticsCdmaUI::onRefreshClicked()
 void DiagnosticsCdmaUI::onSaveClicked()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    const QString startPath = QDir::homePath() + QStringLiteral("/*.txt");
-    const QString fileName = QFileDialog::getSaveFileName(m_pwidgetCdmaDiagnostic, QString(), startPath,
-                                                          QStringLiteral("Text Files (*.txt)"));
+    if (!DialogShell::isFromFrame(sender(), m_pdialogCdmaDiagnostics))
+        return;
+    const QString fileName = DialogShell::askExportFileName(m_pwidgetCdmaDiagnostic);
     if (fileName.isNull()) // cancelled
         return;
     if (saveFile(fileName) != 0)
@@ -432,7 +425,7 @@ int DiagnosticsCdmaUI::saveFile(QString fileName)
     DIAG_TRACE("%s: %s: %s: called");
     if (!m_plistCdma || !m_pwidgetCdmaDiagnostic) {
         DIAG_TRACE("%s: %s: %s: m_plistCdma/ m_pdialogCdmaDiagnostics is null");
-        return 13;
+        return Failure;
     }
     // Written to a temporary file first: a failed export leaves an earlier file untouched.
     ExportTextFile file(fileName);
@@ -444,7 +437,7 @@ int DiagnosticsCdmaUI::saveFile(QString fileName)
         const QString value = getLabelValuebyName(key);
         // Every listed row has its label while the dialog lives; should one be missing, its
         // translated key names the row.
-        const auto *label = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(nameLabelName(key));
+        const auto *label = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(nameLabelObjectName(key));
         const QString name = label ? label->text() : tr(key);
         file.writeLine(name + QLatin1Char(' ') + value);
         file.writeLine(QString());

@@ -1,23 +1,25 @@
 #include "DiagnosticsUIPlugin.h"
 
+#include "DialogShell.h"
 #include "DiagnosticsCdmaUI.h"
 #include "DiagnosticsTrace.h"
+#include "DiagnosticsUIPluginInspector.h"
 #include "DiagnosticsUILogic.h"
 #include "ExportTextFile.h"
 
 #include <Change.h>
-#include <CommonUtils.h>
 #include <ExtendDialog.h>
+#include <ZemoSdk.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <cstddef>
 
 // Qt 4's plug-in verification text for the Qt this library is built with; Qt 5 exports the
 // other entry points (qt_plugin_instance, qt_plugin_query_metadata) from Q_PLUGIN_METADATA.
@@ -89,20 +91,9 @@ const int BottomRightMargin = 15;
 
 const char NetworkStatusTab[] = "Network status";
 
-QString pageObjectName(const QString &tabName)
-{
-    return QStringLiteral("DiagnosticsUIPlugin_") + tabName + QStringLiteral("Tab");
-}
-
-QString nameLabelObjectName(const QString &itemName)
-{
-    return QStringLiteral("DiagnosticsUIPlugin_label") + itemName;
-}
-
-QString valueLabelObjectName(const QString &itemName)
-{
-    return nameLabelObjectName(itemName) + QStringLiteral("Value");
-}
+using DialogShell::nameLabelObjectName;
+using DialogShell::pageObjectName;
+using DialogShell::valueLabelObjectName;
 
 // Rows the "Network status" page and the export leave out for the current network.
 bool isExcludedForNetwork(const QString &itemName, bool isLte)
@@ -112,6 +103,105 @@ bool isExcludedForNetwork(const QString &itemName, bool isLte)
             || itemName == QLatin1String("PS network registration");
     return itemName == QLatin1String("RSRP") || itemName == QLatin1String("RSRQ")
         || itemName == QLatin1String("PCI");
+}
+
+// The item lookups of the tabbed dialog, one ordered table per lookup function: the first row
+// whose item name equals the configured one (exactly) answers.
+enum class ItemText {
+    AsIs,
+    Translated, // the query returns a resource key
+    UnknownTranslated, // only the "unknown" key is translated; other text is shown as it is
+    PinStatus, // translated; an untranslated "not initialized" key gets a fixed text
+};
+
+struct ItemQuery
+{
+    const char *itemName;
+    QString (*query)(DiagnosticsUILogic &logic);
+    ItemText text;
+};
+
+const ItemQuery kDeviceNetItems[] = {
+    {"Device name", [](DiagnosticsUILogic &l) { return l.GetDeviceName(); }, ItemText::AsIs},
+    {"Application port", [](DiagnosticsUILogic &l) { return l.GetApplicationPort(); }, ItemText::AsIs},
+    {"Serial number", [](DiagnosticsUILogic &l) { return l.GetSerialNumber(); }, ItemText::AsIs},
+    {"IMEI", [](DiagnosticsUILogic &l) { return l.GetIMEI(); }, ItemText::AsIs},
+    {"Hardware version", [](DiagnosticsUILogic &l) { return l.GetHardwareVersion(); }, ItemText::AsIs},
+    // The configuration's item name is spelt this way.
+    {"Fireware version", [](DiagnosticsUILogic &l) { return l.GetFirmwareVersion(); }, ItemText::AsIs},
+    {"Software version", [](DiagnosticsUILogic &l) { return l.GetSoftwareVersion(); }, ItemText::AsIs},
+    {"APN", [](DiagnosticsUILogic &l) { return l.GetAPN(); }, ItemText::AsIs},
+    {"Network selection mode", [](DiagnosticsUILogic &l) { return l.GetSelectionMode(); }, ItemText::Translated},
+};
+
+const ItemQuery kSimItems[] = {
+    {"IMSI number", [](DiagnosticsUILogic &l) { return l.GetIMSINumber(); }, ItemText::AsIs},
+    {"Own number(MSISDN)", [](DiagnosticsUILogic &l) { return l.GetOwnNumber(); }, ItemText::AsIs},
+    {"Messages in SIM/USIM", [](DiagnosticsUILogic &l) { return l.GetMessageCount(ZEMO_STORAGE_SIM); },
+     ItemText::AsIs},
+    {"Contacts in SIM/USIM", [](DiagnosticsUILogic &l) { return l.GetContactCountinSim(); }, ItemText::AsIs},
+    {"SMSC(Message center number)", [](DiagnosticsUILogic &l) { return l.GetSMSC(); }, ItemText::AsIs},
+    {"PIN code status", [](DiagnosticsUILogic &l) { return l.GetPinStatus(); }, ItemText::PinStatus},
+    {"ICCID", [](DiagnosticsUILogic &l) { return l.GetICCID(); }, ItemText::AsIs},
+};
+
+const ItemQuery kNetStatusItems[] = {
+    {"Network name", [](DiagnosticsUILogic &l) { return l.GetNetworkName(); }, ItemText::AsIs},
+    {"Network type", [](DiagnosticsUILogic &l) { return l.GetNetworkType(); }, ItemText::AsIs},
+    {"Signal strength", [](DiagnosticsUILogic &l) { return l.GetSignalStrength(); }, ItemText::AsIs},
+    {"RSSI", [](DiagnosticsUILogic &l) { return l.GetRSSI(); }, ItemText::UnknownTranslated},
+    {"RSQUAL(BER)", [](DiagnosticsUILogic &l) { return l.GetRSQUAL(); }, ItemText::AsIs},
+    {"RSCP", [](DiagnosticsUILogic &l) { return l.GetRSCP(); }, ItemText::AsIs},
+    {"Ec/Io", [](DiagnosticsUILogic &l) { return l.GetECIO(); }, ItemText::AsIs},
+    {"Ec/No", [](DiagnosticsUILogic &l) { return l.GetECNO(); }, ItemText::AsIs},
+    {"Cell ID", [](DiagnosticsUILogic &l) { return l.GetCellID(); }, ItemText::AsIs},
+    {"RSRP", [](DiagnosticsUILogic &l) { return l.GetRSRP(); }, ItemText::AsIs},
+    {"RSRQ", [](DiagnosticsUILogic &l) { return l.GetRSRQ(); }, ItemText::AsIs},
+    {"PCI", [](DiagnosticsUILogic &l) { return l.GetLtePCI(); }, ItemText::AsIs},
+};
+
+const ItemQuery kNetStatusItemsVer2[] = {
+    {"LAC Code", [](DiagnosticsUILogic &l) { return l.GetLACCode(); }, ItemText::AsIs},
+    {"CS network registration", [](DiagnosticsUILogic &l) { return l.GetCsRegister(); }, ItemText::Translated},
+    {"PS network registration", [](DiagnosticsUILogic &l) { return l.GetPsRegister(); }, ItemText::Translated},
+    {"PS network attachment", [](DiagnosticsUILogic &l) { return l.GetPsAttachment(); }, ItemText::Translated},
+    {"IP address", [](DiagnosticsUILogic &l) { return l.GetIPAddress(); }, ItemText::AsIs},
+    {"DNS server", [](DiagnosticsUILogic &l) { return l.GetDNSServer(); }, ItemText::AsIs},
+};
+
+template <std::size_t N>
+const ItemQuery *findItemQuery(const ItemQuery (&table)[N], const QString &itemName)
+{
+    for (const ItemQuery &row : table) {
+        if (itemName == QLatin1String(row.itemName))
+            return &row;
+    }
+    return nullptr;
+}
+
+QString translate(const QString &key)
+{
+    return Change::tr(key, QStringLiteral("DiagnosisPlugin"));
+}
+
+QString itemQueryValue(DiagnosticsUILogic &logic, const ItemQuery &row)
+{
+    const QString value = row.query(logic);
+    switch (row.text) {
+    case ItemText::AsIs:
+        return value;
+    case ItemText::Translated:
+        return translate(value);
+    case ItemText::UnknownTranslated:
+        return value == QLatin1String("IDS_MAINFRM_UNKNOWN") ? translate(value) : value;
+    case ItemText::PinStatus: {
+        const QString text = translate(value);
+        if (value == QLatin1String("IDS_LANG_PIN_NOT_INITIALIZED") && text.isEmpty())
+            return QStringLiteral("the PIN doesn't Initialized");
+        return text;
+    }
+    }
+    return value;
 }
 }
 
@@ -141,9 +231,9 @@ DiagnosticsUIPlugin::~DiagnosticsUIPlugin()
     m_ppushButtonRefresh = nullptr;
 }
 
-int DiagnosticsUIPlugin::constructedCount()
+int DiagnosticsUIPluginInspector::constructedCount()
 {
-    return s_iConstructed;
+    return DiagnosticsUIPlugin::s_iConstructed;
 }
 
 void DiagnosticsUIPlugin::BaseHook() {}
@@ -204,7 +294,7 @@ bool DiagnosticsUIPlugin::HasText(const QString &text)
 
 QString DiagnosticsUIPlugin::tr(const QString &key)
 {
-    return Change::tr(key, QStringLiteral("DiagnosisPlugin"));
+    return translate(key);
 }
 
 bool DiagnosticsUIPlugin::Init()
@@ -282,14 +372,15 @@ void DiagnosticsUIPlugin::UnSDKRegisterEvent()
     DIAG_TRACE_NO_TIME("%s: %s exit");
 }
 
-int DiagnosticsUIPlugin::tabFilledFlagCount() const
+int DiagnosticsUIPluginInspector::tabFilledFlagCount(const DiagnosticsUIPlugin &plugin)
 {
-    return m_pbTabFilled ? m_iTabFilledCount : 0;
+    return plugin.m_pbTabFilled ? plugin.m_iTabFilledCount : 0;
 }
 
-bool DiagnosticsUIPlugin::isTabFilled(int index) const
+bool DiagnosticsUIPluginInspector::isTabFilled(const DiagnosticsUIPlugin &plugin, int index)
 {
-    return m_pbTabFilled && index >= 0 && index < m_iTabFilledCount && m_pbTabFilled[index];
+    return plugin.m_pbTabFilled && index >= 0 && index < plugin.m_iTabFilledCount
+        && plugin.m_pbTabFilled[index];
 }
 
 // --- Building the tabbed dialog ---------------------------------------------------------
@@ -311,12 +402,8 @@ bool DiagnosticsUIPlugin::createWcdmaDialog(QWidget *parent)
         return false;
     }
     DIAG_TRACE("%s: %s: %s: Creation of dialog is successful");
-    m_pdialogDiagnostics->setWindowTitle(tr(QStringLiteral("IDS_PLUGIN_NAME")));
-    m_pdialogDiagnostics->setWindowModality(Qt::WindowModal);
     m_pdialogDiagnostics->setFixedSize(DialogWidth, DialogHeight);
-    m_pdialogDiagnostics->show();
-    CommonUtils::MoveCentre(m_pdialogDiagnostics);
-    m_pdialogDiagnostics->setAttribute(Qt::WA_DeleteOnClose);
+    DialogShell::showFrame(m_pdialogDiagnostics, tr(QStringLiteral("IDS_PLUGIN_NAME")));
     return true;
 }
 
@@ -342,10 +429,10 @@ int DiagnosticsUIPlugin::createDiagWidget(QWidget *parent)
         DIAG_TRACE("%s: %s: %s: Memory Allocation Failed");
         return Failure;
     }
-    m_pwidgetDiagnostic->setObjectName(QStringLiteral("DiagnosticsUIPlugin_widgetDiagnostic"));
-    m_ptabWidgetDiag->setObjectName(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"));
-    m_ppushButtonCancel->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonCancel"));
-    m_ppushButtonRefresh->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonRefresh"));
+    m_pwidgetDiagnostic->setObjectName(DialogShell::objectName(QStringLiteral("widgetDiagnostic")));
+    m_ptabWidgetDiag->setObjectName(DialogShell::objectName(QStringLiteral("tabWidgetDiag")));
+    m_ppushButtonCancel->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonCancel")));
+    m_ppushButtonRefresh->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
     m_ptabWidgetDiag->setMaximumSize(TabWidgetMaxWidth, TabWidgetMaxHeight);
 
     if (dynamicTabCreation() != Success) {
@@ -366,7 +453,7 @@ int DiagnosticsUIPlugin::createDiagWidget(QWidget *parent)
             DIAG_TRACE("%s: %s: %s: Creation of Save Button Failed");
             return Failure;
         }
-        m_ppushButtonSave->setObjectName(QStringLiteral("DiagnosticsUIPlugin_pushButtonSave"));
+        m_ppushButtonSave->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonSave")));
         m_ppushButtonSave->setText(tr(QStringLiteral("IDS_MAINFRM_SAVE_PROMPT")));
         connect(m_ppushButtonSave, &QPushButton::clicked, this, &DiagnosticsUIPlugin::onButtonSaveClicked);
     }
@@ -397,9 +484,9 @@ int DiagnosticsUIPlugin::createLayout()
         DIAG_TRACE("%s: %s: %s: Memory assignment Failed");
         return Failure;
     }
-    m_pvboxLayoutMain->setObjectName(QStringLiteral("DiagnosticsUIPlugin_vboxLayoutMain"));
-    m_phboxLayoutTop->setObjectName(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutTop"));
-    m_phboxLayoutBottom->setObjectName(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutBottom"));
+    m_pvboxLayoutMain->setObjectName(DialogShell::objectName(QStringLiteral("vboxLayoutMain")));
+    m_phboxLayoutTop->setObjectName(DialogShell::objectName(QStringLiteral("hboxLayoutTop")));
+    m_phboxLayoutBottom->setObjectName(DialogShell::objectName(QStringLiteral("hboxLayoutBottom")));
     m_pvboxLayoutMain->addLayout(m_phboxLayoutTop, 0);
     m_pvboxLayoutMain->addLayout(m_phboxLayoutBottom, 0);
     m_pwidgetDiagnostic->setLayout(m_pvboxLayoutMain);
@@ -557,25 +644,8 @@ QString DiagnosticsUIPlugin::getDeviceNetTabItemValue(QString itemName)
     DIAG_TRACE("%s: %s: %s: called");
     if (!m_pLogic)
         return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
-    if (itemName == QLatin1String("Device name"))
-        return m_pLogic->GetDeviceName();
-    if (itemName == QLatin1String("Application port"))
-        return m_pLogic->GetApplicationPort();
-    if (itemName == QLatin1String("Serial number"))
-        return m_pLogic->GetSerialNumber();
-    if (itemName == QLatin1String("IMEI"))
-        return m_pLogic->GetIMEI();
-    if (itemName == QLatin1String("Hardware version"))
-        return m_pLogic->GetHardwareVersion();
-    // The configuration's item name is spelt this way.
-    if (itemName == QLatin1String("Fireware version"))
-        return m_pLogic->GetFirmwareVersion();
-    if (itemName == QLatin1String("Software version"))
-        return m_pLogic->GetSoftwareVersion();
-    if (itemName == QLatin1String("APN"))
-        return m_pLogic->GetAPN();
-    if (itemName == QLatin1String("Network selection mode"))
-        return tr(m_pLogic->GetSelectionMode());
+    if (const ItemQuery *row = findItemQuery(kDeviceNetItems, itemName))
+        return itemQueryValue(*m_pLogic, *row);
     return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
 }
 
@@ -584,25 +654,8 @@ QString DiagnosticsUIPlugin::getSimTabItemValue(QString itemName)
     DIAG_TRACE("%s: %s: %s: called");
     if (!m_pLogic)
         return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
-    if (itemName == QLatin1String("IMSI number"))
-        return m_pLogic->GetIMSINumber();
-    if (itemName == QLatin1String("Own number(MSISDN)"))
-        return m_pLogic->GetOwnNumber();
-    if (itemName == QLatin1String("Messages in SIM/USIM"))
-        return m_pLogic->GetMessageCount(1);
-    if (itemName == QLatin1String("Contacts in SIM/USIM"))
-        return m_pLogic->GetContactCountinSim();
-    if (itemName == QLatin1String("SMSC(Message center number)"))
-        return m_pLogic->GetSMSC();
-    if (itemName == QLatin1String("PIN code status")) {
-        const QString key = m_pLogic->GetPinStatus();
-        const QString text = tr(key);
-        if (key == QLatin1String("IDS_LANG_PIN_NOT_INITIALIZED") && text.isEmpty())
-            return QStringLiteral("the PIN doesn't Initialized");
-        return text;
-    }
-    if (itemName == QLatin1String("ICCID"))
-        return m_pLogic->GetICCID();
+    if (const ItemQuery *row = findItemQuery(kSimItems, itemName))
+        return itemQueryValue(*m_pLogic, *row);
     return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
 }
 
@@ -611,32 +664,8 @@ QString DiagnosticsUIPlugin::getNetSetTabItemValue(QString itemName)
     DIAG_TRACE("%s: %s: %s: called");
     if (!m_pLogic)
         return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
-    if (itemName == QLatin1String("Network name"))
-        return m_pLogic->GetNetworkName();
-    if (itemName == QLatin1String("Network type"))
-        return m_pLogic->GetNetworkType();
-    if (itemName == QLatin1String("Signal strength"))
-        return m_pLogic->GetSignalStrength();
-    if (itemName == QLatin1String("RSSI")) {
-        const QString rssi = m_pLogic->GetRSSI();
-        return rssi == QLatin1String("IDS_MAINFRM_UNKNOWN") ? tr(rssi) : rssi;
-    }
-    if (itemName == QLatin1String("RSQUAL(BER)"))
-        return m_pLogic->GetRSQUAL();
-    if (itemName == QLatin1String("RSCP"))
-        return m_pLogic->GetRSCP();
-    if (itemName == QLatin1String("Ec/Io"))
-        return m_pLogic->GetECIO();
-    if (itemName == QLatin1String("Ec/No"))
-        return m_pLogic->GetECNO();
-    if (itemName == QLatin1String("Cell ID"))
-        return m_pLogic->GetCellID();
-    if (itemName == QLatin1String("RSRP"))
-        return m_pLogic->GetRSRP();
-    if (itemName == QLatin1String("RSRQ"))
-        return m_pLogic->GetRSRQ();
-    if (itemName == QLatin1String("PCI"))
-        return m_pLogic->GetLtePCI();
+    if (const ItemQuery *row = findItemQuery(kNetStatusItems, itemName))
+        return itemQueryValue(*m_pLogic, *row);
     return getNetSetTabItemValueVer2(itemName);
 }
 
@@ -645,18 +674,8 @@ QString DiagnosticsUIPlugin::getNetSetTabItemValueVer2(QString itemName)
     DIAG_TRACE("%s: %s: %s: called");
     if (!m_pLogic)
         return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
-    if (itemName == QLatin1String("LAC Code"))
-        return m_pLogic->GetLACCode();
-    if (itemName == QLatin1String("CS network registration"))
-        return tr(m_pLogic->GetCsRegister());
-    if (itemName == QLatin1String("PS network registration"))
-        return tr(m_pLogic->GetPsRegister());
-    if (itemName == QLatin1String("PS network attachment"))
-        return tr(m_pLogic->GetPsAttachment());
-    if (itemName == QLatin1String("IP address"))
-        return m_pLogic->GetIPAddress();
-    if (itemName == QLatin1String("DNS server"))
-        return m_pLogic->GetDNSServer();
+    if (const ItemQuery *row = findItemQuery(kNetStatusItemsVer2, itemName))
+        return itemQueryValue(*m_pLogic, *row);
     return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
 }
 
@@ -689,6 +708,9 @@ void DiagnosticsUIPlugin::fillItem(const DiagTabInfo &tab, const DiagItemInfo &i
 void DiagnosticsUIPlugin::onTabChange(int index)
 {
     DIAG_TRACE("%s: %s: %s: called");
+    // The page change of an earlier dialog still open must not fill the current one's pages.
+    if (!DialogShell::isFromFrame(sender(), m_pdialogDiagnostics))
+        return;
     if (!m_pbTabFilled) {
         DIAG_TRACE("Arg is NULL: %s: %s: %s %d", __LINE__);
         return;
@@ -734,6 +756,8 @@ void DiagnosticsUIPlugin::onTabChange(int index)
 void DiagnosticsUIPlugin::onButtonCancelClicked()
 {
     DIAG_TRACE("%s: %s: %s: called");
+    if (!DialogShell::isFromFrame(sender(), m_pdialogDiagnostics))
+        return;
     if (m_pdialogDiagnostics)
         m_pdialogDiagnostics->close();
 }
@@ -741,6 +765,8 @@ void DiagnosticsUIPlugin::onButtonCancelClicked()
 void DiagnosticsUIPlugin::onButtonRefreshClicked()
 {
     DIAG_TRACE("%s: %s: %s: called");
+    if (!DialogShell::isFromFrame(sender(), m_pdialogDiagnostics))
+        return;
     if (!m_pConfig || !m_ptabWidgetDiag)
         return;
     const QString caption = m_ptabWidgetDiag->tabText(m_ptabWidgetDiag->currentIndex());
@@ -811,14 +837,7 @@ void DiagnosticsUIPlugin::onDeviceUnavailable()
 void DiagnosticsUIPlugin::onDlgClose()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    // A frame of an earlier build that closes late deletes itself; it must not take the
-    // current frame with it.
-    if (sender() && sender() != m_pdialogDiagnostics)
-        return;
-    if (m_pdialogDiagnostics) {
-        m_pdialogDiagnostics->deleteLater();
-        m_pdialogDiagnostics = nullptr;
-    }
+    DialogShell::forgetClosedFrame(sender(), m_pdialogDiagnostics);
 }
 
 // --- Export -------------------------------------------------------------------------------
@@ -831,10 +850,9 @@ void DiagnosticsUIPlugin::showExportMessage(const char *captionKey, const char *
 void DiagnosticsUIPlugin::onButtonSaveClicked()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    const QString startPath = QDir::homePath() + QStringLiteral("/*.txt");
-    const QString fileName = QFileDialog::getSaveFileName(m_pwidgetDiagnostic, QString(), startPath,
-                                                          QStringLiteral("Text Files (*.txt)"),
-                                                          nullptr, QFileDialog::Options());
+    if (!DialogShell::isFromFrame(sender(), m_pdialogDiagnostics))
+        return;
+    const QString fileName = DialogShell::askExportFileName(m_pwidgetDiagnostic);
     if (fileName.isNull())
         return;
     if (saveToFile(fileName) != Success)

@@ -81,14 +81,6 @@ public:
     // 0 written, 3 the file could not be opened, 13 nothing to write from or a write failed.
     int saveToFile(QString fileName);
 
-    // The per-tab "filled" flags of the current dialog (one per configured tab).
-    int tabFilledFlagCount() const;
-    bool isTabFilled(int index) const;
-
-    // How many plug-in objects this library has constructed (each instance() after a
-    // deletion makes a new one).
-    static int constructedCount();
-
 private slots:
     void onTabChange(int index);
     void onButtonCancelClicked();
@@ -123,4 +115,7 @@ private:
     int m_iTabFilledCount = 0;
 
     static int s_iConstructed;
+
+    // Reads the fill flags and the construction count for the tests (a private header).
+    friend class DiagnosticsUIPluginInspector;
 };

@@ -1,6 +1,7 @@
 // The CDMA diagnostics window: which rows it builds, their labels and values, Refresh, the
 // singleton's lifetime, the export and the window as the loaded plug-in opens it.
 
+#include <DialogShell.h>
 #include <DiagnosticsCdmaUI.h>
 #include <DiagnosticsConfigParse.h>
 #include <DiagnosticsUILogic.h>
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -127,6 +129,10 @@ int configLoads()
 
 }
 
+// A button the user presses in a dialog frame.
+using FrameAction = std::function<void(ExtendDialog *frame)>;
+Q_DECLARE_METATYPE(FrameAction)
+
 class TestCdma : public QObject
 {
     Q_OBJECT
@@ -149,6 +155,8 @@ private slots:
 
     void singleton();
     void closing();
+    void earlierFrameLeavesCurrent_data();
+    void earlierFrameLeavesCurrent();
     void hostWindowGoesFirst();
 
     void exportGolden();
@@ -243,14 +251,14 @@ DiagnosticsCdmaUI *TestCdma::show()
 
 ExtendDialog *TestCdma::latestDialog() const
 {
-    const auto dialogs = m_host->findChildren<ExtendDialog *>(QStringLiteral("DiagnosticsUIPlugin_dialogCdma"));
+    const auto dialogs = m_host->findChildren<ExtendDialog *>(DialogShell::objectName(QStringLiteral("dialogCdma")));
     return dialogs.isEmpty() ? nullptr : dialogs.last();
 }
 
 QWidget *TestCdma::mainWidget() const
 {
     ExtendDialog *dialog = latestDialog();
-    return dialog ? dialog->findChild<QWidget *>(QStringLiteral("DiagnosticsUIPlugin_widgetCdmaDiagnostic")) : nullptr;
+    return dialog ? dialog->findChild<QWidget *>(DialogShell::objectName(QStringLiteral("widgetCdmaDiagnostic"))) : nullptr;
 }
 
 // The rows of the list frame's form, top to bottom, by resource key; each value label must
@@ -259,7 +267,7 @@ QStringList TestCdma::shownRows() const
 {
     QStringList keys;
     QWidget *main = mainWidget();
-    auto *frame = main ? main->findChild<QFrame *>(QStringLiteral("DiagnosticsUIPlugin_frameCdmaDiag")) : nullptr;
+    auto *frame = main ? main->findChild<QFrame *>(DialogShell::objectName(QStringLiteral("frameCdmaDiag"))) : nullptr;
     auto *form = frame ? qobject_cast<QFormLayout *>(frame->layout()) : nullptr;
     if (!form)
         return {QStringLiteral("<no form>")};
@@ -280,22 +288,21 @@ QStringList TestCdma::shownRows() const
 QString TestCdma::nameText(const QString &key) const
 {
     QWidget *main = mainWidget();
-    auto *label = main ? main->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_label") + key) : nullptr;
+    auto *label = main ? main->findChild<QLabel *>(DialogShell::nameLabelObjectName(key)) : nullptr;
     return label ? label->text() : QStringLiteral("<no label>");
 }
 
 QString TestCdma::valueText(const QString &key) const
 {
     QWidget *main = mainWidget();
-    auto *label = main ? main->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_label") + key + QLatin1String("Value"))
-                       : nullptr;
+    auto *label = main ? main->findChild<QLabel *>(DialogShell::valueLabelObjectName(key)) : nullptr;
     return label ? label->text() : QStringLiteral("<no label>");
 }
 
 QPushButton *TestCdma::button(const char *role) const
 {
     QWidget *main = mainWidget();
-    return main ? main->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonCdma") + QLatin1String(role))
+    return main ? main->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonCdma") + QLatin1String(role)))
                 : nullptr;
 }
 
@@ -668,6 +675,58 @@ void TestCdma::closing()
     QVERIFY(!ui->IsCdmaDiagWidgetVisible());
     processDeletes();
     QVERIFY(!newer);
+}
+
+void TestCdma::earlierFrameLeavesCurrent_data()
+{
+    QTest::addColumn<FrameAction>("action");
+    for (const char *role : {"Cancel", "Refresh", "Save"}) {
+        QTest::newRow(role) << FrameAction([role](ExtendDialog *frame) {
+            auto *button = frame->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonCdma")
+                                                           + QLatin1String(role));
+            QVERIFY2(button, role);
+            button->click();
+        });
+    }
+}
+
+// Two windows of the one object: the buttons of the earlier window no longer act, and above all
+// not on the current window's labels.
+void TestCdma::earlierFrameLeavesCurrent()
+{
+    QFETCH(FrameAction, action);
+    DiagnosticsCdmaUI *ui = show();
+    QVERIFY(ui);
+    QPointer<ExtendDialog> earlier = latestDialog();
+    QVERIFY(ui->ShowCdmaDiagWidget(m_host));
+    QPointer<ExtendDialog> current = latestDialog();
+    QVERIFY(earlier && current && earlier != current);
+    QCOMPARE(valueText(kImsi), QStringLiteral("310005123456789"));
+
+    ZemoSim::setFunction(QStringLiteral("DevSrv_GetImsiInfo"), {{"imsi", "310005000000001"}});
+    ZemoSim::clearCalls();
+    {
+        FileDialogAnswerer answerer(m_out->filePath(QStringLiteral("earlier.txt")),
+                                    FileDialogAnswerer::Answer::Cancel);
+        action(earlier);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(answerer.dialogCount(), 0);
+    }
+    processDeletes();
+
+    QVERIFY(current && current->isVisible());
+    QVERIFY(ui->IsCdmaDiagWidgetVisible());
+    QCOMPARE(ZemoSim::calls(), QStringList());
+    QCOMPARE(latestDialog(), current.data());
+    QCOMPARE(valueText(kImsi), QStringLiteral("310005123456789"));
+
+    // The current window's own Refresh still reads the device.
+    button("Refresh")->click();
+    QCOMPARE(valueText(kImsi), QStringLiteral("310005000000001"));
+    QVERIFY(ui->CloseCdmaDiagWidget());
+    processDeletes();
+    QVERIFY(!current);
 }
 
 // The host's window deleted with the dialog open: the dialog goes with it, without a close.

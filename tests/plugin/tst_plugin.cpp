@@ -1,6 +1,7 @@
 #include <DiagnosticsConfigParse.h>
 #include <DiagnosticsUILogic.h>
 #include <DiagnosticsUIPlugin.h>
+#include <DiagnosticsUIPluginInspector.h>
 #include <ExtendDialog.h>
 #include <PluginFixture.h>
 #include <PluginInterfaces.h>
@@ -104,11 +105,11 @@ void tst_Plugin::loaderMetaData()
 void tst_Plugin::instanceIsSingleUntilDeleted()
 {
     QPluginLoader loader(pluginPath());
-    const int constructedBefore = DiagnosticsUIPlugin::constructedCount();
+    const int constructedBefore = DiagnosticsUIPluginInspector::constructedCount();
     QObject *first = loader.instance();
     QVERIFY2(first, qPrintable(loader.errorString()));
     QCOMPARE(loader.instance(), first);
-    QCOMPARE(DiagnosticsUIPlugin::constructedCount(), constructedBefore + 1);
+    QCOMPARE(DiagnosticsUIPluginInspector::constructedCount(), constructedBefore + 1);
     QVERIFY(first->parent() == nullptr);
     QVERIFY(first->objectName().isEmpty());
 
@@ -120,7 +121,7 @@ void tst_Plugin::instanceIsSingleUntilDeleted()
     delete first;
     QObject *second = loader.instance();
     QVERIFY(second);
-    QCOMPARE(DiagnosticsUIPlugin::constructedCount(), constructedBefore + 2);
+    QCOMPARE(DiagnosticsUIPluginInspector::constructedCount(), constructedBefore + 2);
     QCOMPARE(entry(), second);
     delete second;
 }
@@ -283,13 +284,13 @@ void tst_Plugin::releaseResourcesGivesBackOnce()
 {
     QVERIFY(m_fixture->startPlugin());
     QVERIFY(plugin()->ShowWindow(host()));
-    QVERIFY(plugin()->tabFilledFlagCount() == 1);
+    QVERIFY(DiagnosticsUIPluginInspector::tabFilledFlagCount(*plugin()) == 1);
 
     plugin()->ReleaseResources();
     plugin()->ReleaseResources();
     // Exactly the plug-in's own reference went back: the logic lives until one more give-back.
     QVERIFY(m_fixture->logic());
-    QCOMPARE(plugin()->tabFilledFlagCount(), 0);
+    QCOMPARE(DiagnosticsUIPluginInspector::tabFilledFlagCount(*plugin()), 0);
     QVERIFY(!plugin()->ShowWindow(host()));
     // The open dialog is not the teardown's business.
     QVERIFY(host()->findChild<ExtendDialog *>());

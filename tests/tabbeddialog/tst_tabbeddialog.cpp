@@ -1,8 +1,10 @@
 #include <Change.h>
+#include <DialogShell.h>
 #include <CommonUtils.h>
 #include <DiagnosticsConfigParse.h>
 #include <DiagnosticsUILogic.h>
 #include <DiagnosticsUIPlugin.h>
+#include <DiagnosticsUIPluginInspector.h>
 #include <ExtendDialog.h>
 #include <FileDialogAnswerer.h>
 #include <PluginFixture.h>
@@ -22,9 +24,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <sys/mount.h>
 #include <unistd.h>
+
+// Something the user does in a dialog frame.
+using FrameAction = std::function<void(ExtendDialog *frame)>;
+Q_DECLARE_METATYPE(FrameAction)
 
 // The tabbed diagnostics window on the simulated modem: how it is built from the configuration,
 // which rows are read when, and the export to a text file.
@@ -69,6 +76,8 @@ private slots:
     void emptyCaptionFillsFirstTab();
     void cancelClosesAndForgets();
     void earlierFrameCloseKeepsCurrent();
+    void earlierFrameLeavesCurrent_data();
+    void earlierFrameLeavesCurrent();
 
     // Export
     void exportMatchesGolden_data();
@@ -253,32 +262,30 @@ ExtendDialog *tst_TabbedDialog::frame() const
 
 QTabWidget *tst_TabbedDialog::tabWidget() const
 {
-    return host()->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"));
+    return host()->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag")));
 }
 
 QPushButton *tst_TabbedDialog::button(const char *role) const
 {
-    return host()->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButton") + QLatin1String(role));
+    return host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButton") + QLatin1String(role)));
 }
 
 QWidget *tst_TabbedDialog::page(const QString &tab) const
 {
     QTabWidget *tabs = tabWidget();
-    return tabs ? tabs->findChild<QWidget *>(QStringLiteral("DiagnosticsUIPlugin_") + tab + QStringLiteral("Tab"))
-                : nullptr;
+    return tabs ? tabs->findChild<QWidget *>(DialogShell::pageObjectName(tab)) : nullptr;
 }
 
 QLabel *tst_TabbedDialog::nameLabel(const QString &tab, const QString &item) const
 {
     QWidget *p = page(tab);
-    return p ? p->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_label") + item) : nullptr;
+    return p ? p->findChild<QLabel *>(DialogShell::nameLabelObjectName(item)) : nullptr;
 }
 
 QLabel *tst_TabbedDialog::valueLabel(const QString &tab, const QString &item) const
 {
     QWidget *p = page(tab);
-    return p ? p->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_label") + item + QStringLiteral("Value"))
-             : nullptr;
+    return p ? p->findChild<QLabel *>(DialogShell::valueLabelObjectName(item)) : nullptr;
 }
 
 QString tst_TabbedDialog::value(const QString &tab, const QString &item) const
@@ -500,7 +507,7 @@ void tst_TabbedDialog::hiddenTabKeepsItsFlag()
     QVERIFY(openDialog());
     // Six tabs in the file, one hidden: five pages, six flags.
     QCOMPARE(tabWidget()->count(), 5);
-    QCOMPARE(plugin()->tabFilledFlagCount(), 6);
+    QCOMPARE(DiagnosticsUIPluginInspector::tabFilledFlagCount(*plugin()), 6);
     QVERIFY(!page(QStringLiteral("Hidden")));
     QVERIFY(!host()->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_labelSerial number")));
 }
@@ -630,7 +637,7 @@ void tst_TabbedDialog::emptyTabList()
     QVERIFY(plugin()->ShowWindow(host()));
     QVERIFY(frame()->isVisible());
     QCOMPARE(tabWidget()->count(), 0);
-    QCOMPARE(plugin()->tabFilledFlagCount(), 0);
+    QCOMPARE(DiagnosticsUIPluginInspector::tabFilledFlagCount(*plugin()), 0);
     refresh();
     QVERIFY(pressSave(outPath(QStringLiteral("empty.txt"))).isEmpty());
     QVERIFY(expectSuccessMessage());
@@ -708,9 +715,9 @@ void tst_TabbedDialog::pinStatusFallback()
 void tst_TabbedDialog::firstPageFilledDuringConstruction()
 {
     QVERIFY(openDialog());
-    QVERIFY(plugin()->isTabFilled(0));
-    for (int i = 1; i < plugin()->tabFilledFlagCount(); ++i)
-        QVERIFY(!plugin()->isTabFilled(i));
+    QVERIFY(DiagnosticsUIPluginInspector::isTabFilled(*plugin(), 0));
+    for (int i = 1; i < DiagnosticsUIPluginInspector::tabFilledFlagCount(*plugin()); ++i)
+        QVERIFY(!DiagnosticsUIPluginInspector::isTabFilled(*plugin(), i));
     QCOMPARE(value(Device, QStringLiteral("Device name")), QStringLiteral("Bench Modem"));
     QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("490154203237518"));
     QCOMPARE(value(Device, QStringLiteral("Hardware version")), QStringLiteral("HW-B3"));
@@ -731,7 +738,7 @@ void tst_TabbedDialog::filledPageIsNotReadAgain()
     QVERIFY(openDialog());
     switchTo(Sim);
     QCOMPARE(value(Sim, QStringLiteral("IMSI number")), QStringLiteral("262011234567890"));
-    QVERIFY(plugin()->isTabFilled(2));
+    QVERIFY(DiagnosticsUIPluginInspector::isTabFilled(*plugin(), 2));
 
     // New device values are not read on the way back to filled pages.
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetImeiInfo"), {{"imei", "111111111111111"}});
@@ -749,8 +756,8 @@ void tst_TabbedDialog::filledPageIsNotReadAgain()
     QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("111111111111111"));
     QVERIFY(deviceCalls().contains(QStringLiteral("DevSrv_GetImeiInfo")));
     QVERIFY(deviceCalls().filter(QStringLiteral("DevSrv_GetImsiInfo")).isEmpty());
-    QVERIFY(plugin()->isTabFilled(0));
-    QVERIFY(!plugin()->isTabFilled(1));
+    QVERIFY(DiagnosticsUIPluginInspector::isTabFilled(*plugin(), 0));
+    QVERIFY(!DiagnosticsUIPluginInspector::isTabFilled(*plugin(), 1));
 }
 
 void tst_TabbedDialog::networkStatusReadAtEverySwitch()
@@ -759,7 +766,7 @@ void tst_TabbedDialog::networkStatusReadAtEverySwitch()
     switchTo(NetStatus);
     QCOMPARE(value(NetStatus, QStringLiteral("IP address")), QStringLiteral("192.0.2.17"));
     QCOMPARE(value(NetStatus, QStringLiteral("Network name")), QStringLiteral("Test Net"));
-    QVERIFY(!plugin()->isTabFilled(3));
+    QVERIFY(!DiagnosticsUIPluginInspector::isTabFilled(*plugin(), 3));
 
     ZemoSim::setFunction(QStringLiteral("NetSrv_GetIPAddress"), {{"address", "198.51.100.4"}});
     switchTo(Device);
@@ -767,7 +774,7 @@ void tst_TabbedDialog::networkStatusReadAtEverySwitch()
     switchTo(NetStatus);
     QCOMPARE(value(NetStatus, QStringLiteral("IP address")), QStringLiteral("198.51.100.4"));
     QCOMPARE(deviceCalls().filter(QStringLiteral("NetSrv_GetIPAddress")).size(), 1);
-    QVERIFY(!plugin()->isTabFilled(3));
+    QVERIFY(!DiagnosticsUIPluginInspector::isTabFilled(*plugin(), 3));
 }
 
 void tst_TabbedDialog::refreshFollowsTheNetwork()
@@ -917,7 +924,7 @@ void tst_TabbedDialog::emptyCaptionFillsFirstTab()
     QVERIFY(openDialog(configWith("<simmsgprompt>USIM</simmsgprompt>", QByteArray())));
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetImeiInfo"), {{"imei", "111111111111111"}});
     switchTo(Sim);
-    QVERIFY(plugin()->isTabFilled(2));
+    QVERIFY(DiagnosticsUIPluginInspector::isTabFilled(*plugin(), 2));
     QVERIFY(value(Sim, QStringLiteral("IMSI number")).isEmpty());
     QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("111111111111111"));
 }
@@ -955,6 +962,77 @@ void tst_TabbedDialog::earlierFrameCloseKeepsCurrent()
     QVERIFY(current);
     QVERIFY(current->isVisible());
     // The current frame is still the plug-in's: the host's closing reaches it.
+    QCOMPARE(plugin()->Notify(0x1004), 0);
+    QTRY_VERIFY(current.isNull());
+}
+
+void tst_TabbedDialog::earlierFrameLeavesCurrent_data()
+{
+    QTest::addColumn<FrameAction>("action");
+
+    const auto press = [](const char *role) {
+        return FrameAction([role](ExtendDialog *frame) {
+            auto *button = frame->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButton")
+                                                           + QLatin1String(role));
+            QVERIFY2(button, role);
+            button->click();
+        });
+    };
+    QTest::newRow("Cancel") << press("Cancel");
+    QTest::newRow("Refresh") << press("Refresh");
+    QTest::newRow("Save") << press("Save");
+    QTest::newRow("tab change") << FrameAction([](ExtendDialog *frame) {
+        auto *tabs = frame->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"));
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(2);
+    });
+}
+
+// Two dialogs open (ShowWindow twice): the buttons and pages of the earlier one no longer act,
+// and above all not on the current dialog.
+void tst_TabbedDialog::earlierFrameLeavesCurrent()
+{
+    QFETCH(FrameAction, action);
+    QVERIFY(openDialog());
+    QPointer<ExtendDialog> earlier = frame();
+    QVERIFY(plugin()->ShowWindow(host()));
+    const QList<ExtendDialog *> frames = host()->findChildren<ExtendDialog *>();
+    QCOMPARE(frames.size(), 2);
+    QPointer<ExtendDialog> current = frames.at(0) == earlier ? frames.at(1) : frames.at(0);
+    QVERIFY(current && current != earlier);
+    auto *currentTabs = current->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"));
+    QVERIFY(currentTabs);
+    QCOMPARE(currentTabs->currentIndex(), 0);
+    QVERIFY(!DiagnosticsUIPluginInspector::isTabFilled(*plugin(), 2));
+
+    ZemoSim::setFunction(QStringLiteral("DevSrv_GetImeiInfo"), {{"imei", "111111111111111"}});
+    ZemoSim::clearCalls();
+    {
+        FileDialogAnswerer answerer(outPath(QStringLiteral("earlier.txt")), FileDialogAnswerer::Answer::Cancel);
+        action(earlier);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(answerer.dialogCount(), 0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(current);
+    QVERIFY(current->isVisible());
+    QCOMPARE(deviceCalls(), QStringList());
+    QCOMPARE(currentTabs->currentIndex(), 0);
+    QVERIFY(!DiagnosticsUIPluginInspector::isTabFilled(*plugin(), 2));
+    auto *devicePage = currentTabs->findChild<QWidget *>(QStringLiteral("DiagnosticsUIPlugin_DeviceTab"));
+    QVERIFY(devicePage);
+    auto *imei = devicePage->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_labelIMEIValue"));
+    QVERIFY(imei);
+    QCOMPARE(imei->text(), QStringLiteral("490154203237518"));
+    QVERIFY(!QFile::exists(outPath(QStringLiteral("earlier.txt"))));
+
+    // The current dialog's own Refresh still reads the device.
+    auto *refresh = current->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonRefresh"));
+    QVERIFY(refresh);
+    refresh->click();
+    QCOMPARE(imei->text(), QStringLiteral("111111111111111"));
     QCOMPARE(plugin()->Notify(0x1004), 0);
     QTRY_VERIFY(current.isNull());
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class ExtendDialog;
+class QObject;
+class QWidget;
+
+// What the tabbed and the CDMA dialog have in common: the object names their widgets are
+// found by (also by the demo host and the tests), the frame's show and close handling and
+// the Save prompt. Internal to the plug-in library; the object names are header-only.
+namespace DialogShell {
+
+inline QString objectName(const QString &role)
+{
+    return QStringLiteral("DiagnosticsUIPlugin_") + role;
+}
+
+// A row's name label: the tabbed dialog names it by item name, the CDMA dialog by resource key.
+inline QString nameLabelObjectName(const QString &row)
+{
+    return objectName(QStringLiteral("label") + row);
+}
+
+inline QString valueLabelObjectName(const QString &row)
+{
+    return nameLabelObjectName(row) + QStringLiteral("Value");
+}
+
+// A page of the tabbed dialog, by tab name.
+inline QString pageObjectName(const QString &tabName)
+{
+    return objectName(tabName + QStringLiteral("Tab"));
+}
+
+// Whether a slot's sender belongs to the frame: the frame itself or one of its widgets. A
+// direct call (no sender) counts as the current frame's. A frame of an earlier build that is
+// still open must not act on the current one.
+bool isFromFrame(const QObject *sender, const QWidget *frame);
+
+// Window-modal on the host's window, titled, shown, centred, deleted once it is closed.
+void showFrame(ExtendDialog *frame, const QString &title);
+
+// The frame's close: schedules the current frame's deletion and forgets it; the close of an
+// earlier frame (which deletes itself) leaves the current one alone.
+void forgetClosedFrame(const QObject *sender, QPointer<ExtendDialog> &frame);
+
+// The Save prompt, starting in the home folder; a null name when the user cancelled.
+QString askExportFileName(QWidget *parent);
+
+}
