@@ -107,9 +107,14 @@ bool DiagnosticsConfigParse::readFile(QXmlStreamReader &reader)
         if (!reader.isStartElement() || reader.name() != QLatin1String("zemodoc"))
             continue;
         // Everything after the root's start, up to the end of the document, goes through
-        // populateHash, so a fault after the root's end tag also fails the load.
+        // populateHash, so a fault after the root's end tag also fails the load. The token
+        // right after the root's start can already be broken (the reader is then at its end).
         reader.readNext();
-        while (!reader.atEnd()) {
+        if (reader.hasError()) {
+            DIAG_TRACE("%s: %s: %s: GroupInfo Read Error");
+            complete = false;
+        }
+        while (complete && !reader.atEnd()) {
             if (reader.isStartElement())
                 populateHash(reader);
             reader.readNext();

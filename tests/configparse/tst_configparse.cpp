@@ -161,6 +161,9 @@ void tst_ConfigParse::documentOrder_data()
                       "<tab name='Next'/></zemodoc>")
         << QStringLiteral("settings: ESN=true") + noCustom
                + QStringLiteral("\ntab Outer||shown: a||shown\ntab Next||shown:");
+    QTest::newRow("empty root")
+        << QByteArray("<zemodoc></zemodoc>") << QStringLiteral("settings: ") + noCustom;
+    QTest::newRow("empty root, one tag") << QByteArray("<zemodoc/>") << QStringLiteral("settings: ") + noCustom;
     QTest::newRow("root of another name yields nothing")
         << QByteArray("<config><function><item name='SaveButton' value='true'/></function>"
                       "<tab name='T'/><common><simmsgprompt>USIM</simmsgprompt></common></config>")
@@ -321,6 +324,13 @@ void tst_ConfigParse::errorsKeepWhatWasRead_data()
         << QByteArray("<zemodoc><tab name='T'/><common><simmsgprompt>SIM<b/>USIM</simmsgprompt></common>"
                       "<tab name='Later'/></zemodoc>")
         << QStringLiteral("settings: \ncustom: simmsgprompt=SIM\ntab T||shown:") << QStringLiteral("GroupInfo Read Error");
+    QTest::newRow("document ends after the root's start")
+        << QByteArray("<zemodoc>") << QStringLiteral("settings: \ncustom: ") << QStringLiteral("GroupInfo Read Error");
+    QTest::newRow("broken tag right after the root's start")
+        << QByteArray("<zemodoc><") << QStringLiteral("settings: \ncustom: ") << QStringLiteral("GroupInfo Read Error");
+    QTest::newRow("undeclared entity right after the root's start")
+        << QByteArray("<zemodoc>&bad;<tab name='T'/></zemodoc>") << QStringLiteral("settings: \ncustom: ")
+        << QStringLiteral("GroupInfo Read Error");
     QTest::newRow("empty file")
         << QByteArray() << QStringLiteral("settings: \ncustom: ") << QStringLiteral("Read Error: n");
 }
