@@ -4,6 +4,7 @@
 
 #include <DialogShell.h>
 #include <FileDialogAnswerer.h>
+#include <SaveTarget.h>
 #include <VisibleWindow.h>
 
 #include <Change.h>
@@ -16,6 +17,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <sys/stat.h>
 
 
 namespace {
@@ -33,6 +36,13 @@ JobResult failure(int code, const QString &error)
 QString pluginText(const char *key)
 {
     return Change::tr(QLatin1String(key), QStringLiteral("DiagnosisPlugin"));
+}
+
+// A terminal or /dev/null takes an export in place.
+bool isCharacterDevice(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 QString oneLine(QString text)
@@ -109,7 +119,7 @@ JobResult exportDiagnostics(QWidget *window, const QString &fileName)
     if (failureText && !successText) {
         result.code = HostExit::Failed;
         result.error = QStringLiteral("export to %1 failed: %2").arg(target, oneLine(last.text));
-    } else if (!QFileInfo(target).isFile()) {
+    } else if (!QFileInfo(target).isFile() && !isCharacterDevice(target)) {
         result.code = HostExit::Failed;
         result.error = QStringLiteral("the plug-in reported \"%1\" but %2 is not a written file")
                            .arg(oneLine(last.text), target);
@@ -135,9 +145,22 @@ JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int ta
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 
+    // The same rule as the plug-in's export: a file is replaced only once it is complete, a
+    // character device is written in place, a FIFO or socket is refused.
     const QPixmap pixmap = window->grab();
-    if (pixmap.isNull() || !pixmap.save(fileName, "PNG"))
+    SaveTarget target(fileName);
+    if (pixmap.isNull())
         return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1").arg(fileName));
+    if (!target.open(QIODevice::WriteOnly))
+        return failure(HostExit::Failed,
+                       QStringLiteral("cannot write the screenshot %1: %2").arg(fileName, target.errorString()));
+    if (!pixmap.save(target.device(), "PNG")) {
+        target.cancel();
+        return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1").arg(fileName));
+    }
+    if (!target.commit())
+        return failure(HostExit::Failed,
+                       QStringLiteral("cannot write the screenshot %1: %2").arg(fileName, target.errorString()));
     JobResult result;
     result.output = QStringLiteral("wrote %1: %2\n").arg(fileName, what);
     return result;

@@ -3,19 +3,21 @@
 #include <CommonUtils.h>
 
 ExportTextFile::ExportTextFile(const QString &fileName)
-    : m_file(fileName)
+    : m_target(fileName)
 {
 }
 
 bool ExportTextFile::open()
 {
-    m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (m_ok) {
-        m_stream.setDevice(&m_file);
-        m_stream.setCodec("UTF-8");
-        m_stream.setGenerateByteOrderMark(false);
+    m_ok = m_target.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (!m_ok) {
+        m_error = m_target.errorString();
+        return false;
     }
-    return m_ok;
+    m_stream.setDevice(m_target.device());
+    m_stream.setCodec("UTF-8");
+    m_stream.setGenerateByteOrderMark(false);
+    return true;
 }
 
 void ExportTextFile::writeLine(const QString &line)
@@ -25,24 +27,36 @@ void ExportTextFile::writeLine(const QString &line)
     m_stream << line << '\n';
     m_stream.flush();
     // The stream hands its text to the file's own buffer; flush that too, so that a full disk
-    // shows here and not only (unreported) at commit.
-    m_ok = m_stream.status() == QTextStream::Ok && m_file.flush() && m_file.error() == QFileDevice::NoError;
+    // or a failing device shows here and not only at commit.
+    QFileDevice *file = m_target.device();
+    m_ok = m_stream.status() == QTextStream::Ok && file->flush() && file->error() == QFileDevice::NoError;
+    if (!m_ok)
+        m_error = file->errorString();
 }
 
 ExportTextFile::Result ExportTextFile::commit()
 {
-    if (!m_file.isOpen())
+    if (!m_target.device())
         return WriteFailed;
     if (m_ok) {
         m_stream.flush();
-        m_ok = m_stream.status() == QTextStream::Ok && m_file.flush();
+        m_ok = m_stream.status() == QTextStream::Ok;
     }
+    m_stream.setDevice(nullptr);
     if (!m_ok) {
-        m_file.cancelWriting();
-        m_file.commit();
+        m_target.cancel();
         return WriteFailed;
     }
-    return m_file.commit() ? Written : WriteFailed;
+    if (!m_target.commit()) {
+        m_error = m_target.errorString();
+        return WriteFailed;
+    }
+    return Written;
+}
+
+QString ExportTextFile::errorString() const
+{
+    return m_error;
 }
 
 void showExportMessage(QWidget *parent, const QString &caption, const QString &text)

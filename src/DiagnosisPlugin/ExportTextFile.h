@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QSaveFile>
+#include "SaveTarget.h"
+
 #include <QString>
 #include <QTextStream>
 
 class QWidget;
 
-// Writes an export file as UTF-8 text, line by line. Nothing reaches the chosen file unless
-// every line was written: the text goes to a temporary file that replaces the target only at
-// commit(), so a failed export leaves an earlier file as it was.
+// Writes an export file as UTF-8 text, line by line, to the target as SaveTarget opens it: a
+// file is replaced only at commit(), once every line was written, so a failed export leaves
+// an earlier file as it was; a character device is written in place; other nodes are refused.
 class ExportTextFile
 {
 public:
@@ -21,11 +22,14 @@ public:
     void writeLine(const QString &line);
     // Written, or WriteFailed after any failure (the temporary file is then discarded).
     Result commit();
+    // The reason of the failure, as the system gives it.
+    QString errorString() const;
 
 private:
-    QSaveFile m_file;
+    SaveTarget m_target;
     QTextStream m_stream;
     bool m_ok = false;
+    QString m_error;
 };
 
 // The export's outcome as both dialogs show it: an OK box over the dialog, texts translated.

@@ -141,6 +141,8 @@ private slots:
     void recordReplays();
     void failure_data();
     void failure();
+    void nodeTargets_data();
+    void nodeTargets();
     void helpAndVersion();
     void screenshot_data();
     void screenshot();
@@ -411,6 +413,64 @@ void tst_Host::failure()
     }
     QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
     QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.png"))));
+}
+
+void tst_Host::nodeTargets_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+
+    const QString saved = QStringLiteral("The diagnostics information has been saved.");
+    const QString notSaved = QStringLiteral("The diagnostics information could not be saved.");
+    const QString chr = QStringLiteral("character device");
+    // Both windows write through the one export writer.
+    for (const char *profile : {"wcdma", "cdma"}) {
+        const QString p = QLatin1String(profile);
+        QTest::addRow("export %s: character device 1,3 (null)", profile) << "--export" << p << chr << 1 << 3 << 0 << saved;
+        QTest::addRow("export %s: character device 1,7 (full)", profile) << "--export" << p << chr << 1 << 7 << 1 << notSaved;
+        QTest::addRow("export %s: FIFO", profile) << "--export" << p << "FIFO" << 0 << 0 << 1 << notSaved;
+    }
+    QTest::newRow("export: socket") << "--export" << "wcdma" << "socket" << 0 << 0 << 1 << notSaved;
+    QTest::newRow("export: block device") << "--export" << "wcdma" << "block device" << 7 << 250 << 1 << notSaved;
+    QTest::newRow("screenshot: character device 1,3 (null)") << "--screenshot" << "wcdma" << chr << 1 << 3 << 0
+                                                             << "wrote @";
+    QTest::newRow("screenshot: character device 1,7 (full)") << "--screenshot" << "wcdma" << chr << 1 << 7 << 1
+                                                             << "cannot write the screenshot @";
+    QTest::newRow("screenshot: FIFO") << "--screenshot" << "wcdma" << "FIFO" << 0 << 0 << 1 << "FIFO";
+    QTest::newRow("screenshot: socket") << "--screenshot" << "cdma" << "socket" << 0 << 0 << 1 << "socket";
+}
+
+void tst_Host::nodeTargets()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, profile);
+    QFETCH(QString, kind);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+
+    // Nodes made in the test's own folder, never the system's /dev.
+    const QString target = work(QStringLiteral("node"));
+    const QString why = makeNode(target, kind, unsigned(major), unsigned(minor));
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    said.replace(QLatin1Char('@'), target);
+
+    // A FIFO must not hold the host: runHost gives up (and fails the row) after its timeout.
+    const HostRun run = runHost({QStringLiteral("--modem"), profile, option, target});
+    QVERIFY2(run.finished, qPrintable(run.describe()));
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
+    QVERIFY2((run.out + run.err).contains(said.toUtf8()), qPrintable(run.describe()));
+    // The node is still what it was: nothing was renamed over it.
+    QCOMPARE(nodeKind(target), kind);
+    QCOMPARE(QDir(m_work->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("node")});
 }
 
 void tst_Host::helpAndVersion()

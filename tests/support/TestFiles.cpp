@@ -4,7 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 QByteArray readFileBytes(const QString &path)
 {
@@ -35,4 +43,91 @@ FileSizeLimit::~FileSizeLimit()
     if (m_active)
         setrlimit(RLIMIT_FSIZE, &m_previous);
     std::signal(SIGXFSZ, m_previousHandler);
+}
+
+QString nodeKind(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("file");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("folder");
+    if (S_ISCHR(st.st_mode))
+        return QStringLiteral("character device");
+    if (S_ISBLK(st.st_mode))
+        return QStringLiteral("block device");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("FIFO");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("socket");
+    return QStringLiteral("other");
+}
+
+QString makeNode(const QString &path, const QString &kind, unsigned major, unsigned minor)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("FIFO"))
+        return ::mkfifo(name.constData(), 0644) == 0 ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    if (kind == QLatin1String("socket")) {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= int(sizeof(address.sun_path)))
+            return QStringLiteral("socket path too long: %1").arg(path);
+        std::memcpy(address.sun_path, name.constData(), name.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        // The node stays after the socket is closed; connecting to it is refused.
+        return bound ? QString() : QString::fromLocal8Bit(std::strerror(error));
+    }
+    mode_t type = 0;
+    if (kind == QLatin1String("character device"))
+        type = S_IFCHR;
+    else if (kind == QLatin1String("block device"))
+        type = S_IFBLK;
+    else
+        return QStringLiteral("no such kind of node: %1").arg(kind);
+    if (::mknod(name.constData(), type | 0666, makedev(major, minor)) != 0)
+        return QStringLiteral("cannot make a %1 (%2)").arg(kind, QString::fromLocal8Bit(std::strerror(errno)));
+    return QString();
+}
+
+uid_t OrdinaryUser::uid()
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    return getuid() == 0 ? (nobody ? nobody->pw_uid : 65534) : getuid();
+}
+
+gid_t OrdinaryUser::gid()
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    return getuid() == 0 ? (nobody ? nobody->pw_gid : 65534) : getgid();
+}
+
+OrdinaryUser::OrdinaryUser()
+{
+    if (geteuid() != 0) {
+        m_active = true;
+        return;
+    }
+    // Group first: without root the group can no longer be changed.
+    if (::setegid(gid()) != 0 || ::seteuid(uid()) != 0) {
+        m_error = QStringLiteral("cannot take the identity of nobody: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        ::setegid(0);
+        return;
+    }
+    m_dropped = true;
+    m_active = true;
+}
+
+OrdinaryUser::~OrdinaryUser()
+{
+    if (m_dropped) {
+        ::seteuid(0);
+        ::setegid(0);
+    }
 }

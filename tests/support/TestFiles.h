@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 // The file's bytes, or "<unreadable>" so that a missing file never equals an expected empty one.
 QByteArray readFileBytes(const QString &path);
@@ -29,4 +30,34 @@ private:
     rlimit m_previous {};
     void (*m_previousHandler)(int) = nullptr;
     bool m_active = false;
+};
+
+// What kind of node a path names now (symbolic links followed): "file", "folder",
+// "character device", "block device", "FIFO", "socket", or "missing".
+QString nodeKind(const QString &path);
+// Makes a node of that kind (not "file" or "folder") at path; empty on success, otherwise why
+// not (device nodes need root). A character or block device gets the device number given.
+QString makeNode(const QString &path, const QString &kind, unsigned major = 0, unsigned minor = 0);
+
+// While it lives, file permissions apply to this process as to an ordinary user: when the
+// process runs as root, its effective user and group become "nobody" (the root identity comes
+// back at the end); otherwise nothing changes. Folders it is to use must be reachable by uid().
+class OrdinaryUser
+{
+public:
+    OrdinaryUser();
+    ~OrdinaryUser();
+    OrdinaryUser(const OrdinaryUser &) = delete;
+    OrdinaryUser &operator=(const OrdinaryUser &) = delete;
+
+    // False when root could not give up its identity (the reason in error()).
+    bool isActive() const { return m_active; }
+    QString error() const { return m_error; }
+    static uid_t uid();
+    static gid_t gid();
+
+private:
+    bool m_dropped = false;
+    bool m_active = false;
+    QString m_error;
 };

@@ -1126,7 +1126,7 @@ void tst_TabbedDialog::exportFailure_data()
     QTest::addColumn<QString>("traceLine");
 
     QTest::newRow("folder missing") << "missing" << "Error in opening file";
-    QTest::newRow("read-only folder") << "read-only" << "Error in opening file";
+    QTest::newRow("read-only folder and file") << "read-only" << "Error in opening file";
     QTest::newRow("no inode left") << "no-inode" << "Error in opening file";
     QTest::newRow("file size limit") << "size-limit" << "Error in writing file";
     QTest::newRow("full filesystem") << "full" << "Error in writing file";
@@ -1153,6 +1153,8 @@ void tst_TabbedDialog::exportFailure()
         if (root)
             QSKIP("root writes into read-only folders");
         QVERIFY(writeFileBytes(file, earlier));
+        // A writable file would be written in place where no temporary file can be made.
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
         readOnly.reset(new ReadOnlyFolder(folder));
     } else if (situation == QLatin1String("no-inode")) {
         // Room for the folder and the earlier file only: no temporary file can be made.

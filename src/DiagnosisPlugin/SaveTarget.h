@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+// A file the user named for writing (an export, a screenshot), opened by what is there now:
+// - nothing, or a regular file: a temporary file beside it that replaces it at commit(), so a
+//   failed write leaves an earlier file as it was; where no temporary file may be created (a
+//   folder the user cannot write to), the existing file itself is written;
+// - a character device (a terminal, /dev/null): written in place, as renaming a file over the
+//   node would replace the device;
+// - anything else (FIFO, socket, block device, folder): refused before anything is opened, as
+//   a FIFO without a reader would block for ever.
+class SaveTarget
+{
+public:
+    explicit SaveTarget(const QString &fileName);
+    ~SaveTarget();
+    SaveTarget(const SaveTarget &) = delete;
+    SaveTarget &operator=(const SaveTarget &) = delete;
+
+    // mode: QIODevice::WriteOnly, with Text for text. False when the target is refused or
+    // cannot be opened; errorString() says why.
+    bool open(QIODevice::OpenMode mode);
+    // Where to write while open; null otherwise.
+    QFileDevice *device() const;
+    // Ends the write: true only when every byte reached the target. After a failure the
+    // temporary file is removed (a file written in place keeps what got through).
+    bool commit();
+    // Drops what was written, where it can still be dropped.
+    void cancel();
+
+    QString errorString() const;
+
+private:
+    bool openDevice(QIODevice::OpenMode mode);
+
+    QString m_fileName;
+    std::unique_ptr<QSaveFile> m_saveFile;
+    std::unique_ptr<QFile> m_deviceFile;
+    QString m_error;
+};
