@@ -1,32 +1,27 @@
-// diagnosis-bench: how long the tabbed diagnostics window takes on the simulated modem, and how
-// much of that is the device itself. For each step it prints the median wall time of repeated
-// runs, the number of device calls and the ratio wall time / (calls x latency per call).
+// diagnosis-bench: how long the tabbed diagnostics window takes, and how much of that is the
+// device itself. Not a test: it prints figures and whether they meet the goals below.
+//
+// Device calls are counted at the C API (CallCounter), whichever library answers them; each
+// step is set against a floor measured right after it in the same run: as many device calls as
+// the step made.
 
-#include <Change.h>
-#include <CommonUtils.h>
-#include <DiagnosticsUIPlugin.h>
-#include <PluginInterfaces.h>
-#include <SimulatedSiblings.h>
-#include <Startup.h>
-#include <ZemoSdk.h>
-#include <ZemoSimulator.h>
+#include "BenchSession.h"
+#include "Measure.h"
+#include "ScaledConfig.h"
+#include "SimulatorControl.h"
+#include "WholeProcess.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPluginLoader>
-#include <QPushButton>
-#include <QTabWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
-#include <utility>
+#include <map>
 #include <vector>
 
 #if defined(__linux__)
@@ -35,267 +30,329 @@
 
 namespace {
 
-const int closeEvent = 0x1004;
-const double showWindowGoalMs = 15.0;
-const double ratioGoal = 1.05;
+// Goals. Shipped configuration, no device latency:
+const double showWindowGoalMs = 1.5;
+const double fillGoalMs = 0.5;
+// With device latency: wall time against the floor of the same run.
+const double floorRatioGoal = 1.10;
+// 1000 rows:
+const double bigStatusFillGoalMs = 50;
+const double bigStatusRssGoalMb = 40;
+const double bigDeviceRefreshGoalMs = 10;
+const double bigDeviceShowWindowGoalMs = 60;
+// Linear growth: the 1000-row figure against the 100-row one.
+const double linearGrowthGoal = 12;
+// The whole headless export against the host's --help.
+const double processRatioGoal = 1.6;
+
+const QString showWindowStep = QStringLiteral("ShowWindow (first page filled, shown)");
+const QString exportStep = QStringLiteral("export (saveToFile)");
 
 bool passTrace = false;
-long droppedTraceLines = 0;
 QtMessageHandler previousHandler = nullptr;
 
 // The plug-in traces every step; printing that would time the terminal, not the plug-in.
 void benchMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtDebugMsg && !passTrace) {
-        ++droppedTraceLines;
+    if (type == QtDebugMsg && !passTrace)
         return;
-    }
     if (previousHandler)
         previousHandler(type, context, message);
     else
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-struct Sample
+int fail(const QString &message)
 {
-    double ms = 0;
-    int calls = 0;
-};
-
-template <typename Step>
-Sample timed(Step step)
-{
-    ZemoSim::clearCalls();
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    Sample sample;
-    sample.ms = double(timer.nsecsElapsed()) / 1e6;
-    sample.calls = ZemoSim::calls().size();
-    return sample;
+    std::fprintf(stderr, "diagnosis-bench: %s\n", qPrintable(message));
+    return 2;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-// The samples of one step, in the order the steps first ran.
-class Table
+class Goals
 {
 public:
-    void add(const QString &step, const Sample &sample)
+    void check(bool met, const QString &text)
     {
-        for (auto &row : m_rows) {
-            if (row.first == step) {
-                row.second.push_back(sample);
-                return;
-            }
-        }
-        m_rows.push_back({step, {sample}});
+        std::printf("  goal: %s: %s\n", qPrintable(text), met ? "met" : "MISSED");
+        m_allMet = m_allMet && met;
     }
-
-    struct Figure
-    {
-        QString step;
-        double medianMs = 0;
-        int calls = 0;
-        bool callsVary = false;
-    };
-
-    std::vector<Figure> figures() const
-    {
-        std::vector<Figure> result;
-        for (const auto &row : m_rows) {
-            std::vector<double> ms;
-            std::vector<double> calls;
-            for (const Sample &sample : row.second) {
-                ms.push_back(sample.ms);
-                calls.push_back(sample.calls);
-            }
-            Figure figure;
-            figure.step = row.first;
-            figure.medianMs = median(ms);
-            figure.calls = int(median(calls));
-            figure.callsVary = *std::min_element(calls.begin(), calls.end())
-                               != *std::max_element(calls.begin(), calls.end());
-            result.push_back(figure);
-        }
-        return result;
-    }
+    bool allMet() const { return m_allMet; }
 
 private:
-    std::vector<std::pair<QString, std::vector<Sample>>> m_rows;
+    bool m_allMet = true;
 };
 
-class Bench
+QString ratioText(double ratio)
 {
-public:
-    explicit Bench(const QString &baseDir) : m_baseDir(baseDir) {}
-    ~Bench();
-
-    bool setUp(const QString &profile);
-    // One run of every step; false (with error()) when the window did not behave.
-    bool runOnce(Table &table);
-    QString error() const { return m_error; }
-    QString pluginPath() const { return m_loader.fileName(); }
-
-private:
-    bool fail(const QString &message)
-    {
-        m_error = message;
-        return false;
-    }
-    bool checkFirstPage(QTabWidget *tabs);
-    void closeWindow();
-
-    QString m_baseDir;
-    QString m_error;
-    QPluginLoader m_loader;
-    SimulatedSiblings m_siblings;
-    IUIPlugin *m_plugin = nullptr;
-    INotify *m_notify = nullptr;
-    DiagnosticsUIPlugin *m_diagnostics = nullptr;
-    QWidget m_host;
-    QTemporaryDir m_exportDir;
-    QList<CommonUtils::Message> m_messages;
-};
-
-Bench::~Bench()
-{
-    CommonUtils::SetMessageHandler({});
-    if (m_plugin) {
-        closeWindow();
-        m_plugin->ReleaseResources();
-        m_plugin->UnSDKRegisterEvent();
-        m_loader.unload();
-    }
-    Startup::DestroyPluginContainer();
-}
-
-bool Bench::setUp(const QString &profile)
-{
-    CommonUtils::SetPluginLibraryPath(m_baseDir);
-    const QString profilePath = QFileInfo(profile).isFile()
-                                    ? profile
-                                    : m_baseDir + QStringLiteral("/profiles/") + profile + QStringLiteral(".json");
-    QString error;
-    if (!ZemoSim::loadProfile(profilePath, &error))
-        return fail(QStringLiteral("cannot load the modem profile: ") + error);
-    if (!Change::installTranslation(m_baseDir + QStringLiteral("/translations"), QStringLiteral("DiagnosisPlugin"),
-                                    QStringLiteral("en")))
-        return fail(QStringLiteral("no DiagnosisPlugin_en.qm in %1/translations").arg(m_baseDir));
-
-    PluginContainer *container = Startup::CreatePluginContainer();
-    m_siblings.registerIn(container, m_siblings.configure(ZemoSim::hostSection()));
-
-    m_loader.setFileName(m_baseDir + QStringLiteral("/" DIAG_PLUGIN_SUBDIR "/libDiagnosisPlugin.so"));
-    QObject *instance = m_loader.instance();
-    if (!instance)
-        return fail(QStringLiteral("cannot load the plug-in: ") + m_loader.errorString());
-    m_plugin = qobject_cast<IUIPlugin *>(instance);
-    m_notify = qobject_cast<INotify *>(instance);
-    m_diagnostics = qobject_cast<DiagnosticsUIPlugin *>(instance);
-    if (!m_plugin || !m_notify || !m_diagnostics)
-        return fail(m_loader.fileName() + QStringLiteral(" is not the diagnostics plug-in this program was built with"));
-    if (!m_plugin->Init())
-        return fail(QStringLiteral("Init failed"));
-    // Let the profile's start-up events play out now, not in the middle of a measurement.
-    ZemoSim::waitForDeviceThread();
-    QCoreApplication::processEvents();
-
-    if (!m_exportDir.isValid())
-        return fail(QStringLiteral("no temporary directory for the export"));
-    CommonUtils::SetMessageHandler([this](const CommonUtils::Message &message) { m_messages.append(message); });
-    m_host.resize(800, 600);
-    m_host.show();
-    QCoreApplication::processEvents();
-    return true;
-}
-
-bool Bench::checkFirstPage(QTabWidget *tabs)
-{
-    if (!tabs->window()->isVisible())
-        return fail(QStringLiteral("ShowWindow returned before the window was shown"));
-    QWidget *page = tabs->widget(0);
-    if (!page)
-        return fail(QStringLiteral("the window has no page"));
-    const QList<QLabel *> labels = page->findChildren<QLabel *>();
-    for (const QLabel *label : labels) {
-        if (label->objectName().endsWith(QLatin1String("Value")) && label->text().isEmpty())
-            return fail(QStringLiteral("ShowWindow left %1 empty").arg(label->objectName()));
-    }
-    return true;
-}
-
-void Bench::closeWindow()
-{
-    m_notify->Notify(closeEvent);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-bool Bench::runOnce(Table &table)
-{
-    bool shown = false;
-    table.add(QStringLiteral("ShowWindow (first page filled, shown)"),
-              timed([&] { shown = m_plugin->ShowWindow(&m_host); }));
-    auto *tabs = m_host.findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"));
-    auto *refresh = m_host.findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonRefresh"));
-    if (!shown || !tabs || !refresh) {
-        closeWindow();
-        return fail(QStringLiteral("ShowWindow did not open the tabbed diagnostics window"));
-    }
-    if (!checkFirstPage(tabs)) {
-        closeWindow();
-        return false;
-    }
-
-    // The first page was filled by ShowWindow; the others are filled when they first become current.
-    for (int i = 1; i < tabs->count(); ++i)
-        table.add(QStringLiteral("first fill: ") + tabs->tabText(i), timed([&] { tabs->setCurrentIndex(i); }));
-    for (int i = 0; i < tabs->count(); ++i) {
-        tabs->setCurrentIndex(i);
-        table.add(QStringLiteral("Refresh: ") + tabs->tabText(i), timed([&] { refresh->click(); }));
-    }
-
-    m_messages.clear();
-    const QString file = m_exportDir.filePath(QStringLiteral("diagnostics.txt"));
-    int result = -1;
-    table.add(QStringLiteral("export (saveToFile)"), timed([&] { result = m_diagnostics->saveToFile(file); }));
-    const QString success = Change::tr(QStringLiteral("IDS_EXPORTSUCCESS_PROMPT"), QStringLiteral("DiagnosisPlugin"));
-    if (result != 0 || m_messages.size() != 1 || m_messages.constFirst().text != success) {
-        closeWindow();
-        return fail(QStringLiteral("the export to %1 failed (result %2)").arg(file).arg(result));
-    }
-    closeWindow();
-    return true;
-}
-
-// What one device call really costs here: the simulated latency is a sleep, which the kernel
-// lets overrun by its timer slack.
-double deviceCallMs()
-{
-    const int calls = 200;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < calls; ++i) {
-        int status = 0;
-        ZEMO_DevSrv_GetDevStatus(&status);
-    }
-    return double(timer.nsecsElapsed()) / 1e6 / calls;
-}
-
-// Wall time over the device floor: calls x the nominal latency, or x what a call measured here.
-QString ratioText(const Table::Figure &figure, int latencyMs, double callMs)
-{
-    if (latencyMs <= 0 || figure.calls == 0)
+    if (ratio <= 0)
         return QStringLiteral("-");
-    return QString::number(figure.medianMs / (figure.calls * callMs), 'f', 3);
+    QString text = QString::number(ratio, 'f', 3);
+    // Wall time cannot be below the device's own time: what is, is measuring noise.
+    if (ratio < 1)
+        text += QStringLiteral(" (<1: noise)");
+    return text;
+}
+
+// --- The shipped configuration ------------------------------------------------------------
+
+bool runShippedOnce(BenchSession &session, StepTable &table)
+{
+    bool ok = false;
+    table.add(showWindowStep, session.showWindow(&ok));
+    if (!ok)
+        return false;
+    // The first page was filled by ShowWindow; the others are filled when they first become current.
+    for (int i = 1; i < session.pageCount(); ++i)
+        table.add(QStringLiteral("first fill: ") + session.pageCaption(i), session.makeCurrent(i));
+    for (int i = 0; i < session.pageCount(); ++i) {
+        session.makeCurrentUntimed(i);
+        table.add(QStringLiteral("Refresh: ") + session.pageCaption(i), session.refresh());
+    }
+    table.add(exportStep, session.exportToFile(&ok));
+    session.closeWindow();
+    return ok;
+}
+
+void printShipped(const StepTable &table, int latency, Goals &goals)
+{
+    std::printf("  %-38s %9s %6s %9s %9s %s\n", "step", "median ms", "calls", "in calls", "floor ms",
+                "ratio to floor");
+    bool anyVary = false;
+    bool anyDisagree = false;
+    double worstRatio = 0;
+    QString worstStep;
+    double worstFillMs = 0;
+    QString worstFill;
+    for (const StepTable::Figure &figure : table.figures()) {
+        const bool withRatio = latency != 0 && figure.calls > 0;
+        std::printf("  %-38s %9.3f %5ld%s %9.3f %9.3f %s%s\n", qPrintable(figure.step), figure.medianMs, figure.calls,
+                    figure.callsVary ? "*" : " ", figure.medianInCallMs, figure.medianFloorMs,
+                    qPrintable(withRatio ? ratioText(figure.medianRatio) : QStringLiteral("-")),
+                    figure.logDisagrees ? "  !" : "");
+        anyVary = anyVary || figure.callsVary;
+        anyDisagree = anyDisagree || figure.logDisagrees;
+        if (withRatio && figure.medianRatio > worstRatio) {
+            worstRatio = figure.medianRatio;
+            worstStep = figure.step;
+        }
+        if (figure.step != showWindowStep && figure.step != exportStep && figure.medianMs > worstFillMs) {
+            worstFillMs = figure.medianMs;
+            worstFill = figure.step;
+        }
+    }
+    if (anyVary)
+        std::printf("  (* the number of device calls differed between runs; the median is shown)\n");
+    if (anyDisagree)
+        std::printf("  (! the simulated library logged other calls than the C API counted)\n");
+    if (latency == 0) {
+        const double showMs = table.figure(showWindowStep).medianMs;
+        goals.check(showMs <= showWindowGoalMs,
+                    QStringLiteral("ShowWindow at most %1 ms (%2 ms)").arg(showWindowGoalMs).arg(showMs, 0, 'f', 3));
+        goals.check(worstFillMs <= fillGoalMs, QStringLiteral("every fill and Refresh at most %1 ms (highest %2 ms, %3)")
+                                                   .arg(fillGoalMs)
+                                                   .arg(worstFillMs, 0, 'f', 3)
+                                                   .arg(worstFill));
+    } else {
+        goals.check(worstRatio <= floorRatioGoal, QStringLiteral("every step at most %1 x its floor (highest %2, %3)")
+                                                      .arg(floorRatioGoal, 0, 'f', 2)
+                                                      .arg(worstRatio, 0, 'f', 3)
+                                                      .arg(worstStep));
+    }
+    if (anyDisagree)
+        goals.check(false, QStringLiteral("the C API count equals the library's own log"));
+}
+
+// --- Scaling: one configuration per child process, so that each has its own peak RSS -------
+
+struct ScalePoint
+{
+    double showWindowMs = 0;
+    double fillMs = -1; // -1: the page is filled inside ShowWindow
+    double refreshMs = 0;
+    double exportMs = 0;
+    double peakRssMb = 0;
+};
+
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// In the child: prints "scale-point SHOW FILL REFRESH EXPORT RSS".
+int runScalePoint(const QString &buildDir, const QString &modem, const QString &tabName, int rows, int runs)
+{
+    QFile shippedFile(buildDir + QStringLiteral("/" DIAG_PLUGIN_SUBDIR "/DiagnosisConfig.xml"));
+    if (!shippedFile.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1").arg(shippedFile.fileName()));
+    QString error;
+    const QByteArray config = scaledConfig(shippedFile.readAll(), tabName, rows, &error);
+    if (config.isEmpty())
+        return fail(error);
+    QTemporaryDir configDir;
+    const QString configPath = configDir.filePath(QStringLiteral(DIAG_PLUGIN_SUBDIR "/DiagnosisConfig.xml"));
+    QFile configFile(configPath);
+    if (!configDir.isValid() || !QDir().mkpath(QFileInfo(configPath).path()) || !configFile.open(QIODevice::WriteOnly)
+        || configFile.write(config) != config.size() || !configFile.flush())
+        return fail(QStringLiteral("cannot write %1").arg(configPath));
+    configFile.close();
+
+    BenchSession session(buildDir, configDir.path());
+    if (!session.setUp(modem))
+        return fail(session.error());
+    if (haveSimulatorControl())
+        ZemoSim::setLatencyMs(0);
+    StepTable table;
+    for (int run = 0; run <= runs; ++run) {
+        StepTable warmUp;
+        StepTable &into = run == 0 ? warmUp : table;
+        bool ok = false;
+        into.add(QStringLiteral("show"), session.showWindow(&ok));
+        const int page = session.pageIndex(tabName);
+        if (!ok || page < 0)
+            return fail(ok ? QStringLiteral("no page for the tab ") + tabName : session.error());
+        if (page != 0)
+            into.add(QStringLiteral("fill"), session.makeCurrent(page));
+        into.add(QStringLiteral("refresh"), session.refresh());
+        into.add(QStringLiteral("export"), session.exportToFile(&ok));
+        if (!ok)
+            return fail(session.error());
+        session.closeWindow();
+    }
+    std::printf("scale-point %.4f %.4f %.4f %.4f %.2f\n", table.figure(QStringLiteral("show")).medianMs,
+                table.figure(QStringLiteral("fill")).runs ? table.figure(QStringLiteral("fill")).medianMs : -1.0,
+                table.figure(QStringLiteral("refresh")).medianMs, table.figure(QStringLiteral("export")).medianMs,
+                peakRssMb());
+    return 0;
+}
+
+bool measureScalePoint(const QString &program, const QStringList &common, const QString &tabName, int rows,
+                       ScalePoint *point, QString *error)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, common + QStringList {QStringLiteral("--scale"), tabName + QLatin1Char(':') + QString::number(rows)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        *error = QStringLiteral("the %1-row run on %2 failed").arg(rows).arg(tabName);
+        return false;
+    }
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 6 || fields.at(0) != "scale-point") {
+        *error = QStringLiteral("the %1-row run on %2 printed no figures").arg(rows).arg(tabName);
+        return false;
+    }
+    point->showWindowMs = fields.at(1).toDouble();
+    point->fillMs = fields.at(2).toDouble();
+    point->refreshMs = fields.at(3).toDouble();
+    point->exportMs = fields.at(4).toDouble();
+    point->peakRssMb = fields.at(5).toDouble();
+    return true;
+}
+
+QString msText(double ms)
+{
+    return ms < 0 ? QStringLiteral("(in ShowWindow)") : QString::number(ms, 'f', 3);
+}
+
+bool runScaling(const QString &program, const QStringList &common, const std::vector<int> &rowCounts, Goals &goals)
+{
+    const QStringList tabNames {QStringLiteral("Device"), QStringLiteral("Network status")};
+    std::printf("\nscaling: one tab with N rows (the shipped ones, then rows that ask no device query), device "
+                "latency 0, own process per line\n");
+    std::printf("  %-15s %6s %14s %15s %12s %12s %13s\n", "page", "rows", "ShowWindow ms", "fill ms", "Refresh ms",
+                "export ms", "peak RSS MB");
+    std::map<QString, std::map<int, ScalePoint>> points;
+    for (const QString &tabName : tabNames) {
+        for (const int rows : rowCounts) {
+            ScalePoint point;
+            QString error;
+            if (!measureScalePoint(program, common, tabName, rows, &point, &error)) {
+                fail(error);
+                return false;
+            }
+            points[tabName][rows] = point;
+            std::printf("  %-15s %6d %14.3f %15s %12.3f %12.3f %13.1f\n", qPrintable(tabName), rows, point.showWindowMs,
+                        qPrintable(msText(point.fillMs)), point.refreshMs, point.exportMs, point.peakRssMb);
+            std::fflush(stdout);
+        }
+    }
+    const auto &status = points[QStringLiteral("Network status")];
+    const auto &device = points[QStringLiteral("Device")];
+    if (status.count(1000)) {
+        const ScalePoint &big = status.at(1000);
+        goals.check(big.fillMs <= bigStatusFillGoalMs && big.refreshMs <= bigStatusFillGoalMs,
+                    QStringLiteral("1000 rows on Network status: fill and Refresh at most %1 ms (%2, %3)")
+                        .arg(bigStatusFillGoalMs)
+                        .arg(big.fillMs, 0, 'f', 1)
+                        .arg(big.refreshMs, 0, 'f', 1));
+        goals.check(big.peakRssMb <= bigStatusRssGoalMb,
+                    QStringLiteral("1000 rows on Network status: peak RSS at most %1 MB (%2)")
+                        .arg(bigStatusRssGoalMb)
+                        .arg(big.peakRssMb, 0, 'f', 1));
+    }
+    if (device.count(1000)) {
+        const ScalePoint &big = device.at(1000);
+        goals.check(big.refreshMs <= bigDeviceRefreshGoalMs,
+                    QStringLiteral("1000 rows on Device: Refresh at most %1 ms (%2)")
+                        .arg(bigDeviceRefreshGoalMs)
+                        .arg(big.refreshMs, 0, 'f', 1));
+        goals.check(big.showWindowMs <= bigDeviceShowWindowGoalMs,
+                    QStringLiteral("1000 rows on Device: ShowWindow at most %1 ms (%2)")
+                        .arg(bigDeviceShowWindowGoalMs)
+                        .arg(big.showWindowMs, 0, 'f', 1));
+    }
+    for (const QString &tabName : tabNames) {
+        const auto &byRows = points[tabName];
+        if (!byRows.count(100) || !byRows.count(1000))
+            continue;
+        const ScalePoint &small = byRows.at(100);
+        const ScalePoint &big = byRows.at(1000);
+        const std::vector<std::pair<const char *, std::pair<double, double>>> steps {
+            {"ShowWindow", {small.showWindowMs, big.showWindowMs}},
+            {"fill", {small.fillMs, big.fillMs}},
+            {"Refresh", {small.refreshMs, big.refreshMs}},
+            {"export", {small.exportMs, big.exportMs}},
+        };
+        double worst = 0;
+        QString worstStep;
+        for (const auto &step : steps) {
+            if (step.second.first <= 0)
+                continue;
+            const double growth = step.second.second / step.second.first;
+            if (growth > worst) {
+                worst = growth;
+                worstStep = QLatin1String(step.first);
+            }
+        }
+        goals.check(worst <= linearGrowthGoal, QStringLiteral("%1: every step with 1000 rows at most %2 x its 100-row "
+                                                              "figure (highest %3 x, %4)")
+                                                   .arg(tabName)
+                                                   .arg(linearGrowthGoal)
+                                                   .arg(worst, 0, 'f', 1)
+                                                   .arg(worstStep));
+    }
+    return true;
+}
+
+std::vector<int> parseCounts(const QString &text, bool *ok)
+{
+    std::vector<int> counts;
+    *ok = true;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool valid = false;
+        const int value = part.trimmed().toInt(&valid);
+        if (!valid || value < 1)
+            *ok = false;
+        counts.push_back(value);
+    }
+    *ok = *ok && !counts.empty();
+    return counts;
 }
 
 }
@@ -303,8 +360,8 @@ QString ratioText(const Table::Figure &figure, int latencyMs, double callMs)
 int main(int argc, char *argv[])
 {
 #if defined(__linux__)
-    // The device calls sleep on this thread; without this the kernel's default slack of 50 us
-    // would add 5 % to every 1 ms call, which is not the plug-in's time.
+    // The simulated device calls sleep on this thread; without this the kernel's default slack of
+    // 50 us would add 5 % to every 1 ms call, which is not the plug-in's time.
     const bool exactSleeps = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
 #else
     const bool exactSleeps = false;
@@ -316,13 +373,15 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("diagnosis-bench"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Times the tabbed diagnostics window on the simulated modem with the shipped configuration."));
+    parser.setApplicationDescription(QStringLiteral("Times the tabbed diagnostics window: the shipped configuration, "
+                                                    "the same with N rows on one tab, and the demo host's headless "
+                                                    "export as a whole process."));
     parser.addHelpOption();
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs per latency (default 11)."),
                                         QStringLiteral("N"), QStringLiteral("11"));
     const QCommandLineOption profileOption(QStringLiteral("modem"),
-                                           QStringLiteral("Modem profile: a shipped name or a JSON file (default wcdma)."),
+                                           QStringLiteral("Modem profile (shipped name or JSON file) or live source "
+                                                          "(default wcdma)."),
                                            QStringLiteral("PROFILE"), QStringLiteral("wcdma"));
     const QCommandLineOption latencyOption(QStringLiteral("latency"),
                                            QStringLiteral("Device latency in ms per call; repeatable (default 0 and 1)."),
@@ -330,90 +389,124 @@ int main(int argc, char *argv[])
     const QCommandLineOption baseOption(QStringLiteral("base-dir"),
                                         QStringLiteral("Build tree to load the plug-in from (default: this program's)."),
                                         QStringLiteral("DIR"));
+    const QCommandLineOption rowsOption(QStringLiteral("rows"),
+                                        QStringLiteral("Row counts of the scaling table (default 10,100,1000)."),
+                                        QStringLiteral("N,..."), QStringLiteral("10,100,1000"));
+    const QCommandLineOption scaleRunsOption(QStringLiteral("scale-runs"),
+                                             QStringLiteral("Measured runs per scaling line (default 5)."),
+                                             QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption processRunsOption(QStringLiteral("process-runs"),
+                                               QStringLiteral("Whole-process runs of each command (default 11)."),
+                                               QStringLiteral("N"), QStringLiteral("11"));
+    const QCommandLineOption noScalingOption(QStringLiteral("no-scaling"), QStringLiteral("Leave out the scaling table."));
+    const QCommandLineOption noProcessOption(QStringLiteral("no-process"), QStringLiteral("Leave out the whole-process row."));
+    const QCommandLineOption scaleOption(QStringLiteral("scale"),
+                                         QStringLiteral("Internal: one scaling line, TAB:ROWS, printed as numbers."),
+                                         QStringLiteral("TAB:ROWS"));
     const QCommandLineOption traceOption(QStringLiteral("trace"), QStringLiteral("Print the plug-in's trace."));
-    parser.addOptions({runsOption, profileOption, latencyOption, baseOption, traceOption});
+    parser.addOptions({runsOption, profileOption, latencyOption, baseOption, rowsOption, scaleRunsOption,
+                       processRunsOption, noScalingOption, noProcessOption, scaleOption, traceOption});
     parser.process(app);
 
     passTrace = parser.isSet(traceOption);
     bool ok = false;
     const int runs = parser.value(runsOption).toInt(&ok);
-    if (!ok || runs < 1) {
-        std::fprintf(stderr, "diagnosis-bench: --runs needs a positive number\n");
-        return 2;
-    }
+    if (!ok || runs < 1)
+        return fail(QStringLiteral("--runs needs a positive number"));
+    const int scaleRuns = parser.value(scaleRunsOption).toInt(&ok);
+    if (!ok || scaleRuns < 1)
+        return fail(QStringLiteral("--scale-runs needs a positive number"));
+    const int processRuns = parser.value(processRunsOption).toInt(&ok);
+    if (!ok || processRuns < 1)
+        return fail(QStringLiteral("--process-runs needs a positive number"));
+    const std::vector<int> rowCounts = parseCounts(parser.value(rowsOption), &ok);
+    if (!ok)
+        return fail(QStringLiteral("--rows needs row counts >= 1, separated by commas"));
     std::vector<int> latencies;
-    const QStringList latencyValues = parser.values(latencyOption);
-    for (const QString &value : latencyValues) {
+    for (const QString &value : parser.values(latencyOption)) {
         const int ms = value.toInt(&ok);
-        if (!ok || ms < 0) {
-            std::fprintf(stderr, "diagnosis-bench: --latency needs a number of milliseconds >= 0\n");
-            return 2;
-        }
+        if (!ok || ms < 0)
+            return fail(QStringLiteral("--latency needs a number of milliseconds >= 0"));
         latencies.push_back(ms);
     }
     if (latencies.empty())
         latencies = {0, 1};
-    const QString baseDir = parser.isSet(baseOption)
-                                ? QDir::cleanPath(QFileInfo(parser.value(baseOption)).absoluteFilePath())
-                                : QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    const QString buildDir = parser.isSet(baseOption)
+                                 ? QDir::cleanPath(QFileInfo(parser.value(baseOption)).absoluteFilePath())
+                                 : QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    const QString modem = parser.value(profileOption);
+    const bool simulated = haveSimulatorControl();
 
-    Bench bench(baseDir);
-    if (!bench.setUp(parser.value(profileOption))) {
-        std::fprintf(stderr, "diagnosis-bench: %s\n", qPrintable(bench.error()));
-        return 2;
+    if (parser.isSet(scaleOption)) {
+        const QString spec = parser.value(scaleOption);
+        const int colon = spec.lastIndexOf(QLatin1Char(':'));
+        const int rows = spec.mid(colon + 1).toInt(&ok);
+        if (colon <= 0 || !ok || rows < 1)
+            return fail(QStringLiteral("--scale needs TAB:ROWS"));
+        return runScalePoint(buildDir, modem, spec.left(colon), rows, scaleRuns);
     }
-    std::printf("diagnosis-bench: %s, modem profile %s, configuration %s/%s/DiagnosisConfig.xml\n",
-                qPrintable(bench.pluginPath()), qPrintable(parser.value(profileOption)), qPrintable(baseDir),
-                DIAG_PLUGIN_SUBDIR);
-    std::printf("%s build, %d processors, platform %s, timer slack %s; median of %d runs after one warm-up run\n",
-                DIAG_BENCH_BUILD_TYPE, QThread::idealThreadCount(), qPrintable(QGuiApplication::platformName()),
-                exactSleeps ? "1 ns" : "system default", runs);
 
-    bool goalsMet = true;
-    for (const int latency : latencies) {
-        ZemoSim::setLatencyMs(latency);
-        const double callMs = deviceCallMs();
-        Table warmUp;
-        Table table;
-        for (int run = 0; run <= runs; ++run) {
-            if (!bench.runOnce(run == 0 ? warmUp : table)) {
-                std::fprintf(stderr, "diagnosis-bench: %s\n", qPrintable(bench.error()));
-                return 2;
-            }
+    Goals goals;
+    {
+        BenchSession session(buildDir, buildDir);
+        if (!session.setUp(modem))
+            return fail(session.error());
+        std::printf("diagnosis-bench: %s, %s, configuration %s/%s/DiagnosisConfig.xml\n",
+                    qPrintable(session.pluginPath()), qPrintable(session.deviceDescription()), qPrintable(buildDir),
+                    DIAG_PLUGIN_SUBDIR);
+        std::printf("%s build, %d processors, platform %s, timer slack %s; median of %d runs after one warm-up run\n",
+                    DIAG_BENCH_BUILD_TYPE, QThread::idealThreadCount(), qPrintable(QGuiApplication::platformName()),
+                    exactSleeps ? "1 ns" : "system default", runs);
+        std::printf("device calls counted at the C API; floor: as many GetDevStatus calls as the step made, timed "
+                    "right after it\n");
+        if (!simulated) {
+            std::printf("the device library has no simulator controls: measured at its own latency only\n");
+            latencies = {-1};
         }
-        std::printf("\ndevice latency %d ms per call (one device call takes %.3f ms here; warm-up ShowWindow %.2f ms)\n",
-                    latency, callMs, warmUp.figures().front().medianMs);
-        std::printf("  %-42s %10s %7s %9s %13s\n", "step", "median ms", "calls", "ratio", "vs measured");
-        double worstRatio = 0;
-        bool anyVary = false;
-        QString worstStep;
-        for (const Table::Figure &figure : table.figures()) {
-            std::printf("  %-42s %10.3f %7d%s %9s %13s\n", qPrintable(figure.step), figure.medianMs, figure.calls,
-                        figure.callsVary ? "*" : " ", qPrintable(ratioText(figure, latency, latency)),
-                        qPrintable(ratioText(figure, latency, callMs)));
-            anyVary = anyVary || figure.callsVary;
-            if (latency > 0 && figure.calls > 0) {
-                const double ratio = figure.medianMs / (figure.calls * latency);
-                if (ratio > worstRatio) {
-                    worstRatio = ratio;
-                    worstStep = figure.step;
-                }
+        for (const int latency : latencies) {
+            if (latency >= 0)
+                ZemoSim::setLatencyMs(latency);
+            StepTable warmUp;
+            StepTable table;
+            for (int run = 0; run <= runs; ++run) {
+                if (!runShippedOnce(session, run == 0 ? warmUp : table))
+                    return fail(session.error());
             }
-            if (latency == 0 && figure.step.startsWith(QLatin1String("ShowWindow"))) {
-                const bool met = figure.medianMs < showWindowGoalMs;
-                goalsMet = goalsMet && met;
-                std::printf("  goal: ShowWindow under %.0f ms at 0 ms latency: %s\n", showWindowGoalMs,
-                            met ? "met" : "MISSED");
-            }
+            if (latency >= 0)
+                std::printf("\nshipped configuration, device latency %d ms per call (warm-up ShowWindow %.2f ms)\n",
+                            latency, warmUp.figure(showWindowStep).medianMs);
+            else
+                std::printf("\nshipped configuration, the library's own latency (warm-up ShowWindow %.2f ms)\n",
+                            warmUp.figure(showWindowStep).medianMs);
+            printShipped(table, latency, goals);
+            std::fflush(stdout);
         }
-        if (latency > 0) {
-            const bool met = worstRatio <= ratioGoal;
-            goalsMet = goalsMet && met;
-            std::printf("  goal: ratio at most %.2f: %s (highest %.3f, %s)\n", ratioGoal, met ? "met" : "MISSED",
-                        worstRatio, qPrintable(worstStep));
-        }
-        if (anyVary)
-            std::printf("  (* the number of device calls differed between runs; the median is shown)\n");
+        if (simulated)
+            ZemoSim::setLatencyMs(0);
     }
-    return goalsMet ? 0 : 1;
+
+    if (!parser.isSet(noScalingOption)) {
+        const QStringList common {QStringLiteral("--base-dir"), buildDir, QStringLiteral("--modem"), modem,
+                                  QStringLiteral("--scale-runs"), QString::number(scaleRuns)};
+        if (!runScaling(QCoreApplication::applicationFilePath(), common, rowCounts, goals))
+            return 2;
+    }
+
+    if (!parser.isSet(noProcessOption)) {
+        const QString host = buildDir + QStringLiteral("/bin/diagnosis-host");
+        std::printf("\nwhole process: %s, headless, --export FILE (existing file replaced) and --help alternately\n",
+                    qPrintable(host));
+        const WholeProcessFigures figures = timeWholeProcess(host, processRuns);
+        if (!figures.error.isEmpty())
+            return fail(figures.error);
+        std::printf("  %-38s %9s\n", "command", "median ms");
+        std::printf("  %-38s %9.2f\n", "--help", figures.helpMedianMs);
+        std::printf("  %-38s %9.2f\n", "--export FILE", figures.exportMedianMs);
+        const double ratio = figures.exportMedianMs / figures.helpMedianMs;
+        goals.check(ratio <= processRatioGoal, QStringLiteral("--export at most %1 x --help (median of %2: %3 x)")
+                                                   .arg(processRatioGoal)
+                                                   .arg(figures.runs)
+                                                   .arg(ratio, 0, 'f', 2));
+    }
+    return goals.allMet() ? 0 : 1;
 }
