@@ -45,7 +45,8 @@ public:
     // An empty handler switches back to real message boxes.
     static void SetMessageHandler(MessageHandler handler);
 
-    // Centres the dialog on its parent's window, or on the screen without a parent.
+    // Centres the dialog on its parent's window, or on the screen without a parent, and keeps
+    // its whole frame, title bar included, on the available area of that screen.
     static void MoveCentre(QDialog *dialog);
 
     // Width and height of the text in the application's font.

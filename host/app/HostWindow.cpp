@@ -9,8 +9,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *siblings, bool statusBarPresent)
     : m_siblings(siblings)
@@ -91,4 +93,24 @@ void HostWindow::closeEvent(QCloseEvent *event)
         emit closing();
     }
     event->accept();
+}
+
+void HostWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_placedSent && windowHandle()) {
+        windowHandle()->removeEventFilter(this);
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+bool HostWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()
+        && !m_placedSent) {
+        m_placedSent = true;
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, &HostWindow::placed);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -24,9 +24,14 @@ signals:
     void diagnosticsRequested();
     // The window is about to close; the plug-in is told while its windows still exist.
     void closing();
+    // Once, from the event loop, after the window first appeared on the screen: the window
+    // manager has framed and placed it by then, so windows centred on it land where it is.
+    void placed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     SimulatedSiblings *m_siblings;
@@ -36,4 +41,5 @@ private:
     QLabel *m_networkName = nullptr;
     QLabel *m_networkType = nullptr;
     bool m_closing = false;
+    bool m_placedSent = false;
 };

@@ -105,13 +105,26 @@ bool PluginHost::start()
         followModem();
     connect(m_window.get(), &HostWindow::diagnosticsRequested, this, [this] { openDiagnostics(); });
     connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
-    m_window->show();
-
     if (!loadPlugin())
         return false;
-    if (!openDiagnostics() && m_options.headless())
-        return fail(HostExit::Failed, QStringLiteral("the plug-in could not open the diagnostics window"));
+    // The diagnostics window is centred on the host window: it opens once that one is placed.
+    connect(m_window.get(), &HostWindow::placed, this, &PluginHost::openAtStartUp);
+    m_window->show();
     return true;
+}
+
+void PluginHost::openAtStartUp()
+{
+    const bool shown = openDiagnostics();
+    if (!m_options.headless())
+        return;
+    if (shown) {
+        runHeadlessJob();
+        return;
+    }
+    m_exitCode = HostExit::Failed;
+    m_error = QStringLiteral("the plug-in could not open the diagnostics window");
+    m_window->close();
 }
 
 bool PluginHost::resolveBaseDir()
@@ -268,9 +281,7 @@ int PluginHost::exec()
 {
     if (m_options.recordOnly())
         return m_exitCode;
-    if (m_options.headless())
-        QTimer::singleShot(0, this, &PluginHost::runHeadlessJob);
-    else if (m_options.closeAfterMs >= 0)
+    if (!m_options.headless() && m_options.closeAfterMs >= 0)
         QTimer::singleShot(m_options.closeAfterMs, m_window.get(), [this] {
             qCInfo(lcHost, "closing the host window; diagnostics window %s",
                    findDiagnosticsWindow(m_window.get()) ? "open" : "not open");

@@ -24,7 +24,8 @@ public:
     explicit PluginHost(const HostOptions &options);
     ~PluginHost() override;
 
-    // Everything up to the open diagnostics window. False with exitCode()/error() set.
+    // Everything up to the shown host window; the diagnostics window opens from the event
+    // loop once the host window is placed. False with exitCode()/error() set.
     bool start();
     // Runs the event loop (and the headless job) until the host window has closed; then
     // lets the plug-in go. Returns the exit code.
@@ -51,6 +52,7 @@ private:
     bool installTranslation();
     bool loadPlugin();
     bool openDiagnostics();
+    void openAtStartUp();
     void runHeadlessJob();
     void onWindowClosing();
     void releasePlugin();

@@ -54,6 +54,23 @@ QString rawIniValue(const QString &fileName, const QString &group, const QString
     return found;
 }
 
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+// Top-left corner for the frame so that all of it lies on the area; a frame larger than the
+// area keeps its top-left corner (title bar, close button) on it.
+QPoint keptOn(const QRect &frame, const QRect &area)
+{
+    const int x = qMax(area.left(), qMin(frame.left(), area.right() + 1 - frame.width()));
+    const int y = qMax(area.top(), qMin(frame.top(), area.bottom() + 1 - frame.height()));
+    return QPoint(x, y);
+}
+
 // Centres itself once its final size is known, just before it appears.
 class CentringMessageBox : public QMessageBox
 {
@@ -177,25 +194,34 @@ void CommonUtils::MoveCentre(QDialog *dialog)
 {
     if (!dialog)
         return;
-    QRect frame = dialog->frameGeometry();
     QWidget *parent = dialog->parentWidget();
     if (!dialog->isWindow()) {
         // Embedded in another widget: centre within it, in its coordinates.
         if (parent) {
+            QRect frame = dialog->frameGeometry();
             frame.moveCenter(parent->rect().center());
             dialog->move(frame.topLeft());
         }
         return;
     }
-    QRect target;
-    if (parent)
-        target = parent->window()->frameGeometry();
-    else if (QScreen *screen = dialog->screen())
-        target = screen->availableGeometry();
-    if (!target.isValid())
+    QWidget *parentWindow = parent ? parent->window() : nullptr;
+    QScreen *screen = parentWindow ? parentWindow->screen() : dialog->screen();
+    if (!screen)
         return;
-    frame.moveCenter(target.center());
-    dialog->move(frame.topLeft());
+    const QRect available = screen->availableGeometry();
+
+    // A dialog shown a moment ago has no frame yet: the window manager adds it later. It gets
+    // the frame its parent has, so that one stands in for it.
+    QMargins margins = frameMargins(dialog);
+    if (margins.isNull() && parentWindow)
+        margins = frameMargins(parentWindow);
+    QRect frame = dialog->geometry().marginsAdded(margins);
+    frame.moveCenter(parentWindow ? parentWindow->frameGeometry().center() : available.center());
+    frame.moveTopLeft(keptOn(frame, available));
+
+    // move() places the frame by the frame Qt knows now, which may still be none.
+    const QPoint client = frame.topLeft() + QPoint(margins.left(), margins.top());
+    dialog->move(client - (dialog->geometry().topLeft() - dialog->pos()));
 }
 
 void CommonUtils::GetApplicationStringHeightAndWidth(QString text, int &width, int &height)

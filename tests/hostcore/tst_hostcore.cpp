@@ -472,18 +472,39 @@ void TestHostCore::messageBox()
 void TestHostCore::moveCentre_data()
 {
     QTest::addColumn<QString>("parentKind");
+    QTest::addColumn<QRect>("hostGeometry"); // on the available area; negative x/y count from its far edge
+    QTest::addColumn<QSize>("dialogSize");
+    QTest::addColumn<QString>("placement");
 
-    QTest::newRow("parent is a window") << "window";
-    QTest::newRow("parent inside a window: centred on the window") << "child";
-    QTest::newRow("no parent: centred on the screen") << "none";
+    const QRect middle(40, 30, 600, 400);
+    QTest::newRow("parent is a window") << "window" << middle << QSize(200, 120) << "centred";
+    QTest::newRow("parent inside a window: centred on the window") << "child" << middle << QSize(200, 120)
+                                                                    << "centred";
+    QTest::newRow("no parent: centred on the screen") << "none" << middle << QSize(200, 120) << "centred";
+    // A 426-pixel dialog centred on a 360-pixel window at the top edge would begin above it.
+    QTest::newRow("parent at the top edge: title bar kept on the screen")
+        << "window" << QRect(0, 0, 560, 360) << QSize(425, 426) << "top edge";
+    QTest::newRow("parent in the far corner: frame kept on the screen")
+        << "window" << QRect(-100, -80, 560, 360) << QSize(425, 426) << "far corner";
+    QTest::newRow("dialog larger than the screen: its top-left corner on it")
+        << "window" << middle << QSize(3000, 2000) << "top-left corner";
 }
 
 void TestHostCore::moveCentre()
 {
     QFETCH(QString, parentKind);
+    QFETCH(QRect, hostGeometry);
+    QFETCH(QSize, dialogSize);
+    QFETCH(QString, placement);
 
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect hostRect = hostGeometry.translated(available.topLeft());
+    if (hostGeometry.x() < 0)
+        hostRect.moveLeft(available.right() + 1 + hostGeometry.x());
+    if (hostGeometry.y() < 0)
+        hostRect.moveTop(available.bottom() + 1 + hostGeometry.y());
     QWidget host;
-    host.setGeometry(40, 30, 600, 400);
+    host.setGeometry(hostRect);
     auto *corner = new QWidget(&host);
     corner->setGeometry(0, 0, 80, 60);
     host.show();
@@ -493,20 +514,33 @@ void TestHostCore::moveCentre()
         : parentKind == QLatin1String("child")              ? corner
                                                             : nullptr;
     QDialog dialog(parent);
-    dialog.resize(200, 120);
+    dialog.resize(dialogSize);
     dialog.move(0, 0);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     CommonUtils::MoveCentre(&dialog);
 
-    const QPoint expected = parent ? host.frameGeometry().center()
-                                   : dialog.screen()->availableGeometry().center();
-    QVERIFY2(near(dialog.frameGeometry().center(), expected),
-             qPrintable(QStringLiteral("centre (%1,%2), expected (%3,%4)")
-                            .arg(dialog.frameGeometry().center().x()).arg(dialog.frameGeometry().center().y())
-                            .arg(expected.x()).arg(expected.y())));
-    QCOMPARE(dialog.size(), QSize(200, 120));
+    const QRect frame = dialog.frameGeometry();
+    const QString where = QStringLiteral("frame (%1,%2 %3x%4) on (%5,%6 %7x%8), parent centre (%9,%10)")
+                              .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                              .arg(available.x()).arg(available.y()).arg(available.width()).arg(available.height())
+                              .arg(host.frameGeometry().center().x()).arg(host.frameGeometry().center().y());
+    QCOMPARE(dialog.size(), dialogSize);
+    if (placement == QLatin1String("centred")) {
+        const QPoint expected = parent ? host.frameGeometry().center() : available.center();
+        QVERIFY2(near(frame.center(), expected), qPrintable(where));
+    } else if (placement == QLatin1String("top edge")) {
+        QVERIFY2(frame.top() == available.top(), qPrintable(where));
+        QVERIFY2(qAbs(frame.center().x() - host.frameGeometry().center().x()) <= 1, qPrintable(where));
+    } else if (placement == QLatin1String("far corner")) {
+        QVERIFY2(frame.right() == available.right() && frame.bottom() == available.bottom(), qPrintable(where));
+    } else {
+        QCOMPARE(placement, QStringLiteral("top-left corner"));
+        QVERIFY2(frame.topLeft() == available.topLeft(), qPrintable(where));
+    }
+    if (frame.width() <= available.width() && frame.height() <= available.height())
+        QVERIFY2(available.contains(frame), qPrintable(where));
 }
 
 void TestHostCore::textMetrics()

@@ -1,0 +1,54 @@
+#pragma once
+
+// A real X server of the test's own (Xvfb on a free display), optionally with a window
+// manager (openbox), and the X tools that read window geometry. Both processes are stopped by
+// their own process ids when the session goes, also when the test failed.
+
+#include <QProcess>
+#include <QMargins>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class XSession
+{
+public:
+    XSession() = default;
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    // The programs a session needs, or an empty list when all are there.
+    static QStringList missingPrograms(bool windowManager);
+
+    // Starts the server (and the window manager). False with error() set.
+    bool start(const QSize &screen, bool windowManager);
+    void stop();
+
+    QString display() const { return m_display; }
+    QSize screenSize() const { return m_screen; }
+    QString error() const { return m_error; }
+
+    // Output of an X tool run on this display (exit 0), or a null string when it failed.
+    QString run(const QString &program, const QStringList &arguments, int timeoutMs = 10000) const;
+
+    // Visible top-level windows whose title is exactly `title`.
+    QStringList windowsTitled(const QString &title) const;
+    // Where the window is on the screen: its client area, and its frame (the client area
+    // grown by the window manager's _NET_FRAME_EXTENTS; equal to it without a manager).
+    QRect clientGeometry(const QString &window) const;
+    QRect frameGeometry(const QString &window) const;
+    // The window manager's frame around the client (left, right, top, bottom), or none.
+    QMargins frameExtents(const QString &window) const;
+
+private:
+    bool fail(const QString &error);
+
+    std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<QProcess> m_windowManager;
+    QString m_display;
+    QSize m_screen;
+    QString m_error;
+};
