@@ -11,11 +11,6 @@ constexpr int Usage = 2;
 constexpr int NoSuchPage = 3;
 }
 
-namespace HostStyle {
-// Point size of the host's UI font.
-constexpr int FontPointSize = 9;
-}
-
 // The command line of diagnosis-host.
 struct HostOptions
 {

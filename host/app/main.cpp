@@ -1,10 +1,10 @@
 // diagnosis-host: the demo connection manager around the diagnostics plug-in.
 
 #include "HostOptions.h"
+#include "HostStyle.h"
 #include "PluginHost.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLoggingCategory>
 #include <QStringList>
 
@@ -57,12 +57,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("diagnosis-host"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DIAG_HOST_VERSION));
-    // The diagnostics window has a fixed size laid out for the connection manager's 9-point
-    // UI font. Platforms differ (offscreen starts at 12 points), so the host sets it everywhere,
-    // and a headless screenshot shows what the window shows.
-    QFont font = QApplication::font();
-    font.setPointSize(HostStyle::FontPointSize);
-    QApplication::setFont(font);
+    QApplication::setFont(HostStyle::font());
 
     const ParsedCommandLine commandLine = parseCommandLine(QCoreApplication::arguments());
     switch (commandLine.outcome) {

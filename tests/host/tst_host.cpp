@@ -2,6 +2,7 @@
 // a real window on an X server, and a run from an installed tree.
 
 #include <HostOptions.h>
+#include <HostStyle.h>
 #include <TestFiles.h>
 #include <TestSupport.h>
 
@@ -505,9 +506,7 @@ QWidget *tst_Host::openReferenceDialog(const QString &profile, bool rtl)
         m_notify = qobject_cast<INotify *>(instance);
         // The host's own version is the software version the dialog shows, in the host's font.
         QCoreApplication::setApplicationVersion(QStringLiteral(DIAG_HOST_VERSION));
-        QFont font = QApplication::font();
-        font.setPointSize(HostStyle::FontPointSize);
-        QApplication::setFont(font);
+        QApplication::setFont(HostStyle::font());
         CommonUtils::SetPluginLibraryPath(buildBaseDir());
         if (!m_plugin || !m_plugin->Init())
             return nullptr;
