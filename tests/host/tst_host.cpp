@@ -21,6 +21,8 @@
 #include <QFont>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPluginLoader>
@@ -89,6 +91,22 @@ int inkPixels(const QImage &image, const QRect &area)
     return ink;
 }
 
+// The check digit rule of IMEIs and ICCIDs (ISO/IEC 7812): from the right, every second digit
+// doubled (its digits summed), the total a multiple of ten.
+bool passesLuhn(const QString &digits)
+{
+    int total = 0;
+    for (int i = 0; i < digits.size(); ++i) {
+        int digit = digits.at(digits.size() - 1 - i).digitValue();
+        if (digit < 0 || digit > 9)
+            return false;
+        if (i % 2 == 1)
+            digit = digit * 2 > 9 ? digit * 2 - 9 : digit * 2;
+        total += digit;
+    }
+    return !digits.isEmpty() && total % 10 == 0;
+}
+
 int differingPixels(const QImage &a, const QImage &b, const QRect &area)
 {
     // The least over shifts of up to two pixels: the same text laid out a pixel apart still
@@ -148,6 +166,8 @@ private slots:
     void screenshot_data();
     void screenshot();
     void realWindowUnderXvfb();
+    void sampleIdentitiesPassLuhn_data();
+    void sampleIdentitiesPassLuhn();
     void installedTree();
 
 private:
@@ -705,6 +725,45 @@ void tst_Host::realWindowUnderXvfb()
     QVERIFY2(image.width() >= 200 && image.height() >= 200,
              qPrintable(QStringLiteral("%1x%2").arg(image.width()).arg(image.height())));
     QVERIFY2(inkPixels(image, image.rect()) >= 500, "the screenshot shows no text");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sample data: what a real modem would report
+
+void tst_Host::sampleIdentitiesPassLuhn_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("length");
+
+    // The rule itself, on known numbers, so that a broken check cannot pass everything.
+    QTest::newRow("check: valid IMEI") << "490154203237518" << 15;
+    QTest::newRow("check: IMEI with a wrong check digit") << "490154203237519" << -15;
+    QTest::newRow("check: ICCID with a wrong check digit") << "89010100123456789018" << -20;
+
+    const QDir profiles(sourceDir() + QStringLiteral("/profiles"));
+    const QStringList files = profiles.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    QVERIFY(files.size() >= 5);
+    for (const QString &file : files) {
+        const QJsonObject profile = QJsonDocument::fromJson(readFileBytes(profiles.filePath(file))).object();
+        QVERIFY2(!profile.isEmpty() || file == QLatin1String("no-device.json"), qPrintable(file));
+        const QString imei = profile.value(QLatin1String("DevSrv_GetImeiInfo")).toObject().value(QLatin1String("imei")).toString();
+        const QString iccid = profile.value(QLatin1String("NetSrv_GetEFFile")).toObject().value(QLatin1String("iccid")).toString();
+        if (!imei.isEmpty())
+            QTest::newRow(qPrintable(file + QStringLiteral(" IMEI"))) << imei << 15;
+        if (!iccid.isEmpty())
+            QTest::newRow(qPrintable(file + QStringLiteral(" ICCID"))) << iccid << 20;
+    }
+}
+
+void tst_Host::sampleIdentitiesPassLuhn()
+{
+    QFETCH(QString, value);
+    QFETCH(int, length);
+
+    // A negative length: a number the check must refuse.
+    const bool valid = length > 0;
+    QVERIFY2(value.size() == qAbs(length) || (qAbs(length) == 20 && value.size() == 19), qPrintable(value));
+    QCOMPARE(passesLuhn(value), valid);
 }
 
 // ---------------------------------------------------------------------------------------------
