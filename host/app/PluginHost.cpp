@@ -246,6 +246,9 @@ bool PluginHost::loadPlugin()
         return fail(HostExit::Failed, QStringLiteral("cannot load the diagnostics plug-in: there is no %1")
                                           .arg(m_baseDir + QLatin1Char('/') + QLatin1String(pluginFile)));
     m_loader.setFileName(path);
+    // Qt's loader keeps a plug-in mapped for good unless told otherwise; the connection manager
+    // lets the library go when it unloads it.
+    m_loader.setLoadHints(QLibrary::LoadHints());
     const QString iid = m_loader.metaData().value(QStringLiteral("IID")).toString();
     if (iid.isEmpty())
         return fail(HostExit::Failed,
