@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -34,6 +35,10 @@ bool hasDisplay()
 
 int main(int argc, char *argv[])
 {
+    // Past the file-size limit (ulimit -f) a write then fails with EFBIG and is reported like a
+    // full disk, instead of the signal ending the host mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     QStringList rawArguments;
     for (int i = 0; i < argc; ++i)
         rawArguments.append(QString::fromLocal8Bit(argv[i]));

@@ -162,6 +162,8 @@ private slots:
     void failure();
     void nodeTargets_data();
     void nodeTargets();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
     void helpAndVersion();
     void screenshot_data();
     void screenshot();
@@ -492,6 +494,72 @@ void tst_Host::nodeTargets()
     QCOMPARE(nodeKind(target), kind);
     QCOMPARE(QDir(m_work->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("node")});
+}
+
+namespace {
+// Starts its program with a small file-size limit (ulimit -f).
+class LimitedProcess : public QProcess
+{
+public:
+    explicit LimitedProcess(rlim_t bytes) : m_bytes(bytes) {}
+
+protected:
+    void setupChildProcess() override
+    {
+        rlimit limit {m_bytes, m_bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    rlim_t m_bytes;
+};
+}
+
+void tst_Host::fileSizeLimit_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("export") << QStringList{"--export", "@/out.txt"}
+                            << "The diagnostics information could not be saved.";
+    QTest::newRow("export, CDMA window") << QStringList{"--modem", "cdma", "--export", "@/out.txt"}
+                                         << "The diagnostics information could not be saved.";
+    QTest::newRow("screenshot") << QStringList{"--screenshot", "@/out.png"} << "cannot write the screenshot @/out.png";
+}
+
+void tst_Host::fileSizeLimit()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), m_work->path());
+    said.replace(QLatin1Char('@'), m_work->path());
+
+    // Smaller than any export or screenshot: the write past it fails; the host reports it and
+    // exits, rather than dying of SIGXFSZ.
+    LimitedProcess process(200);
+    process.setProcessEnvironment(headlessEnvironment());
+    process.setWorkingDirectory(m_work->path());
+    process.start(hostPath(), arguments);
+    QVERIFY(process.waitForStarted(hostTimeoutMs));
+    const bool finished = process.waitForFinished(hostTimeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    const QByteArray out = process.readAllStandardOutput() + process.readAllStandardError();
+    QVERIFY2(finished, out.constData());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit, out.constData());
+    QVERIFY2(process.exitCode() == 1, out.constData());
+    QVERIFY2(out.contains(said.toUtf8()), out.constData());
+    // Nothing half-written left: no export, no settings lock of the file dialog.
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.png"))));
+    QDirIterator it(m_home->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QVERIFY2(!file.endsWith(QLatin1String(".lock")), qPrintable(file));
+    }
 }
 
 void tst_Host::helpAndVersion()
