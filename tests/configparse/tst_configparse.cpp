@@ -193,6 +193,8 @@ void tst_ConfigParse::customisationGate_data()
         << commonThenMatch << QStringLiteral("OPERATOR-B") << QStringLiteral("simmsgprompt=USIM") << 1;
     QTest::newRow("other device keeps common")
         << commonThenMatch << QStringLiteral("OPERATOR-C") << QStringLiteral("simmsgprompt=SIM/USIM") << 1;
+    QTest::newRow("name differing in letter case keeps common")
+        << commonThenMatch << QStringLiteral("Operator-b") << QStringLiteral("simmsgprompt=SIM/USIM") << 1;
     QTest::newRow("matching customize before common loses")
         << QByteArray("<zemodoc><customize name='OPERATOR-B'><simmsgprompt>USIM</simmsgprompt></customize>"
                       "<common><simmsgprompt>SIM/USIM</simmsgprompt></common></zemodoc>")

@@ -151,6 +151,7 @@ void TestLogic::events_data()
     QTest::newRow("6014 status 3, call fails")
         << 6014 << QJsonObject{{"status", 3}, {"result", 1}} << true << 0 << 0 << true;
     QTest::newRow("6014 no status") << 6014 << QJsonObject() << true << 0 << 0 << true;
+    QTest::newRow("6014 status untouched") << 6014 << QJsonObject{{"result", 0}} << true << 0 << 0 << true;
     QTest::newRow("6000") << 6000 << QJsonObject{{"status", 0}} << true << 1 << 0 << false;
     QTest::newRow("6011") << 6011 << QJsonObject{{"status", 0}} << true << 1 << 0 << false;
     QTest::newRow("6601") << 6601 << ready << true << 0 << 1 << false;
@@ -230,6 +231,7 @@ void TestLogic::deviceType_data()
     QTest::newRow("3") << QJsonObject{{"type", 3}} << QStringLiteral("UNKNOWN");
     QTest::newRow("7") << QJsonObject{{"type", 7}} << QStringLiteral("UNKNOWN");
     QTest::newRow("-1") << QJsonObject{{"type", -1}} << QStringLiteral("UNKNOWN");
+    QTest::newRow("type untouched") << QJsonObject{{"result", 0}} << QStringLiteral("UNKNOWN");
     QTest::newRow("failing call") << QJsonObject{{"type", 0}, {"result", 5}} << QString();
     QTest::newRow("no device") << QJsonObject() << QString();
 }

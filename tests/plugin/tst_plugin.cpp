@@ -39,6 +39,7 @@ private slots:
     void showWindowBeforeInit();
     void initConnectsOnEveryCall();
     void releaseResourcesGivesBackOnce();
+    void releaseResourcesLogicFirst();
     void unregisterOnTeardown();
     void tabbedDialogForNonCdmaTypes_data();
     void tabbedDialogForNonCdmaTypes();
@@ -300,6 +301,31 @@ void tst_Plugin::releaseResourcesGivesBackOnce()
     QVERIFY(plugin()->ShowWindow(host()));
     plugin()->ReleaseResources();
     QVERIFY(m_fixture->logic());
+}
+
+// The logic goes back before the configuration: the logic's own configuration reference is
+// still outstanding while the logic is deleted.
+void tst_Plugin::releaseResourcesLogicFirst()
+{
+    QVERIFY(m_fixture->startPlugin());
+    QPointer<DiagnosticsUILogic> logic = m_fixture->logic();
+    QVERIFY(logic);
+    // Leaves the plug-in's reference the last one, so that its give-back deletes the logic.
+    DiagnosticsUILogic::Destroy();
+    QVERIFY(logic);
+
+    TraceCapture trace;
+    const QString configGiveBack = QStringLiteral("DiagnosticsConfigParse.cpp: DestroyInstance: called");
+    int configGiveBacksWhenLogicWent = -1;
+    connect(logic.data(), &QObject::destroyed, this,
+            [&] { configGiveBacksWhenLogicWent = trace.matching(configGiveBack).size(); });
+    plugin()->ReleaseResources();
+    QVERIFY(!logic);
+    // The logic's destructor gave its reference back; the plug-in's followed.
+    QCOMPARE(configGiveBacksWhenLogicWent, 1);
+    QCOMPARE(trace.matching(configGiveBack).size(), 2);
+    // Both counts are at 0: one more give-back deletes the configuration.
+    DiagnosticsConfigParse::DestroyInstance();
 }
 
 void tst_Plugin::unregisterOnTeardown()

@@ -375,6 +375,7 @@ void TestQueries::rssi_data()
     } others[] = {{"CDMA", {{"type", 1}}},
                   {"UNKNOWN", {{"type", 7}}},
                   {"type fails", failing({{"type", 2}})},
+                  {"type untouched", {{"result", 0}}},
                   {"no type", QJsonObject()}};
     for (const auto &other : others) {
         QJsonObject modem = fn("NetSrv_GetRowRSSI", {{"rssi", 16}});
@@ -488,6 +489,7 @@ void TestQueries::registration_data()
         "IDS_LANG_MANUAL", plmn);
     row("selection fails, writes nothing", "GetSelectionMode", fn("NetSrv_GetCurPlmn", failing(QJsonObject())),
         "", plmn);
+    row("selection untouched", "GetSelectionMode", fn("NetSrv_GetCurPlmn", QJsonObject()), "", plmn);
     row("selection, no device", "GetSelectionMode", QJsonObject(), "", plmn);
     row("network UTRAN", "getNetwork", fn("NetSrv_GetCurPlmn", {{"mode", 0}, {"act", 2}}), "3G", plmn);
     row("network E-UTRAN", "getNetwork", fn("NetSrv_GetCurPlmn", {{"act", 7}}), "UNKNOWN", plmn);
@@ -587,6 +589,8 @@ void TestQueries::sim_data()
     for (const auto &p : pins)
         row(QStringLiteral("PIN state %1").arg(p.state), "GetPinStatus", fn("DevSrv_GetPinStatus", {{"state", p.state}}),
             p.key, pin);
+    row("PIN state untouched", "GetPinStatus", fn("DevSrv_GetPinStatus", QJsonObject()),
+        "IDS_LANG_PIN_NOT_INITIALIZED", pin);
     row("PIN state fails", "GetPinStatus", fn("DevSrv_GetPinStatus", failing({{"state", 1}})), "", pin);
 
     const QStringList sim = calls({"DevSrv_GetSimStatus"});

@@ -82,6 +82,10 @@ private slots:
     // Export
     void exportMatchesGolden_data();
     void exportMatchesGolden();
+    void exportNetworkRowsOnEveryTab_data();
+    void exportNetworkRowsOnEveryTab();
+    void saveToFileReportsItsSuccess_data();
+    void saveToFileReportsItsSuccess();
     void exportIgnoresUnavailableFlag();
     void exportReplacesExistingFile();
     void exportCancelled();
@@ -900,6 +904,8 @@ void tst_TabbedDialog::customisedCaption_data()
 
     QTest::newRow("USIM") << QByteArray("USIM");
     QTest::newRow("other letter case") << QByteArray("usim");
+    // Equal to the configured caption but for the letter case: Refresh still needs it equal.
+    QTest::newRow("configured caption in other letter case") << QByteArray("sim/usim");
 }
 
 void tst_TabbedDialog::customisedCaption()
@@ -1083,6 +1089,62 @@ void tst_TabbedDialog::exportMatchesGolden()
     QCOMPARE(written.contains(text(QStringLiteral("IDS_MAINFRM_RSRP")).toUtf8() + ' '), lte);
     QCOMPARE(written.contains(text(QStringLiteral("IDS_MAINFRM_CS_REGISTRATION")).toUtf8() + ' '), !lte);
     QVERIFY(written.endsWith(text(QStringLiteral("IDS_TAB_DEVICE")).toUtf8() + "\n\n"));
+}
+
+void tst_TabbedDialog::exportNetworkRowsOnEveryTab_data()
+{
+    QTest::addColumn<bool>("lte");
+    QTest::newRow("LTE") << true;
+    QTest::newRow("not LTE") << false;
+}
+
+// The LTE rule of the export goes by item name, on whichever tab lists the item.
+void tst_TabbedDialog::exportNetworkRowsOnEveryTab()
+{
+    QFETCH(bool, lte);
+    const QByteArray last = "<item name=\"Software version\" resourceID=\"IDS_MAINFRM_SOFTWARE_VERSION\"/>";
+    QVERIFY(openDialog(configWith(last, last + "<item name=\"RSRP\" resourceID=\"IDS_MAINFRM_RSRP\"/>"
+                                              "<item name=\"CS network registration\""
+                                              " resourceID=\"IDS_MAINFRM_CS_REGISTRATION\"/>")));
+    m_fixture->siblings().statusBar.lte = lte;
+    const QString file = outPath(QStringLiteral("diagnostics.txt"));
+    const QString complaint = pressSave(file);
+    QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+    QVERIFY(expectSuccessMessage());
+
+    const QStringList lines = QString::fromUtf8(readFileBytes(file)).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), text(QStringLiteral("IDS_TAB_DEVICE")));
+    const QStringList device = lines.mid(0, lines.indexOf(QString()));
+    QVERIFY(device.contains(text(QStringLiteral("IDS_MAINFRM_SOFTWARE_VERSION")) + QStringLiteral(" 3.1.4")));
+    const QString unknown = QLatin1Char(' ') + text(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    QCOMPARE(device.contains(text(QStringLiteral("IDS_MAINFRM_RSRP")) + unknown), lte);
+    QCOMPARE(device.contains(text(QStringLiteral("IDS_MAINFRM_CS_REGISTRATION")) + unknown), !lte);
+}
+
+void tst_TabbedDialog::saveToFileReportsItsSuccess_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("result");
+    QTest::newRow("written") << QStringLiteral("diagnostics.txt") << 0;
+    QTest::newRow("folder missing") << QStringLiteral("missing/diagnostics.txt") << 3;
+}
+
+// Without the Save button: the writer shows the success message itself and leaves a failure
+// for its caller to report.
+void tst_TabbedDialog::saveToFileReportsItsSuccess()
+{
+    QFETCH(QString, name);
+    QFETCH(int, result);
+    QVERIFY(openDialog());
+    QCOMPARE(plugin()->saveToFile(outPath(name)), result);
+    if (result == 0) {
+        QVERIFY(expectSuccessMessage());
+        QCOMPARE(QString::fromUtf8(readFileBytes(outPath(name))).section(QLatin1Char('\n'), 0, 0),
+                 text(QStringLiteral("IDS_TAB_DEVICE")));
+    } else {
+        QCOMPARE(m_messages.size(), 0);
+        QVERIFY(!QFile::exists(outPath(name)));
+    }
 }
 
 void tst_TabbedDialog::exportIgnoresUnavailableFlag()
