@@ -15,4 +15,5 @@ else
 fi
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# A build without its tests fails here instead of passing with "No tests were found".
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
