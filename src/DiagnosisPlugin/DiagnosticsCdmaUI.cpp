@@ -1,6 +1,7 @@
 #include "DiagnosticsCdmaUI.h"
 
 #include "DialogShell.h"
+#include "ValueLabel.h"
 #include "DiagnosticsConfigParse.h"
 #include "DiagnosticsTrace.h"
 #include "DiagnosticsUILogic.h"
@@ -327,7 +328,7 @@ int DiagnosticsCdmaUI::createCdmaLabels()
     for (const QString &key : qAsConst(*m_plistCdma)) {
         ++m_iLabelCount;
         auto *labelName = new QLabel(m_pframeCdmaDiag);
-        auto *labelValue = new QLabel(m_pframeCdmaDiag);
+        auto *labelValue = new ValueLabel(m_pframeCdmaDiag);
         if (!labelName || !labelValue) {
             DIAG_TRACE("%s: %s: %s: labelName is null");
             delete form;

@@ -1,6 +1,7 @@
 #include "DiagnosticsUIPlugin.h"
 
 #include "DialogShell.h"
+#include "ValueLabel.h"
 #include "DiagnosticsCdmaUI.h"
 #include "DiagnosticsTrace.h"
 #include "DiagnosticsUIPluginInspector.h"
@@ -403,6 +404,7 @@ bool DiagnosticsUIPlugin::createWcdmaDialog(QWidget *parent)
     }
     DIAG_TRACE("%s: %s: %s: Creation of dialog is successful");
     m_pdialogDiagnostics->setFixedSize(DialogWidth, DialogHeight);
+    DialogShell::addPageShortcuts(m_pdialogDiagnostics, m_ptabWidgetDiag);
     DialogShell::showFrame(m_pdialogDiagnostics, tr(QStringLiteral("IDS_PLUGIN_NAME")));
     return true;
 }
@@ -567,7 +569,7 @@ int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
         if (!item.show)
             continue;
         auto *nameLabel = new QLabel(page);
-        auto *valueLabel = new QLabel(page);
+        auto *valueLabel = new ValueLabel(page);
         if (!nameLabel || !valueLabel) {
             DIAG_TRACE("%s: %s: %s: tabItemNameLabel is null");
             delete nameLabel;

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QShortcut>
+#include <QTabWidget>
 
 namespace DialogShell {
 
@@ -17,6 +19,31 @@ bool isFromFrame(const QObject *sender, const QWidget *frame)
             return true;
     }
     return false;
+}
+
+void addPageShortcuts(ExtendDialog *frame, QTabWidget *tabs)
+{
+    if (!frame || !tabs)
+        return;
+    const auto turn = [tabs](int step) {
+        const int count = tabs->count();
+        if (count > 1)
+            tabs->setCurrentIndex((tabs->currentIndex() + step + count) % count);
+    };
+    const struct {
+        QKeySequence keys;
+        int step;
+    } shortcuts[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                     {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                     {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                     {QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1},
+                     {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto &shortcut : shortcuts) {
+        auto *keys = new QShortcut(shortcut.keys, frame);
+        keys->setContext(Qt::WindowShortcut);
+        const int step = shortcut.step;
+        QObject::connect(keys, &QShortcut::activated, tabs, [turn, step] { turn(step); });
+    }
 }
 
 void showFrame(ExtendDialog *frame, const QString &title)

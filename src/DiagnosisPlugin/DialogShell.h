@@ -5,6 +5,7 @@
 
 class ExtendDialog;
 class QObject;
+class QTabWidget;
 class QWidget;
 
 // What the tabbed and the CDMA dialog have in common: the object names their widgets are
@@ -38,6 +39,10 @@ inline QString pageObjectName(const QString &tabName)
 // direct call (no sender) counts as the current frame's. A frame of an earlier build that is
 // still open must not act on the current one.
 bool isFromFrame(const QObject *sender, const QWidget *frame);
+
+// Ctrl+Tab / Ctrl+PgDown to the next page and Ctrl+Shift+Tab / Ctrl+PgUp to the previous one,
+// wrapping around, wherever the focus is in the frame (Escape closes it as any dialog).
+void addPageShortcuts(ExtendDialog *frame, QTabWidget *tabs);
 
 // Window-modal on the host's window, titled, shown, centred, deleted once it is closed.
 void showFrame(ExtendDialog *frame, const QString &title);

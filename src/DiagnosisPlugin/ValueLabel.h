@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+// The value label of a row in both dialogs. text() is always the whole value (Refresh, the
+// export and the host read it there); a value that does not fit the label is drawn cut with
+// "…" and given whole in the tooltip. The value can be selected with the mouse and the keyboard
+// and copied.
+class ValueLabel : public QLabel
+{
+    Q_OBJECT
+    // What the label draws: the text, or its cut form ending in "…".
+    Q_PROPERTY(QString displayedText READ displayedText)
+    Q_PROPERTY(bool elided READ isElided)
+
+public:
+    explicit ValueLabel(QWidget *parent);
+
+    QString displayedText() const;
+    bool isElided() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The lines drawn when the text does not fit; empty when it does.
+    QStringList elidedLines() const;
+    void updateToolTip();
+};
