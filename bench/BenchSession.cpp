@@ -46,7 +46,7 @@ bool BenchSession::setUp(const QString &modem)
     QJsonObject hostSection;
     if (haveSimulatorControl()) {
         QString error;
-        if (ZemoSim::isSourceSpec(modem)) {
+        if (ZemoSim::namesLiveSource(modem)) {
             if (!ZemoSim::useSource(modem, &error))
                 return fail(QStringLiteral("cannot use %1: %2").arg(modem, error));
             if (!ZemoSim::waitUntilReady(sourceReadyMs))

@@ -8,8 +8,8 @@
 
 namespace ZemoSim {
 __attribute__((weak)) bool loadProfile(const QString &path, QString *error);
-__attribute__((weak)) bool isSourceSpec(const QString &spec);
-__attribute__((weak)) bool useSource(const QString &spec, QString *error);
+__attribute__((weak)) bool namesLiveSource(const QString &modem);
+__attribute__((weak)) bool useSource(const QString &modem, QString *error);
 __attribute__((weak)) bool waitUntilReady(int timeoutMs);
 __attribute__((weak)) QJsonObject hostSection();
 __attribute__((weak)) void setLatencyMs(int ms);
@@ -20,7 +20,7 @@ __attribute__((weak)) void waitForDeviceThread();
 
 inline bool haveSimulatorControl()
 {
-    return &ZemoSim::loadProfile && &ZemoSim::isSourceSpec && &ZemoSim::useSource && &ZemoSim::waitUntilReady
+    return &ZemoSim::loadProfile && &ZemoSim::namesLiveSource && &ZemoSim::useSource && &ZemoSim::waitUntilReady
         && &ZemoSim::hostSection && &ZemoSim::setLatencyMs && &ZemoSim::calls && &ZemoSim::clearCalls
         && &ZemoSim::waitForDeviceThread;
 }

@@ -438,12 +438,12 @@ int main(int argc, char *argv[])
     const bool simulated = haveSimulatorControl();
 
     if (parser.isSet(scaleOption)) {
-        const QString spec = parser.value(scaleOption);
-        const int colon = spec.lastIndexOf(QLatin1Char(':'));
-        const int rows = spec.mid(colon + 1).toInt(&ok);
+        const QString scale = parser.value(scaleOption);
+        const int colon = scale.lastIndexOf(QLatin1Char(':'));
+        const int rows = scale.mid(colon + 1).toInt(&ok);
         if (colon <= 0 || !ok || rows < 1)
             return fail(QStringLiteral("--scale needs TAB:ROWS"));
-        return runScalePoint(buildDir, modem, spec.left(colon), rows, scaleRuns);
+        return runScalePoint(buildDir, modem, scale.left(colon), rows, scaleRuns);
     }
 
     Goals goals;

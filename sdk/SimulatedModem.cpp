@@ -741,17 +741,17 @@ SourceKinds &sourceKinds()
 }
 
 // "at:/dev/ttyUSB2" -> the "at" factory and "/dev/ttyUSB2"; "modemmanager" -> its factory and "".
-SourceFactory findSourceKind(const QString &spec, QString *argument)
+SourceFactory findSourceKind(const QString &modem, QString *argument)
 {
     SourceKinds &registry = sourceKinds();
     std::lock_guard<std::mutex> lock(registry.mutex);
     for (const auto &kind : registry.kinds) {
-        if (spec == kind.first) {
+        if (modem == kind.first) {
             *argument = QString();
             return kind.second;
         }
-        if (spec.startsWith(kind.first + QLatin1Char(':'))) {
-            *argument = spec.mid(kind.first.size() + 1);
+        if (modem.startsWith(kind.first + QLatin1Char(':'))) {
+            *argument = modem.mid(kind.first.size() + 1);
             return kind.second;
         }
     }
@@ -768,21 +768,21 @@ bool registerSourceKind(const char *kind, SourceFactory factory)
     return true;
 }
 
-bool SimulatedModem::useSource(const QString &spec, QString *error)
+bool SimulatedModem::useSource(const QString &modem, QString *error)
 {
     QString argument;
-    const SourceFactory factory = findSourceKind(spec, &argument);
+    const SourceFactory factory = findSourceKind(modem, &argument);
     const auto refuse = [&](const QString &message) {
         if (error)
             *error = message;
         return false;
     };
     if (!factory)
-        return refuse(QStringLiteral("%1: not a kind of modem source").arg(spec));
+        return refuse(QStringLiteral("%1: not a kind of modem source").arg(modem));
     QString problem;
     std::unique_ptr<ProfileSource> source = factory(argument, &problem);
     if (!source)
-        return refuse(problem.isEmpty() ? QStringLiteral("%1: cannot be used").arg(spec) : problem);
+        return refuse(problem.isEmpty() ? QStringLiteral("%1: cannot be used").arg(modem) : problem);
 
     std::lock_guard<std::mutex> sourceLock(m_sourceMutex);
     if (m_source) {
@@ -1019,13 +1019,13 @@ void fireEventOnDeviceThread(int event, int delayMs)
 void waitForDeviceThread() { SimulatedModem::instance().waitForDeviceThread(); }
 int registeredCallbackCount() { return SimulatedModem::instance().registeredCallbackCount(); }
 
-bool isSourceSpec(const QString &spec)
+bool namesLiveSource(const QString &modem)
 {
     QString argument;
-    return findSourceKind(spec, &argument) != nullptr;
+    return findSourceKind(modem, &argument) != nullptr;
 }
 
-bool useSource(const QString &spec, QString *error) { return SimulatedModem::instance().useSource(spec, error); }
+bool useSource(const QString &modem, QString *error) { return SimulatedModem::instance().useSource(modem, error); }
 void stopSource() { SimulatedModem::instance().stopSource(); }
 QString sourceDescription() { return SimulatedModem::instance().sourceDescription(); }
 bool waitUntilReady(int timeoutMs) { return SimulatedModem::instance().waitUntilReady(timeoutMs); }

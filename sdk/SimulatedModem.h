@@ -95,7 +95,7 @@ public:
     int registeredCallbackCount() const;
 
     // Live sources (ProfileSource.h).
-    bool useSource(const QString &spec, QString *error);
+    bool useSource(const QString &modem, QString *error);
     void stopSource();
     QString sourceDescription() const;
     QJsonObject currentProfile() const;

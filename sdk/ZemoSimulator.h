@@ -85,14 +85,14 @@ ZEMOSIM_EXPORT void waitForDeviceThread();
 ZEMOSIM_EXPORT int registeredCallbackCount();
 
 // Live sources: a real modem keeps the profile current from a thread of the library's own.
-// Whether spec names one ("at:/dev/ttyUSB2", "at:unix:/run/modem.sock", "modemmanager",
-// "modemmanager:1"); anything else is a profile file for loadProfile().
-ZEMOSIM_EXPORT bool isSourceSpec(const QString &spec);
+// Whether the --modem text names one ("at:/dev/ttyUSB2", "at:unix:/run/modem.sock",
+// "modemmanager", "modemmanager:1"); anything else is a profile file for loadProfile().
+ZEMOSIM_EXPORT bool namesLiveSource(const QString &modem);
 // Stops the source in use, empties the modem (every query fails, no latency, no events of the
-// previous modem) and starts the source spec names. False, with the reason, for a spec that
-// names no source or that the source refuses. loadProfile(), reset() and unloading the library
+// previous modem) and starts the source the text names. False, with the reason, for a text
+// that names no source or that the source refuses. loadProfile(), reset() and unloading the library
 // stop the source.
-ZEMOSIM_EXPORT bool useSource(const QString &spec, QString *error = nullptr);
+ZEMOSIM_EXPORT bool useSource(const QString &modem, QString *error = nullptr);
 ZEMOSIM_EXPORT void stopSource();
 // The source in use, for messages ("AT port /dev/ttyUSB2"); empty without one.
 ZEMOSIM_EXPORT QString sourceDescription();

@@ -143,7 +143,7 @@ bool PluginHost::resolveBaseDir()
 bool PluginHost::loadProfile()
 {
     const QString &modem = m_options.modem;
-    if (ZemoSim::isSourceSpec(modem)) {
+    if (ZemoSim::namesLiveSource(modem)) {
         QString error;
         if (!ZemoSim::useSource(modem, &error))
             return fail(HostExit::Failed, QStringLiteral("cannot use the modem %1: %2").arg(modem, error));

@@ -215,7 +215,7 @@ ScriptedSource *tst_LiveSource::startScripted()
 
 void tst_LiveSource::specs_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("modem");
     QTest::addColumn<bool>("live");
     QTest::newRow("bare kind") << "scripted" << true;
     QTest::newRow("kind with argument") << "scripted:/dev/ttyUSB2" << true;
@@ -227,14 +227,14 @@ void tst_LiveSource::specs_data()
 
 void tst_LiveSource::specs()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, modem);
     QFETCH(bool, live);
-    QCOMPARE(ZemoSim::isSourceSpec(spec), live);
+    QCOMPARE(ZemoSim::namesLiveSource(modem), live);
 }
 
 void tst_LiveSource::refusedSources_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("modem");
     QTest::addColumn<bool>("failStart");
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown kind") << "nosuchkind:x" << false << "nosuchkind:x: not a kind of modem source";
@@ -244,13 +244,13 @@ void tst_LiveSource::refusedSources_data()
 
 void tst_LiveSource::refusedSources()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, modem);
     QFETCH(bool, failStart);
     QFETCH(QString, message);
     QString error;
     QVERIFY(ZemoSim::loadProfileData(kState, QStringLiteral("state"), &error));
     g_nextFailsStart = failStart;
-    QVERIFY(!ZemoSim::useSource(spec, &error));
+    QVERIFY(!ZemoSim::useSource(modem, &error));
     QCOMPARE(error, message);
     QVERIFY(ZemoSim::sourceDescription().isEmpty());
     // Nobody waits for a source that is not there.
