@@ -129,11 +129,21 @@ int configLoads()
 
 }
 
+// Where a failing export is to go, and what stands there before.
+struct CdmaFault
+{
+    QString target;
+    QString earlierPath; // an earlier export that must stay as it was
+    rlim_t sizeLimit = 0; // when set, the largest file the export may write
+};
+using CdmaFaultSetup = std::function<void(const QDir &out, CdmaFault &fault)>;
+Q_DECLARE_METATYPE(CdmaFaultSetup)
+
 // A button the user presses in a dialog frame.
 using FrameAction = std::function<void(ExtendDialog *frame)>;
 Q_DECLARE_METATYPE(FrameAction)
 
-class TestCdma : public QObject
+class tst_Cdma : public QObject
 {
     Q_OBJECT
 
@@ -187,7 +197,7 @@ private:
     QList<CommonUtils::Message> m_messages;
 };
 
-void TestCdma::initTestCase()
+void tst_Cdma::initTestCase()
 {
     // The file dialog remembers its last directory in the user's settings; keep ours apart.
     qputenv("XDG_CONFIG_HOME", m_configHome.path().toLocal8Bit());
@@ -202,7 +212,7 @@ void TestCdma::initTestCase()
     QVERIFY(trKey(QStringLiteral("IDS_CARRIERS_NUM_NA")) != trKey(QStringLiteral("IDS_MAINFRM_UNKNOWN")));
 }
 
-void TestCdma::init()
+void tst_Cdma::init()
 {
     ZemoSim::reset();
     QString error;
@@ -219,7 +229,7 @@ void TestCdma::init()
     CommonUtils::SetMessageHandler([this](const CommonUtils::Message &message) { m_messages << message; });
 }
 
-void TestCdma::cleanup()
+void tst_Cdma::cleanup()
 {
     delete m_host; // with the dialogs
     m_host = nullptr;
@@ -235,13 +245,13 @@ void TestCdma::cleanup()
     m_base.reset();
 }
 
-bool TestCdma::useConfig(const QVariantMap &rows, const QVariant &saveButton)
+bool tst_Cdma::useConfig(const QVariantMap &rows, const QVariant &saveButton)
 {
     m_base->writeConfig(configXml(rows, saveButton));
     return QFile::exists(m_base->configPath());
 }
 
-DiagnosticsCdmaUI *TestCdma::show()
+DiagnosticsCdmaUI *tst_Cdma::show()
 {
     DiagnosticsCdmaUI *ui = DiagnosticsCdmaUI::CreateInstance();
     if (!ui || !ui->ShowCdmaDiagWidget(m_host))
@@ -249,13 +259,13 @@ DiagnosticsCdmaUI *TestCdma::show()
     return ui;
 }
 
-ExtendDialog *TestCdma::latestDialog() const
+ExtendDialog *tst_Cdma::latestDialog() const
 {
     const auto dialogs = m_host->findChildren<ExtendDialog *>(DialogShell::objectName(QStringLiteral("dialogCdma")));
     return dialogs.isEmpty() ? nullptr : dialogs.last();
 }
 
-QWidget *TestCdma::mainWidget() const
+QWidget *tst_Cdma::mainWidget() const
 {
     ExtendDialog *dialog = latestDialog();
     return dialog ? dialog->findChild<QWidget *>(DialogShell::objectName(QStringLiteral("widgetCdmaDiagnostic"))) : nullptr;
@@ -263,7 +273,7 @@ QWidget *TestCdma::mainWidget() const
 
 // The rows of the list frame's form, top to bottom, by resource key; each value label must
 // sit beside its name label.
-QStringList TestCdma::shownRows() const
+QStringList tst_Cdma::shownRows() const
 {
     QStringList keys;
     QWidget *main = mainWidget();
@@ -285,28 +295,28 @@ QStringList TestCdma::shownRows() const
     return keys;
 }
 
-QString TestCdma::nameText(const QString &key) const
+QString tst_Cdma::nameText(const QString &key) const
 {
     QWidget *main = mainWidget();
     auto *label = main ? main->findChild<QLabel *>(DialogShell::nameLabelObjectName(key)) : nullptr;
     return label ? label->text() : QStringLiteral("<no label>");
 }
 
-QString TestCdma::valueText(const QString &key) const
+QString tst_Cdma::valueText(const QString &key) const
 {
     QWidget *main = mainWidget();
     auto *label = main ? main->findChild<QLabel *>(DialogShell::valueLabelObjectName(key)) : nullptr;
     return label ? label->text() : QStringLiteral("<no label>");
 }
 
-QPushButton *TestCdma::button(const char *role) const
+QPushButton *tst_Cdma::button(const char *role) const
 {
     QWidget *main = mainWidget();
     return main ? main->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonCdma") + QLatin1String(role)))
                 : nullptr;
 }
 
-void TestCdma::processDeletes()
+void tst_Cdma::processDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
@@ -314,7 +324,7 @@ void TestCdma::processDeletes()
 
 // --- Rows ---
 
-void TestCdma::rows_data()
+void tst_Cdma::rows_data()
 {
     QTest::addColumn<QVariantMap>("settings");
     QTest::addColumn<bool>("noSettingsMap");
@@ -361,7 +371,7 @@ void TestCdma::rows_data()
         << keysWithout({kMeid}) << true;
 }
 
-void TestCdma::rows()
+void tst_Cdma::rows()
 {
     QFETCH(QVariantMap, settings);
     QFETCH(bool, noSettingsMap);
@@ -400,7 +410,7 @@ void TestCdma::rows()
 
 // --- Labels, values, geometry ---
 
-void TestCdma::labels()
+void tst_Cdma::labels()
 {
     QVERIFY(ZemoSim::setFunction(QStringLiteral("DevSrv_GetESN"), {{"esn", "9F3A12C7"}, {"meid", "A1000031F4C2D7"}}));
     QVERIFY(show());
@@ -414,7 +424,7 @@ void TestCdma::labels()
     QVERIFY(nameText(kSimContacts).contains(QLatin1String("UIM")));
 }
 
-void TestCdma::values_data()
+void tst_Cdma::values_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("function"); // empty: the profile as it is
@@ -447,7 +457,7 @@ void TestCdma::values_data()
     QTest::newRow("empty IMSI") << kImsi << "DevSrv_GetImsiInfo" << QJsonObject {{"imsi", ""}} << "IDS_MAINFRM_UNKNOWN";
 }
 
-void TestCdma::values()
+void tst_Cdma::values()
 {
     QFETCH(QString, key);
     QFETCH(QString, function);
@@ -467,7 +477,7 @@ void TestCdma::values()
     QCOMPARE(valueText(key), expected);
 }
 
-void TestCdma::geometry_data()
+void tst_Cdma::geometry_data()
 {
     QTest::addColumn<QVariantMap>("settings");
     QTest::addColumn<int>("rows");
@@ -480,7 +490,7 @@ void TestCdma::geometry_data()
     QTest::newRow("no rows") << rowSettings(QStringLiteral("false")) << 0;
 }
 
-void TestCdma::geometry()
+void tst_Cdma::geometry()
 {
     QFETCH(QVariantMap, settings);
     QFETCH(int, rows);
@@ -514,7 +524,7 @@ void TestCdma::geometry()
     QVERIFY(latestDialog()->testAttribute(Qt::WA_DeleteOnClose));
 }
 
-void TestCdma::saveButton_data()
+void tst_Cdma::saveButton_data()
 {
     QTest::addColumn<QVariant>("setting");
     QTest::addColumn<bool>("present");
@@ -528,7 +538,7 @@ void TestCdma::saveButton_data()
     QTest::newRow("not configured") << QVariant() << false;
 }
 
-void TestCdma::saveButton()
+void tst_Cdma::saveButton()
 {
     QFETCH(QVariant, setting);
     QFETCH(bool, present);
@@ -567,7 +577,7 @@ void TestCdma::saveButton()
 
 // --- Refresh ---
 
-void TestCdma::refreshKeepsRows()
+void tst_Cdma::refreshKeepsRows()
 {
     QVERIFY(show());
     const QStringList rowsBefore = shownRows();
@@ -606,7 +616,7 @@ void TestCdma::refreshKeepsRows()
 
 // --- Lifetime ---
 
-void TestCdma::singleton()
+void tst_Cdma::singleton()
 {
     DiagnosticsCdmaUI *first = DiagnosticsCdmaUI::CreateInstance();
     QVERIFY(first);
@@ -647,7 +657,7 @@ void TestCdma::singleton()
     QVERIFY(!second);
 }
 
-void TestCdma::closing()
+void tst_Cdma::closing()
 {
     DiagnosticsCdmaUI *ui = show();
     QVERIFY(ui);
@@ -677,7 +687,7 @@ void TestCdma::closing()
     QVERIFY(!newer);
 }
 
-void TestCdma::earlierFrameLeavesCurrent_data()
+void tst_Cdma::earlierFrameLeavesCurrent_data()
 {
     QTest::addColumn<FrameAction>("action");
     for (const char *role : {"Cancel", "Refresh", "Save"}) {
@@ -692,7 +702,7 @@ void TestCdma::earlierFrameLeavesCurrent_data()
 
 // Two windows of the one object: the buttons of the earlier window no longer act, and above all
 // not on the current window's labels.
-void TestCdma::earlierFrameLeavesCurrent()
+void tst_Cdma::earlierFrameLeavesCurrent()
 {
     QFETCH(FrameAction, action);
     DiagnosticsCdmaUI *ui = show();
@@ -730,7 +740,7 @@ void TestCdma::earlierFrameLeavesCurrent()
 }
 
 // The host's window deleted with the dialog open: the dialog goes with it, without a close.
-void TestCdma::hostWindowGoesFirst()
+void tst_Cdma::hostWindowGoesFirst()
 {
     DiagnosticsCdmaUI *ui = show();
     QVERIFY(ui);
@@ -752,7 +762,7 @@ void TestCdma::hostWindowGoesFirst()
 
 // --- Export ---
 
-void TestCdma::exportGolden()
+void tst_Cdma::exportGolden()
 {
     DiagnosticsCdmaUI *ui = show();
     QVERIFY(ui);
@@ -780,7 +790,7 @@ void TestCdma::exportGolden()
     QCOMPARE(int(m_messages[0].flags), int(Qt::WindowCloseButtonHint));
 }
 
-void TestCdma::exportWithoutRows()
+void tst_Cdma::exportWithoutRows()
 {
     QVERIFY(useConfig(rowSettings(QStringLiteral("false"))));
     DiagnosticsCdmaUI *ui = show();
@@ -795,7 +805,7 @@ void TestCdma::exportWithoutRows()
     QCOMPARE(m_messages[0].text, trKey(QStringLiteral("IDS_EXPORTSUCCESS_PROMPT")));
 }
 
-void TestCdma::exportReadsDeviceAgain()
+void tst_Cdma::exportReadsDeviceAgain()
 {
     QVERIFY(useConfig(rowSettings(QStringLiteral("false"), {{"IMSI Number", "true"}, {"Voltage(Millivolt)", "true"}})));
     DiagnosticsCdmaUI *ui = show();
@@ -813,7 +823,7 @@ void TestCdma::exportReadsDeviceAgain()
     QCOMPARE(valueText(kVoltage), QStringLiteral("3812"));
 }
 
-void TestCdma::exportRowWithoutLabel()
+void tst_Cdma::exportRowWithoutLabel()
 {
     QVERIFY(useConfig(rowSettings(QStringLiteral("false"), {{"Messages in SIM/USIM", "true"}, {"IMSI Number", "true"}})));
     DiagnosticsCdmaUI *ui = show();
@@ -826,7 +836,7 @@ void TestCdma::exportRowWithoutLabel()
              trKey(kSimMessages) + " 6/50\n\n" + trKey(kImsi) + " 310005123456789\n\n");
 }
 
-void TestCdma::exportThroughSaveButton()
+void tst_Cdma::exportThroughSaveButton()
 {
     QVERIFY(useConfig(rowSettings(QStringLiteral("false"), {{"Carriers", "true"}})));
     QVERIFY(show());
@@ -862,49 +872,52 @@ void TestCdma::exportThroughSaveButton()
     QCOMPARE(m_messages[0].text, trKey(QStringLiteral("IDS_EXPORTSUCCESS_PROMPT")));
 }
 
-void TestCdma::exportFailures_data()
+void tst_Cdma::exportFailures_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<CdmaFaultSetup>("setup");
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("throughFileDialog"); // the file dialog can name this target
 
-    QTest::newRow("target is a directory") << "directory" << 3 << false;
-    QTest::newRow("directory missing") << "missing" << 3 << true;
-    QTest::newRow("write error") << "write" << 13 << true;
+    QTest::newRow("target is a directory") << CdmaFaultSetup([](const QDir &out, CdmaFault &fault) {
+        fault.target = out.filePath(QStringLiteral("dir.txt"));
+        QVERIFY(out.mkdir(QStringLiteral("dir.txt")));
+        fault.earlierPath = fault.target + QStringLiteral("/inside.txt");
+    }) << 3 << false;
+    QTest::newRow("directory missing") << CdmaFaultSetup([](const QDir &out, CdmaFault &fault) {
+        fault.target = out.filePath(QStringLiteral("no-such-dir/cdma.txt"));
+        fault.earlierPath = out.filePath(QStringLiteral("cdma.txt"));
+    }) << 3 << true;
+    QTest::newRow("write error") << CdmaFaultSetup([](const QDir &out, CdmaFault &fault) {
+        fault.target = out.filePath(QStringLiteral("cdma.txt"));
+        fault.earlierPath = fault.target;
+        // Room for the first lines only, so that the failure comes after a successful open.
+        fault.sizeLimit = 64;
+    }) << 13 << true;
 }
 
-void TestCdma::exportFailures()
+void tst_Cdma::exportFailures()
 {
-    QFETCH(QString, kind);
+    QFETCH(CdmaFaultSetup, setup);
     QFETCH(int, result);
     QFETCH(bool, throughFileDialog);
 
     DiagnosticsCdmaUI *ui = show();
     QVERIFY(ui);
     const QByteArray earlier = "an earlier export\n";
-    QString target;
-    QString earlierPath;
-    if (kind == QLatin1String("directory")) {
-        target = m_out->filePath(QStringLiteral("dir.txt"));
-        QVERIFY(QDir(m_out->path()).mkdir(QStringLiteral("dir.txt")));
-        earlierPath = target + QStringLiteral("/inside.txt");
-    } else if (kind == QLatin1String("missing")) {
-        target = m_out->filePath(QStringLiteral("no-such-dir/cdma.txt"));
-        earlierPath = m_out->filePath(QStringLiteral("cdma.txt"));
-    } else {
-        target = m_out->filePath(QStringLiteral("cdma.txt"));
-        earlierPath = target;
-    }
+    CdmaFault fault;
+    setup(QDir(m_out->path()), fault);
+    if (QTest::currentTestFailed())
+        return;
+    const QString target = fault.target;
+    const QString earlierPath = fault.earlierPath;
     QVERIFY(writeFileBytes(earlierPath, earlier));
     const QStringList filesBefore = QDir(m_out->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const bool writeError = kind == QLatin1String("write");
-    if (writeError && !FileSizeLimit(1 << 20).isActive())
+    if (fault.sizeLimit && !FileSizeLimit(1 << 20).isActive())
         QSKIP("the file size limit cannot be lowered here");
-    // Room for the first lines only, so that the failure comes after a successful open. The
-    // limit is held only around the export: it would cut any log file too.
-    auto limited = [writeError] {
-        return writeError ? std::make_unique<FileSizeLimit>(64) : std::unique_ptr<FileSizeLimit>();
+    // The limit is held only around the export: it would cut any log file too.
+    auto limited = [&fault] {
+        return fault.sizeLimit ? std::make_unique<FileSizeLimit>(fault.sizeLimit) : std::unique_ptr<FileSizeLimit>();
     };
 
     TraceCapture trace;
@@ -941,7 +954,7 @@ void TestCdma::exportFailures()
 
 // --- The loaded plug-in ---
 
-void TestCdma::throughLoadedPlugin()
+void tst_Cdma::throughLoadedPlugin()
 {
     const QString profilePath = sourceDir() + QStringLiteral("/profiles/cdma.json");
     QString error;
@@ -1021,5 +1034,5 @@ void TestCdma::throughLoadedPlugin()
     plugin->UnSDKRegisterEvent();
 }
 
-QTEST_MAIN(TestCdma)
+QTEST_MAIN(tst_Cdma)
 #include "tst_cdma.moc"

@@ -20,6 +20,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -85,7 +86,22 @@ QList<QMessageBox *> openMessageBoxes()
 }
 }
 
-class TestHostCore : public QObject
+// Which widget a dialog gets as parent: the host window, a widget inside it, or none.
+using ParentChoice = std::function<QWidget *(QWidget &host, QWidget &corner)>;
+Q_DECLARE_METATYPE(ParentChoice)
+
+// Where a centred dialog ended up, and the check of one row's expectation on it.
+struct Placement
+{
+    QRect frame;
+    QRect available;
+    QRect host;
+    bool hasParent;
+};
+using PlacementCheck = std::function<bool(const Placement &)>;
+Q_DECLARE_METATYPE(PlacementCheck)
+
+class tst_HostCore : public QObject
 {
     Q_OBJECT
 
@@ -127,26 +143,26 @@ private slots:
     void startupContainer();
 };
 
-void TestHostCore::initTestCase()
+void tst_HostCore::initTestCase()
 {
     QCoreApplication::setApplicationVersion(appVersion);
     QVERIFY2(QFile::exists(qmDir + QStringLiteral("/hostcoretest_de.qm")), qPrintable(qmDir));
 }
 
-void TestHostCore::init()
+void tst_HostCore::init()
 {
     Change::removeTranslation();
     CommonUtils::SetMessageHandler({});
 }
 
-void TestHostCore::cleanup()
+void tst_HostCore::cleanup()
 {
     Change::removeTranslation();
     CommonUtils::SetMessageHandler({});
     Startup::DestroyPluginContainer();
 }
 
-void TestHostCore::translate_data()
+void tst_HostCore::translate_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("context");
@@ -164,7 +180,7 @@ void TestHostCore::translate_data()
     QTest::newRow("no catalogue installed") << "" << pluginContext << "IDS_OK" << "";
 }
 
-void TestHostCore::translate()
+void tst_HostCore::translate()
 {
     QFETCH(QString, language);
     QFETCH(QString, context);
@@ -179,7 +195,7 @@ void TestHostCore::translate()
         QVERIFY(text.isEmpty());
 }
 
-void TestHostCore::switchingLanguageReplacesCatalogue()
+void tst_HostCore::switchingLanguageReplacesCatalogue()
 {
     const QString germanName = QString::fromUtf8("Ger\xc3\xa4tediagnose");
 
@@ -201,7 +217,7 @@ void TestHostCore::switchingLanguageReplacesCatalogue()
     QCOMPARE(Change::tr(QStringLiteral("IDS_OK"), pluginContext), QString());
 }
 
-void TestHostCore::unloadableCatalogueKeepsCurrent_data()
+void tst_HostCore::unloadableCatalogueKeepsCurrent_data()
 {
     QTest::addColumn<QString>("dir");
     QTest::addColumn<QString>("catalogName");
@@ -215,7 +231,7 @@ void TestHostCore::unloadableCatalogueKeepsCurrent_data()
     QTest::newRow("file is not a catalogue") << "broken" << catalog << "de";
 }
 
-void TestHostCore::unloadableCatalogueKeepsCurrent()
+void tst_HostCore::unloadableCatalogueKeepsCurrent()
 {
     QFETCH(QString, dir);
     QFETCH(QString, catalogName);
@@ -237,7 +253,7 @@ void TestHostCore::unloadableCatalogueKeepsCurrent()
     QCOMPARE(Change::tr(QStringLiteral("IDS_OK"), pluginContext), QStringLiteral("Bien"));
 }
 
-void TestHostCore::translatorsInstalledByOthers()
+void tst_HostCore::translatorsInstalledByOthers()
 {
     QTranslator translator;
     QVERIFY(translator.load(qmDir + QStringLiteral("/hostcoretest_fr.qm")));
@@ -253,7 +269,7 @@ void TestHostCore::translatorsInstalledByOthers()
     QCOMPARE(Change::tr(QStringLiteral("IDS_ONLY_FR"), pluginContext), QString());
 }
 
-void TestHostCore::settings_data()
+void tst_HostCore::settings_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("group");
@@ -281,7 +297,7 @@ void TestHostCore::settings_data()
                                   << "version" << "version" << "3.0 (build 7)";
 }
 
-void TestHostCore::settings()
+void tst_HostCore::settings()
 {
     QFETCH(QByteArray, ini);
     QFETCH(QString, group);
@@ -295,7 +311,7 @@ void TestHostCore::settings()
     QCOMPARE(CommonUtils::GetSettings(group, key), expected);
 }
 
-void TestHostCore::pluginLibraryPath_data()
+void tst_HostCore::pluginLibraryPath_data()
 {
     QTest::addColumn<QString>("dir");
     QTest::addColumn<QString>("expected");
@@ -306,7 +322,7 @@ void TestHostCore::pluginLibraryPath_data()
     QTest::newRow("root stays root") << "/" << "/";
 }
 
-void TestHostCore::pluginLibraryPath()
+void tst_HostCore::pluginLibraryPath()
 {
     QFETCH(QString, dir);
     QFETCH(QString, expected);
@@ -318,7 +334,7 @@ void TestHostCore::pluginLibraryPath()
     QCOMPARE(stored, expected);
 }
 
-void TestHostCore::messageGoesToHandler()
+void tst_HostCore::messageGoesToHandler()
 {
     QList<CommonUtils::Message> received;
     CommonUtils::SetMessageHandler([&received](const CommonUtils::Message &message) { received.append(message); });
@@ -370,7 +386,7 @@ void TestHostCore::messageGoesToHandler()
     QCOMPARE(received.size(), 1);
 }
 
-void TestHostCore::messageBox_data()
+void tst_HostCore::messageBox_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("shownTexts");
@@ -389,7 +405,7 @@ void TestHostCore::messageBox_data()
         << QStringList{"IDS_OK", "Retry", "Cancel"} << QStringList{"Cancel", "Gut", "Retry"} << "" << 2;
 }
 
-void TestHostCore::messageBox()
+void tst_HostCore::messageBox()
 {
     QFETCH(QStringList, keys);
     QFETCH(QStringList, shownTexts);
@@ -469,33 +485,44 @@ void TestHostCore::messageBox()
     QVERIFY(openMessageBoxes().isEmpty());
 }
 
-void TestHostCore::moveCentre_data()
+void tst_HostCore::moveCentre_data()
 {
-    QTest::addColumn<QString>("parentKind");
+    QTest::addColumn<ParentChoice>("parentOf");
     QTest::addColumn<QRect>("hostGeometry"); // on the available area; negative x/y count from its far edge
     QTest::addColumn<QSize>("dialogSize");
-    QTest::addColumn<QString>("placement");
+    QTest::addColumn<PlacementCheck>("placed");
 
+    const ParentChoice window = [](QWidget &host, QWidget &) { return &host; };
+    const PlacementCheck centred = [](const Placement &p) {
+        return near(p.frame.center(), p.hasParent ? p.host.center() : p.available.center());
+    };
     const QRect middle(40, 30, 600, 400);
-    QTest::newRow("parent is a window") << "window" << middle << QSize(200, 120) << "centred";
-    QTest::newRow("parent inside a window: centred on the window") << "child" << middle << QSize(200, 120)
-                                                                    << "centred";
-    QTest::newRow("no parent: centred on the screen") << "none" << middle << QSize(200, 120) << "centred";
+    QTest::newRow("parent is a window") << window << middle << QSize(200, 120) << centred;
+    QTest::newRow("parent inside a window: centred on the window")
+        << ParentChoice([](QWidget &, QWidget &corner) { return &corner; }) << middle << QSize(200, 120) << centred;
+    QTest::newRow("no parent: centred on the screen")
+        << ParentChoice([](QWidget &, QWidget &) { return static_cast<QWidget *>(nullptr); }) << middle
+        << QSize(200, 120) << centred;
     // A 426-pixel dialog centred on a 360-pixel window at the top edge would begin above it.
     QTest::newRow("parent at the top edge: title bar kept on the screen")
-        << "window" << QRect(0, 0, 560, 360) << QSize(425, 426) << "top edge";
+        << window << QRect(0, 0, 560, 360) << QSize(425, 426) << PlacementCheck([](const Placement &p) {
+               return p.frame.top() == p.available.top() && qAbs(p.frame.center().x() - p.host.center().x()) <= 1;
+           });
     QTest::newRow("parent in the far corner: frame kept on the screen")
-        << "window" << QRect(-100, -80, 560, 360) << QSize(425, 426) << "far corner";
+        << window << QRect(-100, -80, 560, 360) << QSize(425, 426) << PlacementCheck([](const Placement &p) {
+               return p.frame.right() == p.available.right() && p.frame.bottom() == p.available.bottom();
+           });
     QTest::newRow("dialog larger than the screen: its top-left corner on it")
-        << "window" << middle << QSize(3000, 2000) << "top-left corner";
+        << window << middle << QSize(3000, 2000)
+        << PlacementCheck([](const Placement &p) { return p.frame.topLeft() == p.available.topLeft(); });
 }
 
-void TestHostCore::moveCentre()
+void tst_HostCore::moveCentre()
 {
-    QFETCH(QString, parentKind);
+    QFETCH(ParentChoice, parentOf);
     QFETCH(QRect, hostGeometry);
     QFETCH(QSize, dialogSize);
-    QFETCH(QString, placement);
+    QFETCH(PlacementCheck, placed);
 
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QRect hostRect = hostGeometry.translated(available.topLeft());
@@ -510,9 +537,7 @@ void TestHostCore::moveCentre()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
 
-    QWidget *parent = parentKind == QLatin1String("window") ? &host
-        : parentKind == QLatin1String("child")              ? corner
-                                                            : nullptr;
+    QWidget *parent = parentOf(host, *corner);
     QDialog dialog(parent);
     dialog.resize(dialogSize);
     dialog.move(0, 0);
@@ -527,23 +552,12 @@ void TestHostCore::moveCentre()
                               .arg(available.x()).arg(available.y()).arg(available.width()).arg(available.height())
                               .arg(host.frameGeometry().center().x()).arg(host.frameGeometry().center().y());
     QCOMPARE(dialog.size(), dialogSize);
-    if (placement == QLatin1String("centred")) {
-        const QPoint expected = parent ? host.frameGeometry().center() : available.center();
-        QVERIFY2(near(frame.center(), expected), qPrintable(where));
-    } else if (placement == QLatin1String("top edge")) {
-        QVERIFY2(frame.top() == available.top(), qPrintable(where));
-        QVERIFY2(qAbs(frame.center().x() - host.frameGeometry().center().x()) <= 1, qPrintable(where));
-    } else if (placement == QLatin1String("far corner")) {
-        QVERIFY2(frame.right() == available.right() && frame.bottom() == available.bottom(), qPrintable(where));
-    } else {
-        QCOMPARE(placement, QStringLiteral("top-left corner"));
-        QVERIFY2(frame.topLeft() == available.topLeft(), qPrintable(where));
-    }
+    QVERIFY2(placed({frame, available, host.frameGeometry(), parent != nullptr}), qPrintable(where));
     if (frame.width() <= available.width() && frame.height() <= available.height())
         QVERIFY2(available.contains(frame), qPrintable(where));
 }
 
-void TestHostCore::textMetrics()
+void tst_HostCore::textMetrics()
 {
     const QStringList texts{QStringLiteral("W"), QStringLiteral("WW"), QStringLiteral("WWWW Wide text"),
                             QStringLiteral("WWWW Wide text that goes on and on")};
@@ -571,7 +585,7 @@ void TestHostCore::textMetrics()
     QVERIFY(twoLineHeight > singleHeight);
 }
 
-void TestHostCore::closeEmitsOnce_data()
+void tst_HostCore::closeEmitsOnce_data()
 {
     QTest::addColumn<int>("path");
     QTest::addColumn<bool>("deleteOnClose");
@@ -588,7 +602,7 @@ void TestHostCore::closeEmitsOnce_data()
     }
 }
 
-void TestHostCore::closeEmitsOnce()
+void tst_HostCore::closeEmitsOnce()
 {
     QFETCH(int, path);
     QFETCH(bool, deleteOnClose);
@@ -621,7 +635,7 @@ void TestHostCore::closeEmitsOnce()
 
 // close() on a frame that is not shown still closes it (and deletes it with WA_DeleteOnClose);
 // its owner must hear of that.
-void TestHostCore::closeOfHiddenFrameEmits()
+void tst_HostCore::closeOfHiddenFrameEmits()
 {
     QPointer<ExtendDialog> dialog = new ExtendDialog(nullptr, Qt::WindowCloseButtonHint, WidgetTypeDialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -632,13 +646,13 @@ void TestHostCore::closeOfHiddenFrameEmits()
     QVERIFY(dialog.isNull());
 }
 
-void TestHostCore::reshowReArms_data()
+void tst_HostCore::reshowReArms_data()
 {
     QTest::addColumn<int>("path");
     addClosePathRows();
 }
 
-void TestHostCore::reshowReArms()
+void tst_HostCore::reshowReArms()
 {
     QFETCH(int, path);
 
@@ -653,13 +667,13 @@ void TestHostCore::reshowReArms()
     }
 }
 
-void TestHostCore::receiverMayDeleteFrame_data()
+void tst_HostCore::receiverMayDeleteFrame_data()
 {
     QTest::addColumn<int>("path");
     addClosePathRows();
 }
 
-void TestHostCore::receiverMayDeleteFrame()
+void tst_HostCore::receiverMayDeleteFrame()
 {
     QFETCH(int, path);
 
@@ -677,7 +691,7 @@ void TestHostCore::receiverMayDeleteFrame()
     QVERIFY(dialog.isNull());
 }
 
-void TestHostCore::frameContent()
+void tst_HostCore::frameContent()
 {
     ExtendDialog dialog(nullptr, Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint, WidgetTypeDialog);
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -722,7 +736,7 @@ void TestHostCore::frameContent()
     QCOMPARE(dialog.mainWidget(), static_cast<QWidget *>(nullptr));
 }
 
-void TestHostCore::containerLookup()
+void tst_HostCore::containerLookup()
 {
     const QString statusBarId = QStringLiteral("0b6f3c2e-7f41-4c1a-9d55-1f0e6a2b9c10");
     const QString dialupId = QStringLiteral("5d2a8e14-3b7c-4f60-8a91-c4e2d7f05b33");
@@ -763,7 +777,7 @@ void TestHostCore::containerLookup()
     QCOMPARE(container.GetPlugin(dialupId, 0x4011), static_cast<QObject *>(nullptr));
 }
 
-void TestHostCore::startupContainer()
+void tst_HostCore::startupContainer()
 {
     QCOMPARE(Startup::GetPluginContainer(), static_cast<PluginContainer *>(nullptr));
     PluginContainer *created = Startup::CreatePluginContainer();
@@ -781,5 +795,5 @@ void TestHostCore::startupContainer()
     QCOMPARE(Startup::GetPluginContainer(), static_cast<PluginContainer *>(nullptr));
 }
 
-QTEST_MAIN(TestHostCore)
+QTEST_MAIN(tst_HostCore)
 #include "tst_hostcore.moc"

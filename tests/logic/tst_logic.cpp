@@ -16,7 +16,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -48,7 +51,7 @@ void countingHandler(QtMsgType, const QMessageLogContext &, const QString &messa
 
 }
 
-class TestLogic : public QObject
+class tst_Logic : public QObject
 {
     Q_OBJECT
 
@@ -80,7 +83,7 @@ private:
     std::unique_ptr<SimulatedSiblings> m_siblings;
 };
 
-void TestLogic::init()
+void tst_Logic::init()
 {
     ZemoSim::reset();
     m_base = std::make_unique<TempBaseDir>();
@@ -90,7 +93,7 @@ void TestLogic::init()
     m_siblings->registerIn(Startup::CreatePluginContainer());
 }
 
-void TestLogic::cleanup()
+void tst_Logic::cleanup()
 {
     releaseSingletons();
     Startup::DestroyPluginContainer();
@@ -99,7 +102,7 @@ void TestLogic::cleanup()
     ZemoSim::reset();
 }
 
-void TestLogic::referenceCounting()
+void tst_Logic::referenceCounting()
 {
     TraceCapture trace;
     DiagnosticsUILogic *first = DiagnosticsUILogic::GetInstance();
@@ -122,7 +125,7 @@ void TestLogic::referenceCounting()
              2);
 }
 
-void TestLogic::constructionWithoutConfig()
+void tst_Logic::constructionWithoutConfig()
 {
     QVERIFY(QFile::remove(m_base->configPath()));
     TraceCapture trace;
@@ -136,7 +139,7 @@ void TestLogic::constructionWithoutConfig()
     QCOMPARE(logic->GetDeviceType(), QStringLiteral("WCDMA"));
 }
 
-void TestLogic::events_data()
+void tst_Logic::events_data()
 {
     QTest::addColumn<int>("event");
     QTest::addColumn<QJsonObject>("devStatus"); // empty: no entry, the status call fails
@@ -160,7 +163,7 @@ void TestLogic::events_data()
     QTest::newRow("0 unlisted") << 0 << ready << false << 0 << 0 << false;
 }
 
-void TestLogic::events()
+void tst_Logic::events()
 {
     QFETCH(int, event);
     QFETCH(QJsonObject, devStatus);
@@ -194,7 +197,7 @@ void TestLogic::events()
     QCOMPARE(logicTraceCount(lines, QStringLiteral("OnDevEvents"), QStringLiteral("  Exit")), 1);
 }
 
-void TestLogic::eventsWithoutInstance()
+void tst_Logic::eventsWithoutInstance()
 {
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetDevStatus"), {{"status", 3}});
     {
@@ -220,7 +223,7 @@ void TestLogic::eventsWithoutInstance()
     QCOMPARE(logicTraceCount(trace.lines(), QStringLiteral("OnDevEvents"), QStringLiteral("  Exit")), 0);
 }
 
-void TestLogic::deviceType_data()
+void tst_Logic::deviceType_data()
 {
     QTest::addColumn<QJsonObject>("entry"); // empty: no entry
     QTest::addColumn<QString>("expected");
@@ -236,7 +239,7 @@ void TestLogic::deviceType_data()
     QTest::newRow("no device") << QJsonObject() << QString();
 }
 
-void TestLogic::deviceType()
+void tst_Logic::deviceType()
 {
     QFETCH(QJsonObject, entry);
     QFETCH(QString, expected);
@@ -248,25 +251,50 @@ void TestLogic::deviceType()
     QCOMPARE(ZemoSim::calls(), QStringList{QStringLiteral("DevSrv_GetProductType")});
 }
 
-enum StatusBarSetup { Answering, NonZero, Absent, NoInterface, NoContainer };
+// Puts the status bar sibling into the row's state; a plain object stands in for a sibling
+// without the interface.
+using StatusBarSetup = std::function<void(StatusBarSibling &bar, QObject &plain)>;
+Q_DECLARE_METATYPE(StatusBarSetup)
 
-void TestLogic::statusBar_data()
+void tst_Logic::statusBar_data()
 {
-    QTest::addColumn<int>("setup");
+    QTest::addColumn<StatusBarSetup>("setup");
+    QTest::addColumn<bool>("present");
     QTest::addColumn<bool>("lte");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("answering") << int(Answering) << true << QStringLiteral("LTE") << QStringLiteral("Orvane Net");
-    QTest::newRow("answering non-zero") << int(NonZero) << false << QString() << QString();
-    QTest::newRow("absent") << int(Absent) << false << QString() << QString();
-    QTest::newRow("without the interface") << int(NoInterface) << false << QString() << QString();
-    QTest::newRow("no container") << int(NoContainer) << false << QString() << QString();
+    const auto answering = [](StatusBarSibling &bar, int serviceNameResult, int networkTypeResult) {
+        bar.serviceNameResult = serviceNameResult;
+        bar.networkTypeResult = networkTypeResult;
+    };
+    QTest::newRow("answering") << StatusBarSetup([answering](StatusBarSibling &bar, QObject &) {
+        answering(bar, 0, 0);
+    }) << true << true << QStringLiteral("LTE") << QStringLiteral("Orvane Net");
+    QTest::newRow("answering non-zero") << StatusBarSetup([answering](StatusBarSibling &bar, QObject &) {
+        answering(bar, 2, 1);
+        bar.lte = false;
+    }) << true << false << QString() << QString();
+    QTest::newRow("absent") << StatusBarSetup([answering](StatusBarSibling &bar, QObject &) {
+        answering(bar, 2, 1);
+        Startup::GetPluginContainer()->UnregisterPlugin(QLatin1String(SiblingPlugin::StatusBarId),
+                                                        SiblingPlugin::StatusBarCode);
+    }) << false << false << QString() << QString();
+    QTest::newRow("without the interface") << StatusBarSetup([answering](StatusBarSibling &bar, QObject &plain) {
+        answering(bar, 2, 1);
+        Startup::GetPluginContainer()->RegisterPlugin(QLatin1String(SiblingPlugin::StatusBarId),
+                                                      SiblingPlugin::StatusBarCode, &plain);
+    }) << false << false << QString() << QString();
+    QTest::newRow("no container") << StatusBarSetup([answering](StatusBarSibling &bar, QObject &) {
+        answering(bar, 2, 1);
+        Startup::DestroyPluginContainer();
+    }) << false << false << QString() << QString();
 }
 
-void TestLogic::statusBar()
+void tst_Logic::statusBar()
 {
-    QFETCH(int, setup);
+    QFETCH(StatusBarSetup, setup);
+    QFETCH(bool, present);
     QFETCH(bool, lte);
     QFETCH(QString, type);
     QFETCH(QString, name);
@@ -276,22 +304,11 @@ void TestLogic::statusBar()
     bar.serviceName = QStringLiteral("Orvane Net");
     bar.networkType = QStringLiteral("LTE");
     bar.lte = true;
-    bar.serviceNameResult = setup == Answering ? 0 : 2;
-    bar.networkTypeResult = setup == Answering ? 0 : 1;
-    if (setup == NonZero)
-        bar.lte = false;
     QObject plain;
-    PluginContainer *container = Startup::GetPluginContainer();
-    if (setup == Absent)
-        container->UnregisterPlugin(QLatin1String(SiblingPlugin::StatusBarId), SiblingPlugin::StatusBarCode);
-    if (setup == NoInterface)
-        container->RegisterPlugin(QLatin1String(SiblingPlugin::StatusBarId), SiblingPlugin::StatusBarCode, &plain);
-    if (setup == NoContainer)
-        Startup::DestroyPluginContainer();
+    setup(bar, plain);
 
     DiagnosticsUILogic *logic = DiagnosticsUILogic::GetInstance();
     ZemoSim::clearCalls();
-    const bool present = setup == Answering || setup == NonZero;
     QCOMPARE(logic->getStatusBarInstance() != nullptr, present);
     QCOMPARE(logic->isLTENetwork(), lte);
     QCOMPARE(bar.lteQueries, present ? 1 : 0);
@@ -300,7 +317,7 @@ void TestLogic::statusBar()
     QVERIFY(ZemoSim::calls().isEmpty());
 }
 
-void TestLogic::profileName_data()
+void tst_Logic::profileName_data()
 {
     QTest::addColumn<bool>("dialupPresent");
     QTest::addColumn<QString>("sibling");
@@ -312,7 +329,7 @@ void TestLogic::profileName_data()
     QTest::newRow("absent") << false << QStringLiteral("Internet") << QString();
 }
 
-void TestLogic::profileName()
+void tst_Logic::profileName()
 {
     QFETCH(bool, dialupPresent);
     QFETCH(QString, sibling);
@@ -328,7 +345,7 @@ void TestLogic::profileName()
 }
 
 // The lookup lines name the function that asked for the sibling, not a shared helper.
-void TestLogic::siblingLookupTrace_data()
+void tst_Logic::siblingLookupTrace_data()
 {
     QTest::addColumn<QString>("function");
     QTest::addColumn<int>("present"); // siblings registered
@@ -345,7 +362,7 @@ void TestLogic::siblingLookupTrace_data()
         << QStringLiteral("GetAPN") << (all & ~SimulatedSiblings::ConnectionSettings) << 1 << 0;
 }
 
-void TestLogic::siblingLookupTrace()
+void tst_Logic::siblingLookupTrace()
 {
     QFETCH(QString, function);
     QFETCH(int, present);
@@ -368,7 +385,7 @@ void TestLogic::siblingLookupTrace()
     QCOMPARE(logicTraceCount(lines, function, QStringLiteral("get plugin success")), pluginLines);
 }
 
-void TestLogic::registration_data()
+void tst_Logic::registration_data()
 {
     QTest::addColumn<long>("mgrResult");
     QTest::addColumn<long>("initResult");
@@ -379,7 +396,7 @@ void TestLogic::registration_data()
     QTest::newRow("both fail") << 3L << 3L;
 }
 
-void TestLogic::registration()
+void tst_Logic::registration()
 {
     QFETCH(long, mgrResult);
     QFETCH(long, initResult);
@@ -413,7 +430,7 @@ void TestLogic::registration()
     QCOMPARE(availableSpy.count(), (mgrResult ? 0 : 1) + (initResult ? 0 : 1));
 }
 
-void TestLogic::unregistration_data()
+void tst_Logic::unregistration_data()
 {
     QTest::addColumn<long>("initResult");
     QTest::addColumn<long>("mgrResult");
@@ -423,7 +440,7 @@ void TestLogic::unregistration_data()
     QTest::newRow("mgr fails") << 0L << 4L;
 }
 
-void TestLogic::unregistration()
+void tst_Logic::unregistration()
 {
     QFETCH(long, initResult);
     QFETCH(long, mgrResult);
@@ -458,7 +475,7 @@ void TestLogic::unregistration()
 
 // The library may call back on its own thread while the GUI thread deletes the singleton:
 // a callback must never reach an object that is being deleted (checked by the sanitizer build).
-void TestLogic::callbackWhileDestroying()
+void tst_Logic::callbackWhileDestroying()
 {
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetDevStatus"), {{"status", 3}});
     DiagnosticsUILogic::GetInstance()->RegisterWithDevice();
@@ -496,5 +513,5 @@ void TestLogic::callbackWhileDestroying()
     QVERIFY2(nullInstanceLines > 0, "no event arrived between two objects");
 }
 
-QTEST_MAIN(TestLogic)
+QTEST_MAIN(tst_Logic)
 #include "tst_logic.moc"

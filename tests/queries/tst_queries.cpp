@@ -157,7 +157,7 @@ const QString kProductType = QStringLiteral("DevSrv_GetProductType");
 
 }
 
-class TestQueries : public QObject
+class tst_Queries : public QObject
 {
     Q_OBJECT
 
@@ -199,7 +199,7 @@ private:
     Logic *m_logic = nullptr;
 };
 
-void TestQueries::init()
+void tst_Queries::init()
 {
     ZemoSim::reset();
     m_base = std::make_unique<TempBaseDir>();
@@ -212,7 +212,7 @@ void TestQueries::init()
     ZemoSim::clearCalls();
 }
 
-void TestQueries::cleanup()
+void tst_Queries::cleanup()
 {
     // Deleting takes one give-back more than there were references; extra ones do nothing.
     for (int i = 0; i < 4; ++i)
@@ -226,7 +226,7 @@ void TestQueries::cleanup()
     ZemoSim::reset();
 }
 
-void TestQueries::addColumns()
+void tst_Queries::addColumns()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QJsonObject>("modem");
@@ -235,7 +235,7 @@ void TestQueries::addColumns()
     QTest::addColumn<QStringList>("expectedCalls");
 }
 
-void TestQueries::runRow()
+void tst_Queries::runRow()
 {
     QFETCH(QString, query);
     QFETCH(QJsonObject, modem);
@@ -250,7 +250,7 @@ void TestQueries::runRow()
     QCOMPARE(ZemoSim::calls(), expectedCalls);
 }
 
-void TestQueries::identity_data()
+void tst_Queries::identity_data()
 {
     addColumns();
     const QStringList port = calls({"DevSrv_GetPortInfo(2)"});
@@ -313,7 +313,7 @@ void TestQueries::identity_data()
         calls({"DevSrv_GetNumberOfCarrier"}));
 }
 
-void TestQueries::radio_data()
+void tst_Queries::radio_data()
 {
     addColumns();
     const QStringList rssi = calls({"NetSrv_GetRowRSSI"});
@@ -342,7 +342,7 @@ void TestQueries::radio_data()
         calls({"NetSrv_GetLteScInfo"}));
 }
 
-void TestQueries::rssi_data()
+void tst_Queries::rssi_data()
 {
     addColumns();
     struct Level
@@ -390,7 +390,7 @@ void TestQueries::rssi_data()
         kUnknown, calls({"NetSrv_GetRowRSSI"}));
 }
 
-void TestQueries::location_data()
+void tst_Queries::location_data()
 {
     addColumns();
     const QJsonObject reg2{{"mode", 2}, {"status", 1}, {"lac", "00aF"}, {"ci", "0A1b2C3d"}};
@@ -447,7 +447,7 @@ void TestQueries::location_data()
         {{"lte", true}, {"siblings", QJsonArray{"dialup", "connectionSettings"}}});
 }
 
-void TestQueries::registration_data()
+void tst_Queries::registration_data()
 {
     addColumns();
     struct
@@ -497,7 +497,7 @@ void TestQueries::registration_data()
     row("network fails", "getNetwork", fn("NetSrv_GetCurPlmn", failing({{"act", 2}})), "", plmn);
 }
 
-void TestQueries::addresses_data()
+void tst_Queries::addresses_data()
 {
     addColumns();
     const QJsonObject internet{{"profileName", "Internet"}};
@@ -534,7 +534,7 @@ void TestQueries::addresses_data()
     }
 }
 
-void TestQueries::sim_data()
+void tst_Queries::sim_data()
 {
     addColumns();
     row("IMSI", "GetIMSINumber", fn("DevSrv_GetImsiInfo", {{"imsi", "460001234567890"}}), "460001234567890",
@@ -602,7 +602,7 @@ void TestQueries::sim_data()
     row("SIM fails", "GetSimStatus", fn("DevSrv_GetSimStatus", failing({{"state", 240}})), "", sim);
 }
 
-void TestQueries::storage_data()
+void tst_Queries::storage_data()
 {
     addColumns();
     row("contacts in SIM", "GetContactCountinSim", fn("PBSrv_PBGetMemAbility", {{"used", 10}, {"total", 250}}),
@@ -635,7 +635,7 @@ void TestQueries::storage_data()
 }
 
 // The simulated device writes a text longer than its field cut to the field, without NUL.
-void TestQueries::longTexts_data()
+void tst_Queries::longTexts_data()
 {
     addColumns();
     struct
@@ -681,14 +681,14 @@ void TestQueries::longTexts_data()
         calls({"NetSrv_GetIPAddress(\"\", \"\", 64)"}));
 }
 
-void TestQueries::softwareVersion()
+void tst_Queries::softwareVersion()
 {
     m_base->writeSettings("[version]\nversion=21.005.11.00.03\n");
     QCOMPARE(m_logic->GetSoftwareVersion(), QStringLiteral("21.005.11.00.03"));
     QVERIFY(ZemoSim::calls().isEmpty());
 }
 
-void TestQueries::apn_data()
+void tst_Queries::apn_data()
 {
     QTest::addColumn<int>("siblings");
     QTest::addColumn<QString>("profileName");
@@ -710,7 +710,7 @@ void TestQueries::apn_data()
     QTest::newRow("empty APN") << all << internet << QString() << 0 << QString() << true;
 }
 
-void TestQueries::apn()
+void tst_Queries::apn()
 {
     QFETCH(int, siblings);
     QFETCH(QString, profileName);
@@ -731,7 +731,7 @@ void TestQueries::apn()
     QVERIFY(ZemoSim::calls().isEmpty());
 }
 
-void TestQueries::traceLines_data()
+void tst_Queries::traceLines_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QJsonObject>("modem");
@@ -818,7 +818,7 @@ void TestQueries::traceLines_data()
          "GetIPAddress", " ZEMO_NetSrv_GetIPAddress(10.1.1.1) returned 0:");
 }
 
-void TestQueries::traceLines()
+void tst_Queries::traceLines()
 {
     QFETCH(QString, query);
     QFETCH(QJsonObject, modem);
@@ -834,5 +834,5 @@ void TestQueries::traceLines()
     QVERIFY2(logicTraceCount(lines, function, rest, prefix) == 1, qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
-QTEST_MAIN(TestQueries)
+QTEST_MAIN(tst_Queries)
 #include "tst_queries.moc"

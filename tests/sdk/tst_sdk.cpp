@@ -236,7 +236,7 @@ bool luhnValid(const QString &digits)
 
 } // namespace
 
-class TstSdk : public QObject
+class tst_Sdk : public QObject
 {
     Q_OBJECT
 
@@ -278,7 +278,7 @@ private:
     void loadFixture();
 };
 
-void TstSdk::init()
+void tst_Sdk::init()
 {
     ZemoSim::reset();
     std::lock_guard<std::mutex> lock(g_deliveryMutex);
@@ -286,18 +286,18 @@ void TstSdk::init()
     g_statusInCallback = -1;
 }
 
-void TstSdk::cleanup()
+void tst_Sdk::cleanup()
 {
     ZemoSim::reset();
 }
 
-void TstSdk::loadFixture()
+void tst_Sdk::loadFixture()
 {
     QString error;
     QVERIFY2(ZemoSim::loadProfile(QFINDTESTDATA("data/modem.json"), &error), qPrintable(error));
 }
 
-void TstSdk::profileAnswersEveryOutput()
+void tst_Sdk::profileAnswersEveryOutput()
 {
     loadFixture();
 
@@ -442,7 +442,7 @@ void TstSdk::profileAnswersEveryOutput()
     QCOMPARE(host.value("siblings").toArray(), QJsonArray({"dialup"}));
 }
 
-void TstSdk::refusesMalformedProfile_data()
+void tst_Sdk::refusesMalformedProfile_data()
 {
     QTest::addColumn<QByteArray>("profile");
     QTest::addColumn<QString>("message");
@@ -485,7 +485,7 @@ void TstSdk::refusesMalformedProfile_data()
         << "NetSrv_GetPrlVer.prl: expected a string";
 }
 
-void TstSdk::refusesMalformedProfile()
+void tst_Sdk::refusesMalformedProfile()
 {
     QFETCH(QByteArray, profile);
     QFETCH(QString, message);
@@ -508,7 +508,7 @@ void TstSdk::refusesMalformedProfile()
     QVERIFY(deliveries().empty());
 }
 
-void TstSdk::shippedWcdmaProfileLoads()
+void tst_Sdk::shippedWcdmaProfileLoads()
 {
     const QString path = QStringLiteral(DIAG_TEST_SOURCE_DIR "/profiles/wcdma.json");
     QString error;
@@ -557,14 +557,14 @@ void TstSdk::shippedWcdmaProfileLoads()
     QVERIFY2(error.startsWith(path + ".missing: "), qPrintable(error));
 }
 
-void TstSdk::absentKeyFailsWithoutWriting_data()
+void tst_Sdk::absentKeyFailsWithoutWriting_data()
 {
     QTest::addColumn<int>("probe");
     for (int i = 0; i < int(std::size(kProbes)); ++i)
         QTest::newRow(kProbes[i].key) << i;
 }
 
-void TstSdk::absentKeyFailsWithoutWriting()
+void tst_Sdk::absentKeyFailsWithoutWriting()
 {
     QFETCH(int, probe);
     Buffer buffer;
@@ -572,12 +572,12 @@ void TstSdk::absentKeyFailsWithoutWriting()
     QCOMPARE(buffer.firstWritten(), -1);
 }
 
-void TstSdk::failingResultStillWrites_data()
+void tst_Sdk::failingResultStillWrites_data()
 {
     absentKeyFailsWithoutWriting_data();
 }
 
-void TstSdk::failingResultStillWrites()
+void tst_Sdk::failingResultStillWrites()
 {
     QFETCH(int, probe);
     const Probe &p = kProbes[probe];
@@ -589,7 +589,7 @@ void TstSdk::failingResultStillWrites()
     QVERIFY(buffer.firstWritten() >= 0);
 }
 
-void TstSdk::textLongerThanFieldIsCut_data()
+void tst_Sdk::textLongerThanFieldIsCut_data()
 {
     QTest::addColumn<int>("probe");
     for (int i = 0; i < int(std::size(kProbes)); ++i) {
@@ -598,7 +598,7 @@ void TstSdk::textLongerThanFieldIsCut_data()
     }
 }
 
-void TstSdk::textLongerThanFieldIsCut()
+void tst_Sdk::textLongerThanFieldIsCut()
 {
     QFETCH(int, probe);
     const Probe &p = kProbes[probe];
@@ -624,7 +624,7 @@ void TstSdk::textLongerThanFieldIsCut()
     QCOMPARE(fitting.firstWritten(end), -1);
 }
 
-void TstSdk::controlFunctionsEditEntries()
+void tst_Sdk::controlFunctionsEditEntries()
 {
     QString error;
     QVERIFY(!ZemoSim::setFunction("DevSrv_GetIMEI", json(R"({"imei": "1"})"), &error));
@@ -651,7 +651,7 @@ void TstSdk::controlFunctionsEditEntries()
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 1L);
 }
 
-void TstSdk::reportModeGatesLocation_data()
+void tst_Sdk::reportModeGatesLocation_data()
 {
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("other");
@@ -669,7 +669,7 @@ void TstSdk::reportModeGatesLocation_data()
                         << reinterpret_cast<void *>(ZEMO_NetSrv_GetCSRegState);
 }
 
-void TstSdk::reportModeGatesLocation()
+void tst_Sdk::reportModeGatesLocation()
 {
     using Get = ZEMO_RESULT (*)(ZEMO_REG_STATE *);
     using Set = ZEMO_RESULT (*)(int);
@@ -714,7 +714,7 @@ void TstSdk::reportModeGatesLocation()
     QCOMPARE(still.as<ZEMO_REG_STATE>()->iReportMode, 2);
 }
 
-void TstSdk::smscLengthAndCapacity_data()
+void tst_Sdk::smscLengthAndCapacity_data()
 {
     QTest::addColumn<QByteArray>("entry");
     QTest::addColumn<int>("capacity");
@@ -740,7 +740,7 @@ void TstSdk::smscLengthAndCapacity_data()
                                         << QString("012345678901234567890123456789012345678901234567890123456789");
 }
 
-void TstSdk::smscLengthAndCapacity()
+void tst_Sdk::smscLengthAndCapacity()
 {
     QFETCH(QByteArray, entry);
     QFETCH(int, capacity);
@@ -763,7 +763,7 @@ void TstSdk::smscLengthAndCapacity()
     QCOMPARE(buffer.firstWritten(2 * (written.size() + 1)), -1);
 }
 
-void TstSdk::callLogRecordsValueArguments()
+void tst_Sdk::callLogRecordsValueArguments()
 {
     loadFixture();
     char text[ZEMO_ADDRESS_BUFFER_SIZE];
@@ -809,7 +809,7 @@ void TstSdk::callLogRecordsValueArguments()
     QCOMPARE(ZemoSim::calls(), QStringList{"DevSrv_GetDevStatus"});
 }
 
-void TstSdk::callLogIsThreadSafe()
+void tst_Sdk::callLogIsThreadSafe()
 {
     const int perThread = 300;
     std::vector<std::thread> threads;
@@ -828,7 +828,7 @@ void TstSdk::callLogIsThreadSafe()
         QCOMPARE(calls.count(QStringLiteral("PBSrv_GetSize(%1)").arg(t)), perThread);
 }
 
-void TstSdk::eventsReachCallbacksOfTheirKind_data()
+void tst_Sdk::eventsReachCallbacksOfTheirKind_data()
 {
     QTest::addColumn<int>("event");
     QTest::addColumn<char>("kind");
@@ -840,7 +840,7 @@ void TstSdk::eventsReachCallbacksOfTheirKind_data()
     QTest::newRow("6001 other") << 6001 << 'M';
 }
 
-void TstSdk::eventsReachCallbacksOfTheirKind()
+void tst_Sdk::eventsReachCallbacksOfTheirKind()
 {
     QFETCH(int, event);
     QFETCH(char, kind);
@@ -865,7 +865,7 @@ void TstSdk::eventsReachCallbacksOfTheirKind()
     QVERIFY(seen[1].thread != std::this_thread::get_id());
 }
 
-void TstSdk::callbackRegistration()
+void tst_Sdk::callbackRegistration()
 {
     // Without a key the (un)registrations succeed, with a failing result they change nothing.
     QCOMPARE(ZEMO_DevSrv_RegisterDevInitEventCallback(devInitCallback), 0L);
@@ -884,7 +884,7 @@ void TstSdk::callbackRegistration()
     QCOMPARE(ZemoSim::registeredCallbackCount(), 0);
 }
 
-void TstSdk::deviceThreadDeliversInDueOrder()
+void tst_Sdk::deviceThreadDeliversInDueOrder()
 {
     QVERIFY(ZemoSim::setFunction("DevSrv_GetDevStatus", json(R"({"status": 3})")));
     QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(devMgrCallback), 0L);
@@ -902,7 +902,7 @@ void TstSdk::deviceThreadDeliversInDueOrder()
     QCOMPARE(g_statusInCallback, 3);           // the callback could ask the device
 }
 
-void TstSdk::unregistrationWaitsForCallbackInFlight()
+void tst_Sdk::unregistrationWaitsForCallbackInFlight()
 {
     QVERIFY(ZemoSim::setFunction("DevSrv_GetDevStatus", json(R"({"status": 3})")));
     g_blockingFinished = false;
@@ -929,7 +929,7 @@ void TstSdk::unregistrationWaitsForCallbackInFlight()
     QCOMPARE(ZemoSim::fireEvent(6000), 0);
 }
 
-void TstSdk::profileEventsStartAtRegistration()
+void tst_Sdk::profileEventsStartAtRegistration()
 {
     QVERIFY(ZemoSim::loadProfileData(R"({"DevSrv_GetDevStatus": {"status": 3},
         "events": [{"afterMs": 60, "event": 6014}, {"afterMs": 0, "event": 6000}]})", "events.json"));
@@ -955,7 +955,7 @@ void TstSdk::profileEventsStartAtRegistration()
     QCOMPARE(int(deliveries().size()), 2);
 }
 
-void TstSdk::resetDropsPendingEvents()
+void tst_Sdk::resetDropsPendingEvents()
 {
     QVERIFY(ZemoSim::loadProfileData(R"({"events": [{"afterMs": 30, "event": 6000}]})", "events.json"));
     QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(devMgrCallback), 0L);
@@ -967,7 +967,7 @@ void TstSdk::resetDropsPendingEvents()
     QVERIFY(deliveries().empty());
 }
 
-void TstSdk::latencyDelaysDeviceCallsOnly()
+void tst_Sdk::latencyDelaysDeviceCallsOnly()
 {
     QVERIFY(ZemoSim::loadProfileData(R"({"latencyMs": 40, "DevSrv_GetImeiInfo": {"imei": "1"}})", "slow.json"));
     QCOMPARE(ZemoSim::latencyMs(), 40);
@@ -993,5 +993,5 @@ void TstSdk::latencyDelaysDeviceCallsOnly()
     QVERIFY(timer.elapsed() < 40);
 }
 
-QTEST_GUILESS_MAIN(TstSdk)
+QTEST_GUILESS_MAIN(tst_Sdk)
 #include "tst_sdk.moc"

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -186,7 +187,22 @@ private:
     QString m_dir;
 };
 
+const char kEarlierExport[] = "an earlier export\n";
+
 }
+
+// What a failing export's set-up leaves behind: the name to choose and what has to live while
+// the export runs; skip says why the row cannot run here.
+struct ExportFault
+{
+    QString file;
+    bool earlierFile = true; // an earlier export sits at file and must stay as it was
+    std::vector<std::shared_ptr<void>> held;
+    std::unique_ptr<FileSizeLimit> sizeLimit; // lifted right after the export
+    QString skip;
+};
+using ExportFaultSetup = std::function<void(const QString &folder, ExportFault &fault)>;
+Q_DECLARE_METATYPE(ExportFaultSetup)
 
 QByteArray tst_TabbedDialog::configWith(const QByteArray &from, const QByteArray &to)
 {
@@ -1184,56 +1200,48 @@ void tst_TabbedDialog::exportCancelled()
 
 void tst_TabbedDialog::exportFailure_data()
 {
-    QTest::addColumn<QString>("situation");
+    QTest::addColumn<ExportFaultSetup>("setup");
     QTest::addColumn<QString>("traceLine");
 
-    QTest::newRow("folder missing") << "missing" << "Error in opening file";
-    QTest::newRow("read-only folder and file") << "read-only" << "Error in opening file";
-    QTest::newRow("no inode left") << "no-inode" << "Error in opening file";
-    QTest::newRow("file size limit") << "size-limit" << "Error in writing file";
-    QTest::newRow("full filesystem") << "full" << "Error in writing file";
-}
-
-void tst_TabbedDialog::exportFailure()
-{
-    QFETCH(QString, situation);
-    QFETCH(QString, traceLine);
-    const bool root = geteuid() == 0;
-    QVERIFY(openDialog());
-
-    const QByteArray earlier("an earlier export\n");
-    QString folder = outPath(QStringLiteral("target"));
-    QString file = folder + QStringLiteral("/diagnostics.txt");
-    QVERIFY(QDir().mkpath(folder));
-    std::unique_ptr<TmpfsMount> mount;
-    std::unique_ptr<ReadOnlyFolder> readOnly;
-    std::unique_ptr<FileSizeLimit> sizeLimit;
-
-    if (situation == QLatin1String("missing")) {
-        file = outPath(QStringLiteral("missing/diagnostics.txt"));
-    } else if (situation == QLatin1String("read-only")) {
-        if (root)
-            QSKIP("root writes into read-only folders");
-        QVERIFY(writeFileBytes(file, earlier));
+    const QByteArray earlier = kEarlierExport;
+    QTest::newRow("folder missing") << ExportFaultSetup([](const QString &folder, ExportFault &fault) {
+        fault.file = folder + QStringLiteral("/missing/diagnostics.txt");
+        fault.earlierFile = false;
+    }) << "Error in opening file";
+    QTest::newRow("read-only folder and file") << ExportFaultSetup([earlier](const QString &folder, ExportFault &fault) {
+        if (geteuid() == 0) {
+            fault.skip = QStringLiteral("root writes into read-only folders");
+            return;
+        }
+        QVERIFY(writeFileBytes(fault.file, earlier));
         // A writable file would be written in place where no temporary file can be made.
-        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
-        readOnly.reset(new ReadOnlyFolder(folder));
-    } else if (situation == QLatin1String("no-inode")) {
+        QVERIFY(QFile::setPermissions(fault.file, QFileDevice::ReadOwner));
+        fault.held.push_back(std::make_shared<ReadOnlyFolder>(folder));
+    }) << "Error in opening file";
+    QTest::newRow("no inode left") << ExportFaultSetup([earlier](const QString &folder, ExportFault &fault) {
         // Room for the folder and the earlier file only: no temporary file can be made.
-        mount.reset(new TmpfsMount(folder, "size=64k,nr_inodes=2"));
-        if (!mount->mounted())
-            QSKIP("mounting a small tmpfs needs root");
-        QVERIFY(writeFileBytes(file, earlier));
+        auto mount = std::make_shared<TmpfsMount>(folder, "size=64k,nr_inodes=2");
+        if (!mount->mounted()) {
+            fault.skip = QStringLiteral("mounting a small tmpfs needs root");
+            return;
+        }
+        fault.held.push_back(mount);
+        QVERIFY(writeFileBytes(fault.file, earlier));
         QVERIFY(!writeFileBytes(folder + QStringLiteral("/probe"), "x"));
-    } else if (situation == QLatin1String("size-limit")) {
-        QVERIFY(writeFileBytes(file, earlier));
-        sizeLimit.reset(new FileSizeLimit(256));
-        QVERIFY(sizeLimit->isActive());
-    } else if (situation == QLatin1String("full")) {
-        mount.reset(new TmpfsMount(folder, "size=16k"));
-        if (!mount->mounted())
-            QSKIP("mounting a small tmpfs needs root");
-        QVERIFY(writeFileBytes(file, earlier));
+    }) << "Error in opening file";
+    QTest::newRow("file size limit") << ExportFaultSetup([earlier](const QString &, ExportFault &fault) {
+        QVERIFY(writeFileBytes(fault.file, earlier));
+        fault.sizeLimit = std::make_unique<FileSizeLimit>(256);
+        QVERIFY(fault.sizeLimit->isActive());
+    }) << "Error in writing file";
+    QTest::newRow("full filesystem") << ExportFaultSetup([earlier](const QString &folder, ExportFault &fault) {
+        auto mount = std::make_shared<TmpfsMount>(folder, "size=16k");
+        if (!mount->mounted()) {
+            fault.skip = QStringLiteral("mounting a small tmpfs needs root");
+            return;
+        }
+        fault.held.push_back(mount);
+        QVERIFY(writeFileBytes(fault.file, earlier));
         // Fill what is left.
         QFile filler(folder + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly));
@@ -1241,20 +1249,37 @@ void tst_TabbedDialog::exportFailure()
         while (filler.write(block) == block.size() && filler.flush()) {
         }
         filler.close();
-    }
+    }) << "Error in writing file";
+}
+
+void tst_TabbedDialog::exportFailure()
+{
+    QFETCH(ExportFaultSetup, setup);
+    QFETCH(QString, traceLine);
+    QVERIFY(openDialog());
+
+    const QString folder = outPath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(folder));
+    ExportFault fault;
+    fault.file = folder + QStringLiteral("/diagnostics.txt");
+    setup(folder, fault);
+    if (QTest::currentTestFailed())
+        return;
+    if (!fault.skip.isEmpty())
+        QSKIP(qPrintable(fault.skip));
 
     TraceCapture trace;
     const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    const QString complaint = pressSave(file);
-    sizeLimit.reset();
+    const QString complaint = pressSave(fault.file);
+    fault.sizeLimit.reset();
     QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
     QVERIFY(expectFailureMessage());
     QCOMPARE(trace.matching(traceLine).size(), 1);
     QVERIFY(trace.matching(QStringLiteral("file writing success")).isEmpty());
-    if (situation == QLatin1String("missing")) {
-        QVERIFY(!QFile::exists(file));
+    if (!fault.earlierFile) {
+        QVERIFY(!QFile::exists(fault.file));
     } else {
-        QCOMPARE(readFileBytes(file), earlier);
+        QCOMPARE(readFileBytes(fault.file), QByteArray(kEarlierExport));
         // No temporary file left behind.
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
     }
