@@ -521,6 +521,7 @@ int DiagnosticsUIPlugin::dynamicTabCreation()
 
     m_pbTabFilled.reset(new bool[tabs->size()]);
     m_iTabFilledCount = tabs->size();
+    m_pageIndex.clear();
 
     int result = Success;
     for (int i = 0; i < tabs->size(); ++i) {
@@ -535,6 +536,7 @@ int DiagnosticsUIPlugin::dynamicTabCreation()
             continue;
         }
         page->setObjectName(pageObjectName(tab.name));
+        m_pageIndex.addPage(page);
         m_ptabWidgetDiag->addTab(page, tr(tab.resourceID));
     }
     for (const DiagTabInfo &tab : *tabs) {
@@ -555,7 +557,7 @@ int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
         DIAG_TRACE("%s: %s: %s: Diag widget is null");
         return Failure;
     }
-    auto *page = m_ptabWidgetDiag->findChild<QWidget *>(pageObjectName(tabInfo.name));
+    QWidget *page = m_pageIndex.page(m_ptabWidgetDiag, pageObjectName(tabInfo.name));
     auto form = std::make_unique<QFormLayout>();
     if (!page || !form) {
         DIAG_TRACE("%s: %s: %s: Memory Allocation Failed");
@@ -580,6 +582,8 @@ int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
         nameLabel->setFixedWidth(NameLabelWidth);
         nameLabel->setObjectName(nameLabelObjectName(item.name));
         valueLabel->setObjectName(valueLabelObjectName(item.name));
+        m_pageIndex.addLabel(page, nameLabel);
+        m_pageIndex.addLabel(page, valueLabel);
         valueLabel->setWordWrap(true);
         form->addRow(nameLabel, valueLabel);
     }
@@ -740,9 +744,9 @@ void DiagnosticsUIPlugin::onTabChange(int index)
                     continue;
                 // The labels are looked up on the tab's own page: an item name that two tabs
                 // share must not fill (or move) the other tab's row.
-                QWidget *page = m_ptabWidgetDiag->findChild<QWidget *>(pageObjectName(tab.name));
-                auto *valueLabel = page ? page->findChild<QLabel *>(valueLabelObjectName(item.name)) : nullptr;
-                auto *nameLabel = page ? page->findChild<QLabel *>(nameLabelObjectName(item.name)) : nullptr;
+                QWidget *page = m_pageIndex.page(m_ptabWidgetDiag, pageObjectName(tab.name));
+                auto *valueLabel = page ? m_pageIndex.label(page, valueLabelObjectName(item.name)) : nullptr;
+                auto *nameLabel = page ? m_pageIndex.label(page, nameLabelObjectName(item.name)) : nullptr;
                 if (!valueLabel || !nameLabel || !page || !m_pLogic)
                     continue;
                 fillItem(tab, item, page, valueLabel, true);
@@ -780,13 +784,13 @@ void DiagnosticsUIPlugin::onButtonRefreshClicked()
     for (const DiagTabInfo &tab : *tabs) {
         if (!tab.show || tr(tab.resourceID) != caption)
             continue;
-        QWidget *page = m_ptabWidgetDiag->findChild<QWidget *>(pageObjectName(tab.name));
+        QWidget *page = m_pageIndex.page(m_ptabWidgetDiag, pageObjectName(tab.name));
         if (tab.plistItem) {
             for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
                 if (!item.show || !page || !m_pwidgetDiagnostic || !m_pLogic)
                     continue;
-                auto *valueLabel = page->findChild<QLabel *>(valueLabelObjectName(item.name));
-                auto *nameLabel = page->findChild<QLabel *>(nameLabelObjectName(item.name));
+                auto *valueLabel = m_pageIndex.label(page, valueLabelObjectName(item.name));
+                auto *nameLabel = m_pageIndex.label(page, nameLabelObjectName(item.name));
                 if (!valueLabel || !nameLabel)
                     continue;
                 fillItem(tab, item, page, valueLabel, false);
@@ -801,26 +805,45 @@ void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items
     DIAG_TRACE("%s: %s: %s: Enterd");
     if (!page || !m_pwidgetDiagnostic || !items)
         return;
+    // A fill calls this once per row: after the first call the page holds these rows already,
+    // and building them again would only queue show events for every label.
+    if (m_pageIndex.holdsRows(page, *items, isLte)) {
+        DIAG_TRACE("%s: %s: %s: Leaved");
+        return;
+    }
     // Deleting a layout leaves its widgets where they are: children of the page.
     delete page->layout();
-    auto *form = new QFormLayout(page);
+    // Filled before it is installed: rows added to the page's own layout would each be looked
+    // for in it first and queue a show of their labels, quadratic in the rows of a long page.
+    auto form = std::make_unique<QFormLayout>();
+    PageLabelIndex::Rows rows;
+    rows.items = *items;
+    rows.isLte = isLte;
     for (const DiagItemInfo &item : qAsConst(*items)) {
         if (!item.show)
             continue;
         // Only this page's labels: the form would re-parent another page's labels to this one.
-        auto *nameLabel = page->findChild<QLabel *>(nameLabelObjectName(item.name));
-        auto *valueLabel = page->findChild<QLabel *>(valueLabelObjectName(item.name));
-        if (!nameLabel || !valueLabel)
+        QLabel *nameLabel = m_pageIndex.label(page, nameLabelObjectName(item.name));
+        QLabel *valueLabel = m_pageIndex.label(page, valueLabelObjectName(item.name));
+        if (!nameLabel || !valueLabel) {
+            page->setLayout(form.release());
+            m_pageIndex.forgetRows(page);
             return;
+        }
         if (isExcludedForNetwork(item.name, isLte)) {
             nameLabel->setVisible(false);
             valueLabel->setVisible(false);
+            rows.hidden << nameLabel << valueLabel;
         } else {
             nameLabel->setVisible(true);
             valueLabel->setVisible(true);
             form->addRow(nameLabel, valueLabel);
         }
     }
+    rows.layoutItems = form->count();
+    rows.layout = form.get();
+    page->setLayout(form.release());
+    m_pageIndex.setRows(page, rows);
     DIAG_TRACE("%s: %s: %s: Leaved");
 }
 

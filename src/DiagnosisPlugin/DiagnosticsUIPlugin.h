@@ -2,6 +2,7 @@
 
 #include "DiagnosisPluginExport.h"
 #include "DiagnosticsConfigParse.h"
+#include "PageLabelIndex.h"
 
 #include <PluginInterfaces.h>
 
@@ -113,6 +114,8 @@ private:
     QPointer<QPushButton> m_ppushButtonRefresh;
     std::unique_ptr<bool[]> m_pbTabFilled;
     int m_iTabFilledCount = 0;
+    // The current dialog's pages and row labels by object name.
+    PageLabelIndex m_pageIndex;
 
     static int s_iConstructed;
 

@@ -68,6 +68,10 @@ private slots:
     void filledPageIsNotReadAgain();
     void networkStatusReadAtEverySwitch();
     void refreshFollowsTheNetwork();
+    void unchangedFillKeepsRows_data();
+    void unchangedFillKeepsRows();
+    void changedRowsAreBuiltAgain_data();
+    void changedRowsAreBuiltAgain();
     void refreshSkipsHiddenTab();
     void sharedItemNameStaysOnItsPage();
     void deviceUnavailable();
@@ -115,6 +119,8 @@ private:
     void switchTo(const QString &tab);
     void refresh();
     bool inForm(const QString &tab, const QString &item) const;
+    // The widgets of the page's form, row by row.
+    QList<QWidget *> formWidgets(const QString &tab) const;
     QStringList deviceCalls() const;
 
     // Presses Save and lets the answerer type the name; returns the answerer's complaint.
@@ -343,6 +349,20 @@ bool tst_TabbedDialog::inForm(const QString &tab, const QString &item) const
     form->getWidgetPosition(name, &nameRow, &role);
     form->getWidgetPosition(val, &valueRow, &role);
     return nameRow >= 0 && nameRow == valueRow;
+}
+
+QList<QWidget *> tst_TabbedDialog::formWidgets(const QString &tab) const
+{
+    QList<QWidget *> widgets;
+    QWidget *p = page(tab);
+    auto *form = p ? qobject_cast<QFormLayout *>(p->layout()) : nullptr;
+    for (int row = 0; form && row < form->rowCount(); ++row) {
+        for (const QFormLayout::ItemRole role : {QFormLayout::LabelRole, QFormLayout::FieldRole}) {
+            QLayoutItem *item = form->itemAt(row, role);
+            widgets << (item ? item->widget() : nullptr);
+        }
+    }
+    return widgets;
 }
 
 QStringList tst_TabbedDialog::deviceCalls() const
@@ -839,6 +859,168 @@ void tst_TabbedDialog::refreshFollowsTheNetwork()
         QVERIFY2(!inForm(NetStatus, item) && nameLabel(NetStatus, item)->isHidden(), qPrintable(item));
     for (const QString &item : otherOnly)
         QVERIFY2(inForm(NetStatus, item), qPrintable(item));
+}
+
+namespace {
+
+// Counts the show and hide events a widget gets, and the queued calls (a layout that takes a
+// widget on a visible page queues its show).
+class ShowEventCounter : public QObject
+{
+public:
+    int shows = 0;
+    int queued = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            ++shows;
+        else if (event->type() == QEvent::MetaCall)
+            ++queued;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+enum class RowChange { None, NetworkTurnsLte, NetworkLeavesLte, LabelsDeleted, ItemHidden };
+
+}
+
+Q_DECLARE_METATYPE(RowChange)
+
+void tst_TabbedDialog::unchangedFillKeepsRows_data()
+{
+    QTest::addColumn<bool>("lte");
+    QTest::addColumn<bool>("byRefresh");
+    QTest::newRow("Refresh, not LTE") << false << true;
+    QTest::newRow("Refresh, LTE") << true << true;
+    QTest::newRow("page made current again, not LTE") << false << false;
+    QTest::newRow("page made current again, LTE") << true << false;
+}
+
+// The page is filled row by row, and each row asks for the page's rows to be built for the
+// network; when nothing changed, the rows on screen stay as they are.
+void tst_TabbedDialog::unchangedFillKeepsRows()
+{
+    QFETCH(bool, lte);
+    QFETCH(bool, byRefresh);
+    m_fixture->siblings().statusBar.lte = lte;
+    QVERIFY(openDialog());
+    ZemoSim::clearCalls();
+    switchTo(NetStatus);
+    const QStringList firstFillCalls = deviceCalls();
+    QCoreApplication::processEvents();
+
+    QWidget *statusPage = page(NetStatus);
+    const QPointer<QLayout> layout = statusPage->layout();
+    const QList<QWidget *> rows = formWidgets(NetStatus);
+    QCOMPARE(rows.size(), 2 * (19 - (lte ? 2 : 3)));
+    ShowEventCounter counter;
+    const QList<QLabel *> labels = statusPage->findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        label->installEventFilter(&counter);
+    const int shownItems = int(std::count_if(labels.begin(), labels.end(), [](QLabel *label) {
+        return label->objectName().endsWith(QLatin1String("Value"));
+    }));
+    QCOMPARE(shownItems, 19);
+
+    TraceCapture trace;
+    ZemoSim::clearCalls();
+    if (byRefresh) {
+        refresh();
+    } else {
+        switchTo(Device);
+        switchTo(NetStatus);
+    }
+    QCoreApplication::processEvents();
+
+    QVERIFY(layout);
+    QCOMPARE(statusPage->layout(), layout.data());
+    QCOMPARE(formWidgets(NetStatus), rows);
+    QCOMPARE(counter.queued, 0);
+    // Leaving the page and coming back hides and shows it; Refresh shows nothing.
+    if (byRefresh)
+        QCOMPARE(counter.shows, 0);
+    // Still one rebuild request per shown row, and the same device calls as the first fill.
+    QCOMPARE(trace.matching(QStringLiteral("setNewLayout: Enterd")).size(), shownItems);
+    QCOMPARE(trace.matching(QStringLiteral("setNewLayout: Leaved")).size(), shownItems);
+    QCOMPARE(deviceCalls(), firstFillCalls);
+}
+
+void tst_TabbedDialog::changedRowsAreBuiltAgain_data()
+{
+    QTest::addColumn<RowChange>("change");
+    QTest::addColumn<bool>("rebuilt");
+    QTest::addColumn<bool>("cellIdRow");
+    QTest::addColumn<bool>("lacRow");
+    QTest::addColumn<bool>("rsrpRow");
+    QTest::addColumn<bool>("csRow");
+    QTest::addColumn<int>("leavedLines");
+
+    QTest::newRow("nothing changed") << RowChange::None << false << true << true << false << true << 1;
+    QTest::newRow("network turns LTE") << RowChange::NetworkTurnsLte << true << true << true << true << false << 1;
+    QTest::newRow("network leaves LTE") << RowChange::NetworkLeavesLte << true << true << true << false << true << 1;
+    // The rows before the missing one stay; the build stops there and does not finish.
+    QTest::newRow("a row's labels deleted") << RowChange::LabelsDeleted << true << false << false << false << false << 0;
+    QTest::newRow("an item hidden in the list") << RowChange::ItemHidden << true << false << true << false << true << 1;
+}
+
+void tst_TabbedDialog::changedRowsAreBuiltAgain()
+{
+    QFETCH(RowChange, change);
+    QFETCH(bool, rebuilt);
+    QFETCH(bool, cellIdRow);
+    QFETCH(bool, lacRow);
+    QFETCH(bool, rsrpRow);
+    QFETCH(bool, csRow);
+    QFETCH(int, leavedLines);
+
+    QVERIFY(openDialog());
+    switchTo(NetStatus);
+    DiagnosticsConfigParse *config = DiagnosticsConfigParse::GetInstance();
+    DiagnosticsConfigParse::DestroyInstance();
+    QList<DiagItemInfo> items;
+    for (const DiagTabInfo &tab : qAsConst(*config->GetTabInformation())) {
+        if (tab.name == QLatin1String(NetStatus) && tab.plistItem)
+            items = *tab.plistItem;
+    }
+    QCOMPARE(items.size(), 19);
+    const bool startLte = change == RowChange::NetworkLeavesLte;
+    QWidget *statusPage = page(NetStatus);
+    plugin()->setNewLayout(statusPage, &items, startLte);
+    const QPointer<QLayout> first = statusPage->layout();
+
+    bool lte = startLte;
+    const QString cellId = QStringLiteral("Cell ID");
+    switch (change) {
+    case RowChange::None:
+        break;
+    case RowChange::NetworkTurnsLte:
+    case RowChange::NetworkLeavesLte:
+        lte = !startLte;
+        break;
+    case RowChange::LabelsDeleted:
+        delete nameLabel(NetStatus, cellId);
+        delete valueLabel(NetStatus, cellId);
+        break;
+    case RowChange::ItemHidden:
+        for (DiagItemInfo &item : items) {
+            if (item.name == cellId)
+                item.show = false;
+        }
+        break;
+    }
+    TraceCapture trace;
+    plugin()->setNewLayout(statusPage, &items, lte);
+
+    QCOMPARE(first.isNull(), rebuilt);
+    QVERIFY(inForm(NetStatus, QStringLiteral("Network name")));
+    QCOMPARE(inForm(NetStatus, cellId), cellIdRow);
+    QCOMPARE(inForm(NetStatus, QStringLiteral("LAC Code")), lacRow);
+    QCOMPARE(inForm(NetStatus, QStringLiteral("RSRP")), rsrpRow);
+    QCOMPARE(inForm(NetStatus, QStringLiteral("CS network registration")), csRow);
+    QCOMPARE(trace.matching(QStringLiteral("setNewLayout: Enterd")).size(), 1);
+    QCOMPARE(trace.matching(QStringLiteral("setNewLayout: Leaved")).size(), leavedLines);
 }
 
 void tst_TabbedDialog::refreshSkipsHiddenTab()
