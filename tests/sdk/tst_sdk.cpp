@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -236,6 +237,10 @@ bool luhnValid(const QString &digits)
 
 } // namespace
 
+// Device calls and the checks of what they wrote.
+using SdkCheck = std::function<void()>;
+Q_DECLARE_METATYPE(SdkCheck)
+
 class tst_Sdk : public QObject
 {
     Q_OBJECT
@@ -244,6 +249,7 @@ private slots:
     void init();
     void cleanup();
 
+    void profileAnswersEveryOutput_data();
     void profileAnswersEveryOutput();
     void refusesMalformedProfile_data();
     void refusesMalformedProfile();
@@ -297,149 +303,184 @@ void tst_Sdk::loadFixture()
     QVERIFY2(ZemoSim::loadProfile(QFINDTESTDATA("data/modem.json"), &error), qPrintable(error));
 }
 
+// One row per device function group of data/modem.json, so that one wrong output does not
+// hide the others.
+void tst_Sdk::profileAnswersEveryOutput_data()
+{
+    QTest::addColumn<SdkCheck>("check");
+
+    QTest::newRow("device status and product type") << SdkCheck([] {
+        int value = 0;
+        QCOMPARE(ZEMO_DevSrv_GetDevStatus(&value), 0L);
+        QCOMPARE(value, 3);
+        QCOMPARE(ZEMO_DevSrv_GetProductType(&value), 0L);
+        QCOMPARE(value, 2);
+    });
+    QTest::newRow("customisation name") << SdkCheck([] {
+        char name[ZEMO_CUSTOMIZE_NAME_SIZE];
+        QCOMPARE(ZEMO_DevSrv_GetCustomizeName(name), 0L);
+        QCOMPARE(QByteArray(name), QByteArray("Mod\xc3\xa8m")); // non-ASCII text as UTF-8 bytes
+    });
+    QTest::newRow("firmware record") << SdkCheck([] {
+        ZEMO_FIRMWARE_INFO firmware;
+        QCOMPARE(ZEMO_DevSrv_GetFirmwareVersion(&firmware), 0L);
+        QCOMPARE(QByteArray(firmware.szFirmwareVersion), QByteArray("FW-1.0"));
+        QCOMPARE(QByteArray(firmware.szHardwareVersion), QByteArray("HW-B"));
+    });
+    QTest::newRow("short texts") << SdkCheck([] {
+        char shortText[ZEMO_SHORT_TEXT_SIZE];
+        QCOMPARE(ZEMO_DevSrv_GetImeiInfo(shortText), 0L);
+        QCOMPARE(QByteArray(shortText), QByteArray("356938035643809"));
+        QCOMPARE(ZEMO_DevSrv_GetSN(shortText), 0L);
+        QCOMPARE(QByteArray(shortText), QByteArray("SN123"));
+        QCOMPARE(ZEMO_DevSrv_GetDeviceName(shortText), 0L);
+        QCOMPARE(QByteArray(shortText), QByteArray("ZM-2000"));
+        QCOMPARE(ZEMO_DevSrv_GetImsiInfo(shortText), 0L);
+        QCOMPARE(QByteArray(shortText), QByteArray("001010000000001"));
+    });
+    QTest::newRow("ESN record") << SdkCheck([] {
+        ZEMO_ESN_INFO esn;
+        QCOMPARE(ZEMO_DevSrv_GetESN(&esn), 0L);
+        QCOMPARE(QByteArray(esn.szEsn), QByteArray("80A1B2C3"));
+        QCOMPARE(QByteArray(esn.szMeid), QByteArray("A0000012345678"));
+    });
+    QTest::newRow("port") << SdkCheck([] {
+        ZEMO_PORT_INFO port;
+        QCOMPARE(ZEMO_DevSrv_GetPortInfo(ZEMO_PORT_APPLICATION, &port), 0L);
+        QCOMPARE(port.iPortNumber, -3);
+        QCOMPARE(QByteArray(port.szPort), QByteArray("port text"));
+    });
+    QTest::newRow("voltage and carriers") << SdkCheck([] {
+        unsigned int voltage = 0;
+        QCOMPARE(ZEMO_DevSrv_GetVoltage(&voltage), 0L);
+        QCOMPARE(voltage, 4294967295u);
+        ZEMO_ULONG carriers = 0;
+        QCOMPARE(ZEMO_DevSrv_GetNumberOfCarrier(&carriers), 0L);
+        QCOMPARE(carriers, ZEMO_ULONG(2147483649u));
+    });
+    QTest::newRow("PIN and SIM status") << SdkCheck([] {
+        int value = 0;
+        char pinBytes[3] = {'0', '0', '1'};
+        QCOMPARE(ZEMO_DevSrv_GetPinStatus(0, &value, &pinBytes[0], &pinBytes[1], &pinBytes[2]), 0L);
+        QCOMPARE(value, 8);
+        QCOMPARE(QByteArray(pinBytes, 3), QByteArray("001"));
+        QCOMPARE(ZEMO_DevSrv_GetSimStatus(&value), 0L);
+        QCOMPARE(value, 240);
+    });
+    QTest::newRow("user numbers") << SdkCheck([] {
+        int v[5] = {};
+        QCOMPARE(ZEMO_DevSrv_GetUserNumMemAbility(&v[0], &v[1], &v[2], &v[3], &v[4]), 0L);
+        QCOMPARE(std::vector<int>(v, v + 5), (std::vector<int>{-1, 3, 7, 0, 2147483647}));
+        ZEMO_USER_NUM_ITEM item;
+        QCOMPARE(ZEMO_DevSrv_ReadUserNumItem(v[1], &item), 0L);
+        QCOMPARE(QByteArray(item.szNumber), QByteArray("+15550100123"));
+    });
+    QTest::newRow("PRL version") << SdkCheck([] {
+        char prl[ZEMO_PRL_TEXT_SIZE];
+        QCOMPARE(ZEMO_NetSrv_GetPrlVer(prl), 0L);
+        QCOMPARE(QByteArray(prl), QByteArray("PRL 1.2"));
+    });
+    QTest::newRow("signal records") << SdkCheck([] {
+        ZEMO_RSSI_INFO rssi;
+        QCOMPARE(ZEMO_NetSrv_GetRowRSSI(&rssi), 0L);
+        QCOMPARE(rssi.sRssi, qint16(-5));
+        QCOMPARE(rssi.sBer, qint16(99));
+        ZEMO_SIGNAL_QUALITY quality;
+        QCOMPARE(ZEMO_NetSrv_GetSignalQuality(&quality), 0L);
+        QCOMPARE(quality.sRscp, qint16(-32768));
+        QCOMPARE(quality.sEcio, qint16(32767));
+        ZEMO_LTE_SIGNAL_QUALITY lte;
+        QCOMPARE(ZEMO_NetSrv_GetLteSignalQuality(&lte), 0L);
+        QCOMPARE(lte.sRsrp, qint16(-110));
+        QCOMPARE(lte.sRsrq, qint16(-12));
+        ZEMO_LTE_SC_INFO cell;
+        QCOMPARE(ZEMO_NetSrv_GetLteScInfo(&cell), 0L);
+        QCOMPARE(cell.iPci, 301);
+    });
+    QTest::newRow("CS registration, PS registration absent") << SdkCheck([] {
+        ZEMO_REG_STATE reg;
+        std::memset(&reg, 0, sizeof reg);
+        QCOMPARE(ZEMO_NetSrv_GetCSRegState(&reg), 0L);
+        QCOMPARE(reg.iReportMode, 2);
+        QCOMPARE(reg.iStatus, 5);
+        QCOMPARE(QByteArray(reg.szLac), QByteArray("00aF"));
+        QCOMPARE(QByteArray(reg.szCellId), QByteArray("0BEEF"));
+        QCOMPARE(ZEMO_NetSrv_GetPSRegState(&reg), 1L); // not in the profile
+    });
+    QTest::newRow("current network") << SdkCheck([] {
+        int value = 0;
+        Buffer plmn;
+        QCOMPARE(ZEMO_NetSrv_GetCurPlmn(&value, plmn.as<ZEMO_PLMN_INFO>()), 0L);
+        QCOMPARE(value, 1);
+        ZEMO_PLMN_INFO *info = plmn.as<ZEMO_PLMN_INFO>();
+        QCOMPARE(int(info->ucAct), 7);
+        QCOMPARE(QByteArray(info->szLongName), QByteArray("Long Name"));
+        QCOMPARE(QByteArray(info->szShortName), QByteArray("Short"));
+        QCOMPARE(plmn.firstWritten(0, 8), -1); // the two leading integers are not the profile's
+        QCOMPARE(plmn.firstWritten(sizeof(ZEMO_PLMN_INFO)), -1);
+    });
+    QTest::newRow("PS state") << SdkCheck([] {
+        int value = 0;
+        QCOMPARE(ZEMO_NetSrv_GetPSState(&value), 0L);
+        QCOMPARE(value, 255);
+    });
+    QTest::newRow("addresses") << SdkCheck([] {
+        char address[ZEMO_ADDRESS_BUFFER_SIZE] = {};
+        QCOMPARE(ZEMO_NetSrv_GetIPAddress("ZM-2000", "Internet", address, 64), 0L);
+        QCOMPARE(QByteArray(address), QByteArray("10.0.0.2"));
+        QCOMPARE(ZEMO_NetSrv_GetDNS("ZM-2000", "Internet", address, 64), 4L);
+        QCOMPARE(QByteArray(address), QByteArray("10.0.0.53"));
+    });
+    QTest::newRow("EF files") << SdkCheck([] {
+        char iccid[ZEMO_EF_FILE_SIZE];
+        QCOMPARE(ZEMO_NetSrv_GetEFFile(ZEMO_EF_ICCID, iccid), 0L);
+        QCOMPARE(QByteArray(iccid), QByteArray("8949a0000000000000F"));
+        Buffer otherFile;
+        QCOMPARE(ZEMO_NetSrv_GetEFFile(2, otherFile.as<char>()), 1L);
+        QCOMPARE(otherFile.firstWritten(), -1);
+    });
+    QTest::newRow("phone book") << SdkCheck([] {
+        int value = 0;
+        int used = 0, total = 0;
+        QCOMPARE(ZEMO_PBSrv_PBGetMemAbility(&used, &total), 0L);
+        QCOMPARE(used, 10);
+        QCOMPARE(total, 250);
+        QCOMPARE(ZEMO_PBSrv_GetSize(ZEMO_STORAGE_SIM, &value), 0L);
+        QCOMPARE(value, 0);
+        QCOMPARE(ZEMO_PBSrv_GetCapacity(ZEMO_STORAGE_SIM, &value), 0L);
+        QCOMPARE(value, 500);
+    });
+    QTest::newRow("message storage") << SdkCheck([] {
+        int value = 0;
+        int used = 0, total = 0;
+        QCOMPARE(ZEMO_SMSSrv_SMSRecordSetGetRecordCount(&value, ZEMO_STORAGE_SIM), 0L);
+        QCOMPARE(value, 3);
+        QCOMPARE(ZEMO_SMSSrv_SMSRecordSetGetRecordCount(&value, ZEMO_STORAGE_DEVICE), 0L);
+        QCOMPARE(value, 17);
+        QCOMPARE(ZEMO_SMSSrv_GetRecordInfo(&used, &total, ZEMO_STORAGE_DEVICE), 0L);
+        QCOMPARE(used, 1000);
+        QCOMPARE(total, 8);
+        value = -7;
+        used = total = -7;
+        QCOMPARE(ZEMO_SMSSrv_SMSRecordSetGetRecordCount(&value, 3), 1L); // storage not listed
+        QCOMPARE(ZEMO_SMSSrv_GetRecordInfo(&used, &total, 3), 1L);
+        QCOMPARE(value, -7);
+        QCOMPARE(used, -7);
+        QCOMPARE(total, -7);
+    });
+    QTest::newRow("host section") << SdkCheck([] {
+        const QJsonObject host = ZemoSim::hostSection();
+        QCOMPARE(host.value("networkType").toString(), QString("WCDMA"));
+        QCOMPARE(host.value("lte").toBool(), true);
+        QCOMPARE(host.value("siblings").toArray(), QJsonArray({"dialup"}));
+    });
+}
+
 void tst_Sdk::profileAnswersEveryOutput()
 {
+    QFETCH(SdkCheck, check);
     loadFixture();
-
-    int value = 0;
-    QCOMPARE(ZEMO_DevSrv_GetDevStatus(&value), 0L);
-    QCOMPARE(value, 3);
-    QCOMPARE(ZEMO_DevSrv_GetProductType(&value), 0L);
-    QCOMPARE(value, 2);
-
-    char name[ZEMO_CUSTOMIZE_NAME_SIZE];
-    QCOMPARE(ZEMO_DevSrv_GetCustomizeName(name), 0L);
-    QCOMPARE(QByteArray(name), QByteArray("Mod\xc3\xa8m")); // non-ASCII text as UTF-8 bytes
-
-    ZEMO_FIRMWARE_INFO firmware;
-    QCOMPARE(ZEMO_DevSrv_GetFirmwareVersion(&firmware), 0L);
-    QCOMPARE(QByteArray(firmware.szFirmwareVersion), QByteArray("FW-1.0"));
-    QCOMPARE(QByteArray(firmware.szHardwareVersion), QByteArray("HW-B"));
-
-    char shortText[ZEMO_SHORT_TEXT_SIZE];
-    QCOMPARE(ZEMO_DevSrv_GetImeiInfo(shortText), 0L);
-    QCOMPARE(QByteArray(shortText), QByteArray("356938035643809"));
-    QCOMPARE(ZEMO_DevSrv_GetSN(shortText), 0L);
-    QCOMPARE(QByteArray(shortText), QByteArray("SN123"));
-    QCOMPARE(ZEMO_DevSrv_GetDeviceName(shortText), 0L);
-    QCOMPARE(QByteArray(shortText), QByteArray("ZM-2000"));
-    QCOMPARE(ZEMO_DevSrv_GetImsiInfo(shortText), 0L);
-    QCOMPARE(QByteArray(shortText), QByteArray("001010000000001"));
-
-    ZEMO_ESN_INFO esn;
-    QCOMPARE(ZEMO_DevSrv_GetESN(&esn), 0L);
-    QCOMPARE(QByteArray(esn.szEsn), QByteArray("80A1B2C3"));
-    QCOMPARE(QByteArray(esn.szMeid), QByteArray("A0000012345678"));
-
-    ZEMO_PORT_INFO port;
-    QCOMPARE(ZEMO_DevSrv_GetPortInfo(ZEMO_PORT_APPLICATION, &port), 0L);
-    QCOMPARE(port.iPortNumber, -3);
-    QCOMPARE(QByteArray(port.szPort), QByteArray("port text"));
-
-    unsigned int voltage = 0;
-    QCOMPARE(ZEMO_DevSrv_GetVoltage(&voltage), 0L);
-    QCOMPARE(voltage, 4294967295u);
-    ZEMO_ULONG carriers = 0;
-    QCOMPARE(ZEMO_DevSrv_GetNumberOfCarrier(&carriers), 0L);
-    QCOMPARE(carriers, ZEMO_ULONG(2147483649u));
-
-    char pinBytes[3] = {'0', '0', '1'};
-    QCOMPARE(ZEMO_DevSrv_GetPinStatus(0, &value, &pinBytes[0], &pinBytes[1], &pinBytes[2]), 0L);
-    QCOMPARE(value, 8);
-    QCOMPARE(QByteArray(pinBytes, 3), QByteArray("001"));
-    QCOMPARE(ZEMO_DevSrv_GetSimStatus(&value), 0L);
-    QCOMPARE(value, 240);
-
-    int v[5] = {};
-    QCOMPARE(ZEMO_DevSrv_GetUserNumMemAbility(&v[0], &v[1], &v[2], &v[3], &v[4]), 0L);
-    QCOMPARE(std::vector<int>(v, v + 5), (std::vector<int>{-1, 3, 7, 0, 2147483647}));
-    ZEMO_USER_NUM_ITEM item;
-    QCOMPARE(ZEMO_DevSrv_ReadUserNumItem(v[1], &item), 0L);
-    QCOMPARE(QByteArray(item.szNumber), QByteArray("+15550100123"));
-
-    char prl[ZEMO_PRL_TEXT_SIZE];
-    QCOMPARE(ZEMO_NetSrv_GetPrlVer(prl), 0L);
-    QCOMPARE(QByteArray(prl), QByteArray("PRL 1.2"));
-
-    ZEMO_RSSI_INFO rssi;
-    QCOMPARE(ZEMO_NetSrv_GetRowRSSI(&rssi), 0L);
-    QCOMPARE(rssi.sRssi, qint16(-5));
-    QCOMPARE(rssi.sBer, qint16(99));
-    ZEMO_SIGNAL_QUALITY quality;
-    QCOMPARE(ZEMO_NetSrv_GetSignalQuality(&quality), 0L);
-    QCOMPARE(quality.sRscp, qint16(-32768));
-    QCOMPARE(quality.sEcio, qint16(32767));
-    ZEMO_LTE_SIGNAL_QUALITY lte;
-    QCOMPARE(ZEMO_NetSrv_GetLteSignalQuality(&lte), 0L);
-    QCOMPARE(lte.sRsrp, qint16(-110));
-    QCOMPARE(lte.sRsrq, qint16(-12));
-    ZEMO_LTE_SC_INFO cell;
-    QCOMPARE(ZEMO_NetSrv_GetLteScInfo(&cell), 0L);
-    QCOMPARE(cell.iPci, 301);
-
-    ZEMO_REG_STATE reg;
-    std::memset(&reg, 0, sizeof reg);
-    QCOMPARE(ZEMO_NetSrv_GetCSRegState(&reg), 0L);
-    QCOMPARE(reg.iReportMode, 2);
-    QCOMPARE(reg.iStatus, 5);
-    QCOMPARE(QByteArray(reg.szLac), QByteArray("00aF"));
-    QCOMPARE(QByteArray(reg.szCellId), QByteArray("0BEEF"));
-    QCOMPARE(ZEMO_NetSrv_GetPSRegState(&reg), 1L); // not in the profile
-
-    Buffer plmn;
-    QCOMPARE(ZEMO_NetSrv_GetCurPlmn(&value, plmn.as<ZEMO_PLMN_INFO>()), 0L);
-    QCOMPARE(value, 1);
-    ZEMO_PLMN_INFO *info = plmn.as<ZEMO_PLMN_INFO>();
-    QCOMPARE(int(info->ucAct), 7);
-    QCOMPARE(QByteArray(info->szLongName), QByteArray("Long Name"));
-    QCOMPARE(QByteArray(info->szShortName), QByteArray("Short"));
-    QCOMPARE(plmn.firstWritten(0, 8), -1); // the two leading integers are not the profile's
-    QCOMPARE(plmn.firstWritten(sizeof(ZEMO_PLMN_INFO)), -1);
-
-    QCOMPARE(ZEMO_NetSrv_GetPSState(&value), 0L);
-    QCOMPARE(value, 255);
-
-    char address[ZEMO_ADDRESS_BUFFER_SIZE] = {};
-    QCOMPARE(ZEMO_NetSrv_GetIPAddress("ZM-2000", "Internet", address, 64), 0L);
-    QCOMPARE(QByteArray(address), QByteArray("10.0.0.2"));
-    QCOMPARE(ZEMO_NetSrv_GetDNS("ZM-2000", "Internet", address, 64), 4L);
-    QCOMPARE(QByteArray(address), QByteArray("10.0.0.53"));
-
-    char iccid[ZEMO_EF_FILE_SIZE];
-    QCOMPARE(ZEMO_NetSrv_GetEFFile(ZEMO_EF_ICCID, iccid), 0L);
-    QCOMPARE(QByteArray(iccid), QByteArray("8949a0000000000000F"));
-    Buffer otherFile;
-    QCOMPARE(ZEMO_NetSrv_GetEFFile(2, otherFile.as<char>()), 1L);
-    QCOMPARE(otherFile.firstWritten(), -1);
-
-    int used = 0, total = 0;
-    QCOMPARE(ZEMO_PBSrv_PBGetMemAbility(&used, &total), 0L);
-    QCOMPARE(used, 10);
-    QCOMPARE(total, 250);
-    QCOMPARE(ZEMO_PBSrv_GetSize(ZEMO_STORAGE_SIM, &value), 0L);
-    QCOMPARE(value, 0);
-    QCOMPARE(ZEMO_PBSrv_GetCapacity(ZEMO_STORAGE_SIM, &value), 0L);
-    QCOMPARE(value, 500);
-
-    QCOMPARE(ZEMO_SMSSrv_SMSRecordSetGetRecordCount(&value, ZEMO_STORAGE_SIM), 0L);
-    QCOMPARE(value, 3);
-    QCOMPARE(ZEMO_SMSSrv_SMSRecordSetGetRecordCount(&value, ZEMO_STORAGE_DEVICE), 0L);
-    QCOMPARE(value, 17);
-    QCOMPARE(ZEMO_SMSSrv_GetRecordInfo(&used, &total, ZEMO_STORAGE_DEVICE), 0L);
-    QCOMPARE(used, 1000);
-    QCOMPARE(total, 8);
-    value = -7;
-    used = total = -7;
-    QCOMPARE(ZEMO_SMSSrv_SMSRecordSetGetRecordCount(&value, 3), 1L); // storage not listed
-    QCOMPARE(ZEMO_SMSSrv_GetRecordInfo(&used, &total, 3), 1L);
-    QCOMPARE(value, -7);
-    QCOMPARE(used, -7);
-    QCOMPARE(total, -7);
-
-    const QJsonObject host = ZemoSim::hostSection();
-    QCOMPARE(host.value("networkType").toString(), QString("WCDMA"));
-    QCOMPARE(host.value("lte").toBool(), true);
-    QCOMPARE(host.value("siblings").toArray(), QJsonArray({"dialup"}));
+    check();
 }
 
 void tst_Sdk::refusesMalformedProfile_data()
