@@ -9,8 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ZemoSim {
 
@@ -562,6 +567,12 @@ void SimulatedModem::queueEventLocked(int event, int delayMs, bool ofModem)
         m_stopThread = false;
         m_thread = std::thread(&SimulatedModem::deviceThreadLoop, this);
     }
+    // Bounded: events pushed faster than the callbacks take them would otherwise pile up
+    // without end. The one due first has waited longest; it goes.
+    if (m_queue.size() >= std::size_t(maxQueuedEvents)) {
+        m_queue.erase(m_queue.begin());
+        ++m_droppedEvents;
+    }
     m_queue.insert({Clock::now() + std::chrono::milliseconds(std::max(delayMs, 0)), m_nextSequence++,
                     event, ofModem});
     m_queueChanged.notify_all();
@@ -633,6 +644,12 @@ void SimulatedModem::stopDeviceThread()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stopThread = false;
     m_queueChanged.notify_all();
+}
+
+quint64 SimulatedModem::droppedEventCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_droppedEvents;
 }
 
 int SimulatedModem::registeredCallbackCount() const
@@ -898,6 +915,7 @@ void SimulatedModem::reset()
     m_callbacks[DevInit].clear();
     m_profileEvents.clear();
     m_queue.clear();
+    m_droppedEvents = 0;
     dropQueuedEntries();
 }
 
@@ -959,21 +977,66 @@ void SimulatedModem::clearCalls()
     m_calls.clear();
 }
 
+namespace {
+
+// A profile is a few kilobytes; a file this large is not one.
+constexpr qint64 kMaxProfileFileSize = 16 * 1024 * 1024;
+
+// The file's bytes into *json, or why not. Only a regular file is read: a FIFO would block the
+// open for ever and a device such as /dev/zero never ends. Opened without blocking and checked
+// on what was opened, so a node put in the file's place meanwhile is refused as well.
+QString readProfileFile(const QString &path, QByteArray *json)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("cannot read: ") + QString::fromLocal8Bit(std::strerror(errno));
+    QString problem;
+    if (::fstat(fd, &st) != 0)
+        problem = QStringLiteral("cannot read: ") + QString::fromLocal8Bit(std::strerror(errno));
+    else if (!S_ISREG(st.st_mode))
+        problem = QStringLiteral("not a regular file");
+    else if (st.st_size > kMaxProfileFileSize)
+        problem = QStringLiteral("%1 bytes, larger than a profile can be (at most 16 MiB)").arg(qint64(st.st_size));
+    if (!problem.isEmpty()) {
+        ::close(fd);
+        return problem;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("cannot read: ") + file.errorString();
+    }
+    // Read up to one byte past the limit: a file that grew meanwhile is still refused.
+    *json = file.read(kMaxProfileFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("cannot read: ") + file.errorString();
+    if (json->size() > kMaxProfileFileSize)
+        return QStringLiteral("larger than a profile can be (at most 16 MiB)");
+    return QString();
+}
+
+}
+
 // ---------------------------------------------------------------------------------------------
 // The exported control API
 
 bool loadProfile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString text = path + QStringLiteral(": cannot read: ") + file.errorString();
+    QByteArray json;
+    const QString problem = readProfileFile(path, &json);
+    if (!problem.isEmpty()) {
+        const QString text = path + QStringLiteral(": ") + problem;
         if (error)
             *error = text;
         else
             qWarning("%s", qPrintable(text));
         return false;
     }
-    return SimulatedModem::instance().loadProfileData(file.readAll(), path, error);
+    return SimulatedModem::instance().loadProfileData(json, path, error);
 }
 
 bool loadProfileData(const QByteArray &json, const QString &sourceName, QString *error)
@@ -1018,6 +1081,7 @@ void fireEventOnDeviceThread(int event, int delayMs)
 
 void waitForDeviceThread() { SimulatedModem::instance().waitForDeviceThread(); }
 int registeredCallbackCount() { return SimulatedModem::instance().registeredCallbackCount(); }
+quint64 droppedEventCount() { return SimulatedModem::instance().droppedEventCount(); }
 
 bool namesLiveSource(const QString &modem)
 {

@@ -93,6 +93,7 @@ public:
     void fireEventOnDeviceThread(int event, int delayMs);
     void waitForDeviceThread();
     int registeredCallbackCount() const;
+    quint64 droppedEventCount() const;
 
     // Live sources (ProfileSource.h).
     bool useSource(const QString &modem, QString *error);
@@ -146,6 +147,7 @@ private:
 
     std::condition_variable m_queueChanged;
     std::multiset<QueuedEvent> m_queue;
+    quint64 m_droppedEvents = 0; // since the last reset()
     quint64 m_nextSequence = 0;
     bool m_delivering = false;
     bool m_stopThread = false;

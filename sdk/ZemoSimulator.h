@@ -83,6 +83,10 @@ ZEMOSIM_EXPORT void fireEventOnDeviceThread(int event, int delayMs = 0);
 ZEMOSIM_EXPORT void waitForDeviceThread();
 // Callbacks registered, both kinds together.
 ZEMOSIM_EXPORT int registeredCallbackCount();
+// At most maxQueuedEvents events wait for the library's thread; an event queued beyond that
+// drops the one due first (the stalest), and each drop is counted here until reset().
+constexpr int maxQueuedEvents = 1024;
+ZEMOSIM_EXPORT quint64 droppedEventCount();
 
 // Live sources: a real modem keeps the profile current from a thread of the library's own.
 // Whether the --modem text names one ("at:/dev/ttyUSB2", "at:unix:/run/modem.sock",

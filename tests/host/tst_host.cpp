@@ -164,6 +164,8 @@ private slots:
     void nodeTargets();
     void fileSizeLimit_data();
     void fileSizeLimit();
+    void profileThatIsNoFile_data();
+    void profileThatIsNoFile();
     void helpAndVersion();
     void screenshot_data();
     void screenshot();
@@ -560,6 +562,51 @@ void tst_Host::fileSizeLimit()
         const QString file = it.next();
         QVERIFY2(!file.endsWith(QLatin1String(".lock")), qPrintable(file));
     }
+}
+
+void tst_Host::profileThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("said");
+
+    // A FIFO without a writer blocked the open; a zero device was read until memory ran out.
+    QTest::newRow("FIFO") << "FIFO" << 0 << 0 << qint64(0) << "not a regular file";
+    QTest::newRow("character device 1,5 (zero)") << "character device" << 1 << 5 << qint64(0) << "not a regular file";
+    QTest::newRow("socket") << "socket" << 0 << 0 << qint64(0) << "not a regular file";
+    QTest::newRow("file of 16 MiB and one byte") << "file" << 0 << 0 << qint64(16 * 1024 * 1024 + 1)
+                                                 << "16777217 bytes, larger than a profile can be (at most 16 MiB)";
+}
+
+void tst_Host::profileThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(qint64, size);
+    QFETCH(QString, said);
+
+    const QString profile = work(QStringLiteral("modem.json"));
+    if (kind == QLatin1String("file")) {
+        // Sparse: the size is what counts, not the blocks.
+        QFile file(profile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    } else {
+        const QString why = makeNode(profile, kind, unsigned(major), unsigned(minor));
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+    const QString target = work(QStringLiteral("out.txt"));
+    const HostRun run = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"), target});
+    QVERIFY2(run.finished, qPrintable(run.describe()));
+    QVERIFY2(run.exitCode == 1, qPrintable(run.describe()));
+    const QStringList errors = lines(run.err);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(profile + QStringLiteral(": ") + said), qPrintable(errors.first()));
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 void tst_Host::helpAndVersion()

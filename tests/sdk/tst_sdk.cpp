@@ -278,6 +278,7 @@ private slots:
     void unregistrationWaitsForCallbackInFlight();
     void profileEventsStartAtRegistration();
     void resetDropsPendingEvents();
+    void fullQueueDropsTheStalest();
     void latencyDelaysDeviceCallsOnly();
 
 private:
@@ -1006,6 +1007,34 @@ void tst_Sdk::resetDropsPendingEvents()
     QTest::qWait(60);
     ZemoSim::waitForDeviceThread();
     QVERIFY(deliveries().empty());
+}
+
+void tst_Sdk::fullQueueDropsTheStalest()
+{
+    // The library's thread is held inside the first event while far more are pushed than the
+    // queue holds: the oldest undelivered ones go, and the drops are counted.
+    QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(blockingCallback), 0L);
+    QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(devMgrCallback), 0L);
+    ZemoSim::fireEventOnDeviceThread(1);
+    const bool entered = g_entered.tryAcquire(1, 5000);
+    const int pushed = ZemoSim::maxQueuedEvents + 100;
+    for (int event = 2; entered && event < 2 + pushed; ++event)
+        ZemoSim::fireEventOnDeviceThread(event);
+    const quint64 dropped = ZemoSim::droppedEventCount();
+    g_release.release(pushed + 1);
+    ZemoSim::waitForDeviceThread();
+    ZEMO_DevSrv_UnRegisterDevMgrCallback(blockingCallback);
+    g_entered.tryAcquire(g_entered.available());
+    g_release.tryAcquire(g_release.available());
+    QVERIFY(entered);
+
+    QCOMPARE(dropped, quint64(100));
+    QList<int> expected{1};
+    for (int event = 2 + 100; event < 2 + pushed; ++event)
+        expected.append(event);
+    QCOMPARE(deliveredEvents(), expected);
+    ZemoSim::reset();
+    QCOMPARE(ZemoSim::droppedEventCount(), quint64(0));
 }
 
 void tst_Sdk::latencyDelaysDeviceCallsOnly()
