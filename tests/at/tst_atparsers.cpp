@@ -1,0 +1,810 @@
+// The AT reply parsers, the response framer and the profile they build, on reply shapes real
+// modems send.
+
+#include <AtParsers.h>
+#include <AtProfile.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+using namespace At;
+
+Q_DECLARE_METATYPE(At::ModemState)
+
+namespace {
+
+// An optional integer as a table value: "-" for none.
+QString optionalText(const std::optional<int> &value)
+{
+    return value ? QString::number(*value) : QStringLiteral("-");
+}
+
+QString fieldsText(const QList<Field> &fields)
+{
+    QStringList parts;
+    for (const Field &f : fields)
+        parts.append(f.quoted ? QLatin1Char('"') + f.text + QLatin1Char('"') : f.text);
+    return parts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class tst_AtParsers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void framer_data();
+    void framer();
+    void framerWithoutCommand();
+    void framerBackToBack();
+    void replyPrefix_data();
+    void replyPrefix();
+    void splitFields_data();
+    void splitFields();
+
+    void identity_data();
+    void identity();
+    void gcap_data();
+    void gcap();
+    void iccid_data();
+    void iccid();
+    void cnum_data();
+    void cnum();
+    void csca_data();
+    void csca();
+    void cpin_data();
+    void cpin();
+    void storages_data();
+    void storages();
+
+    void csq_data();
+    void csq();
+    void cesq_data();
+    void cesq();
+    void conversions_data();
+    void conversions();
+    void conversionsRoundTrip();
+    void registration_data();
+    void registration();
+    void cops_data();
+    void cops();
+    void packetData_data();
+    void packetData();
+
+    void profile_data();
+    void profile();
+};
+
+// ---------------------------------------------------------------------------------------------
+
+void tst_AtParsers::framer_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArrayList>("unsolicited");
+
+    const int ok = int(AtResponse::Result::Ok), error = int(AtResponse::Result::Error);
+    const int cme = int(AtResponse::Result::CmeError), cms = int(AtResponse::Result::CmsError);
+    const int other = int(AtResponse::Result::Other);
+
+    QTest::newRow("reply in one read") << QByteArray("AT+CSQ")
+        << QByteArrayList{"\r\n+CSQ: 18,99\r\n\r\nOK\r\n"} << ok << -1 << QByteArray("+CSQ: 18,99")
+        << QByteArrayList();
+    QTest::newRow("reply split across reads") << QByteArray("AT+CSQ")
+        << QByteArrayList{"\r\n+CS", "Q: 18,", "99\r", "\n\r\nO", "K", "\r\n"} << ok << -1
+        << QByteArray("+CSQ: 18,99") << QByteArrayList();
+    QTest::newRow("bare line feeds") << QByteArray("AT+CSQ") << QByteArrayList{"+CSQ: 18,99\nOK\n"}
+        << ok << -1 << QByteArray("+CSQ: 18,99") << QByteArrayList();
+    QTest::newRow("echo left on") << QByteArray("AT+CSQ")
+        << QByteArrayList{"AT+CSQ\r\r\n+CSQ: 18,99\r\n\r\nOK\r\n"} << ok << -1
+        << QByteArray("+CSQ: 18,99") << QByteArrayList();
+    QTest::newRow("echo in other letter case") << QByteArray("AT+CSQ")
+        << QByteArrayList{"at+csq\r\r\n+CSQ: 18,99\r\nOK\r\n"} << ok << -1
+        << QByteArray("+CSQ: 18,99") << QByteArrayList();
+    QTest::newRow("CME error with number") << QByteArray("AT+CIMI")
+        << QByteArrayList{"\r\n+CME ERROR: 10\r\n"} << cme << 10 << QByteArray() << QByteArrayList();
+    QTest::newRow("CME error in words") << QByteArray("AT+CIMI")
+        << QByteArrayList{"\r\n+CME ERROR: SIM not inserted\r\n"} << cme << -1 << QByteArray()
+        << QByteArrayList();
+    QTest::newRow("CMS error") << QByteArray("AT+CPMS?") << QByteArrayList{"\r\n+CMS ERROR: 302\r\n"}
+        << cms << 302 << QByteArray() << QByteArrayList();
+    QTest::newRow("plain error") << QByteArray("AT+CESQ") << QByteArrayList{"\r\nERROR\r\n"} << error
+        << -1 << QByteArray() << QByteArrayList();
+    QTest::newRow("no carrier") << QByteArray("ATD*99#") << QByteArrayList{"\r\nNO CARRIER\r\n"}
+        << other << -1 << QByteArray() << QByteArrayList();
+    QTest::newRow("unsolicited before the reply") << QByteArray("AT+CSQ")
+        << QByteArrayList{"\r\n+CREG: 1,\"1A2B\",\"01A3C5F7\"\r\n\r\n+CSQ: 18,99\r\n\r\nOK\r\n"} << ok << -1
+        << QByteArray("+CSQ: 18,99") << QByteArrayList{"+CREG: 1,\"1A2B\",\"01A3C5F7\""};
+    QTest::newRow("unsolicited inside the reply") << QByteArray("AT+CPBS?")
+        << QByteArrayList{"+CPBS: \"SM\",12,250\r\n+CEREG: 1\r\n^RSSI: 18\r\nOK\r\n"} << ok << -1
+        << QByteArray("+CPBS: \"SM\",12,250") << QByteArrayList{"+CEREG: 1", "^RSSI: 18"};
+    QTest::newRow("report of the command's own prefix stays in the reply") << QByteArray("AT+CREG?")
+        << QByteArrayList{"+CREG: 1\r\n+CREG: 2,1,\"1A2B\",\"01A3C5F7\"\r\nOK\r\n"} << ok << -1
+        << QByteArray("+CREG: 1\n+CREG: 2,1,\"1A2B\",\"01A3C5F7\"") << QByteArrayList();
+    QTest::newRow("text reply without prefix") << QByteArray("AT+CGMI")
+        << QByteArrayList{"\r\nGENERIC\r\n\r\nOK\r\n"} << ok << -1 << QByteArray("GENERIC")
+        << QByteArrayList();
+    QTest::newRow("NUL bytes dropped") << QByteArray("AT+CSQ")
+        << QByteArrayList{QByteArray("\0\0+CSQ: 1\08,99\r\nOK\r\n\0", 21)} << ok << -1
+        << QByteArray("+CSQ: 18,99") << QByteArrayList();
+    QTest::newRow("garbage line kept out of the way of the parser") << QByteArray("AT+CSQ")
+        << QByteArrayList{"\x01\xff~~junk\r\n+CSQ: 18,99\r\nOK\r\n"} << ok << -1
+        << QByteArray("\x01\xff~~junk\n+CSQ: 18,99") << QByteArrayList();
+    QTest::newRow("overlong line cut") << QByteArray("AT+CGMR")
+        << QByteArrayList{QByteArray(5000, 'A') + "\r\nOK\r\n"} << ok << -1
+        << QByteArray(AtResponseFramer::kMaxLineBytes, 'A') << QByteArrayList();
+    QByteArray many;
+    for (int i = 0; i < 100; ++i)
+        many += "+CNUM: ,\"" + QByteArray::number(i) + "\",129\r\n";
+    QByteArray firstLines;
+    for (int i = 0; i < AtResponseFramer::kMaxReplyLines; ++i)
+        firstLines += (i ? "\n" : "") + QByteArray("+CNUM: ,\"") + QByteArray::number(i) + "\",129";
+    QTest::newRow("too many lines") << QByteArray("AT+CNUM") << QByteArrayList{many + "OK\r\n"} << ok
+        << -1 << firstLines << QByteArrayList();
+}
+
+void tst_AtParsers::framer()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(int, result);
+    QFETCH(int, code);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArrayList, unsolicited);
+
+    AtResponseFramer framer;
+    framer.setPending(command);
+    for (int i = 0; i < chunks.size(); ++i) {
+        QVERIFY2(!framer.hasResponse(), "a reply before its final result");
+        framer.feed(chunks.at(i));
+    }
+    QVERIFY(framer.hasResponse());
+    QVERIFY(!framer.hasPending());
+    const AtResponse response = framer.takeResponse();
+    QCOMPARE(int(response.result), result);
+    QCOMPARE(response.errorCode, code);
+    QCOMPARE(response.body, body);
+    QCOMPARE(framer.takeUnsolicited(), unsolicited);
+    QVERIFY(!framer.hasResponse());
+}
+
+void tst_AtParsers::framerWithoutCommand()
+{
+    AtResponseFramer framer;
+    framer.feed("\r\n+CREG: 5\r\n\r\nOK\r\nRING\r\n+CEREG: 1,\"3E07\",\"1B4D207\",7\r\n+CSQ: 1");
+    QVERIFY2(!framer.hasResponse(), "a late OK is no reply");
+    QCOMPARE(framer.takeUnsolicited(),
+             (QByteArrayList{"+CREG: 5", "RING", "+CEREG: 1,\"3E07\",\"1B4D207\",7"}));
+    framer.setPending("AT+CSQ");
+    framer.feed("8,99\r\nOK\r\n");  // the partial line before the command belongs to nobody
+    QVERIFY(framer.hasResponse());
+    framer.reset();
+    QVERIFY(!framer.hasResponse());
+    QVERIFY(framer.takeUnsolicited().isEmpty());
+}
+
+void tst_AtParsers::framerBackToBack()
+{
+    AtResponseFramer framer;
+    framer.setPending("AT+CGMM");
+    framer.feed("ZM-2000\r\nOK\r\n+CREG: 1\r\n");
+    QCOMPARE(framer.takeResponse().body, QByteArray("ZM-2000"));
+    QCOMPARE(framer.takeUnsolicited(), QByteArrayList{"+CREG: 1"});
+    framer.setPending("AT+CGMR");
+    framer.feed("+CGMR: WM2201\r\nOK\r\n");
+    QCOMPARE(framer.takeResponse().body, QByteArray("+CGMR: WM2201"));
+}
+
+void tst_AtParsers::replyPrefix_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::newRow("read") << QByteArray("AT+CREG?") << QByteArray("+CREG:");
+    QTest::newRow("action") << QByteArray("AT+CSQ") << QByteArray("+CSQ:");
+    QTest::newRow("set with quotes") << QByteArray("AT+CPBS=\"SM\"") << QByteArray("+CPBS:");
+    QTest::newRow("lower case") << QByteArray("at+cgmi") << QByteArray("+CGMI:");
+    QTest::newRow("vendor") << QByteArray("AT^SYSINFO") << QByteArray("^SYSINFO:");
+    QTest::newRow("basic command") << QByteArray("ATE0") << QByteArray();
+    QTest::newRow("not a command") << QByteArray("hello") << QByteArray();
+}
+
+void tst_AtParsers::replyPrefix()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, prefix);
+    QCOMPARE(At::replyPrefix(command), prefix);
+}
+
+void tst_AtParsers::splitFields_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("fields");
+    QTest::newRow("numbers") << QByteArray("18,99") << "18|99";
+    QTest::newRow("blanks") << QByteArray("  18 ,  99  ") << "18|99";
+    QTest::newRow("quoted with comma") << QByteArray("0,0,\"A, B\",7") << "0|0|\"A, B\"|7";
+    QTest::newRow("empty fields") << QByteArray(",\"+1555\",145") << "|\"+1555\"|145";
+    QTest::newRow("unterminated quote") << QByteArray("1,\"abc") << "1|\"abc\"";
+    QTest::newRow("nothing") << QByteArray("   ") << "";
+}
+
+void tst_AtParsers::splitFields()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, fields);
+    QCOMPARE(fieldsText(At::splitFields(text)), fields);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void tst_AtParsers::identity_data()
+{
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bare text") << QByteArray("+CGMI:") << QByteArray("GENERIC") << true << "GENERIC";
+    QTest::newRow("prefixed and quoted") << QByteArray("+CGMR:")
+        << QByteArray("+CGMR: \"WM2201_V1.0.7B12\"") << true << "WM2201_V1.0.7B12";
+    QTest::newRow("prefix without blank") << QByteArray("+CGSN:") << QByteArray("+CGSN:352748104829138")
+        << true << "352748104829138";
+    QTest::newRow("blanks around") << QByteArray("+CGMM:") << QByteArray("   ZM-2000  ") << true
+        << "ZM-2000";
+    QTest::newRow("first of several lines") << QByteArray("+CGMR:")
+        << QByteArray("V1.0.7B12\nBuilt 2026-01-01") << true << "V1.0.7B12";
+    QTest::newRow("blanks inside kept") << QByteArray("+CGMI:") << QByteArray("Meridian Devices Inc.")
+        << true << "Meridian Devices Inc.";
+    QTest::newRow("empty reply") << QByteArray("+CIMI:") << QByteArray() << false << "";
+    QTest::newRow("prefix only") << QByteArray("+CIMI:") << QByteArray("+CIMI: ") << false << "";
+}
+
+void tst_AtParsers::identity()
+{
+    QFETCH(QByteArray, prefix);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, ok);
+    QFETCH(QString, text);
+    QString value = QStringLiteral("untouched");
+    QCOMPARE(parseIdentity(body, prefix.constData(), &value), ok);
+    QCOMPARE(value, ok ? text : QStringLiteral("untouched"));
+}
+
+void tst_AtParsers::gcap_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("type");  // -1: not parsed
+    QTest::newRow("3GPP modem") << QByteArray("+GCAP: +CGSM,+FCLASS,+DS") << 0;
+    QTest::newRow("no blanks") << QByteArray("+GCAP:+CGSM,+DS,+ES") << 0;
+    QTest::newRow("LTE capability") << QByteArray("+GCAP: +CLTE2,+MS") << 0;
+    QTest::newRow("CDMA modem") << QByteArray("+GCAP: +CIS707-A,+MS,+ES,+DS,+FCLASS") << 1;
+    QTest::newRow("EV-DO") << QByteArray("+GCAP: +CIS856,+MS") << 1;
+    QTest::newRow("multi-mode counts as 3GPP") << QByteArray("+GCAP: +CIS707-A,+CGSM") << 0;
+    QTest::newRow("fax only") << QByteArray("+GCAP: +FCLASS") << -1;
+    QTest::newRow("empty") << QByteArray() << -1;
+}
+
+void tst_AtParsers::gcap()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, type);
+    int value = -1;
+    QCOMPARE(parseGcap(body, &value), type >= 0);
+    QCOMPARE(value, type);
+}
+
+void tst_AtParsers::iccid_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("iccid");  // empty: not parsed
+    QTest::newRow("EF read") << QByteArray("CRSM")
+        << QByteArray("+CRSM: 144,0,\"98101010325476981070\"") << "89010101234567890107";
+    QTest::newRow("EF read, F padding") << QByteArray("CRSM")
+        << QByteArray("+CRSM: 144,0,\"981010103254769810F0\"") << "8901010123456789010";
+    QTest::newRow("EF read, lower case, unquoted") << QByteArray("CRSM")
+        << QByteArray("+CRSM: 144,0,981010103254769810f0") << "8901010123456789010";
+    QTest::newRow("EF read, warning status") << QByteArray("CRSM")
+        << QByteArray("+CRSM: 145,2,\"98101010325476981070\"") << "89010101234567890107";
+    QTest::newRow("EF read refused") << QByteArray("CRSM") << QByteArray("+CRSM: 106,130,\"\"") << "";
+    QTest::newRow("EF read, odd length") << QByteArray("CRSM") << QByteArray("+CRSM: 144,0,\"981\"") << "";
+    QTest::newRow("EF read, not hex") << QByteArray("CRSM") << QByteArray("+CRSM: 144,0,\"98ZZ\"") << "";
+    QTest::newRow("CCID prefixed") << QByteArray("CCID") << QByteArray("+CCID: 89010100123456789017")
+        << "89010100123456789017";
+    QTest::newRow("CCID quoted") << QByteArray("CCID") << QByteArray("+CCID: \"89010100123456789017\"")
+        << "89010100123456789017";
+    QTest::newRow("vendor ICCID prefix") << QByteArray("CCID") << QByteArray("^ICCID: 8901010012345678901F")
+        << "8901010012345678901F";
+    QTest::newRow("CCID bare") << QByteArray("CCID") << QByteArray("89010100123456789017")
+        << "89010100123456789017";
+    QTest::newRow("CCID bare words") << QByteArray("CCID") << QByteArray("COMMAND NOT SUPPORTED") << "";
+}
+
+void tst_AtParsers::iccid()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, iccid);
+    QString value;
+    const bool ok = command == "CRSM" ? parseCrsmIccid(body, &value) : parseCcid(body, &value);
+    QCOMPARE(ok, !iccid.isEmpty());
+    QCOMPARE(value, iccid);
+}
+
+void tst_AtParsers::cnum_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("with alpha") << QByteArray("+CNUM: \"Own\",\"+15550100123\",145") << true
+        << QStringList{"+15550100123"};
+    QTest::newRow("international without plus") << QByteArray("+CNUM: ,\"15550100123\",145") << true
+        << QStringList{"+15550100123"};
+    QTest::newRow("national") << QByteArray("+CNUM: \"\",\"5550100\",129") << true
+        << QStringList{"5550100"};
+    QTest::newRow("two lines") << QByteArray("+CNUM: \"Voice\",\"+1555011\",145\n+CNUM: \"Data\",\"+1555012\",145")
+        << true << QStringList{"+1555011", "+1555012"};
+    QTest::newRow("none stored") << QByteArray() << true << QStringList();
+    QTest::newRow("malformed") << QByteArray("+CNUM: 1") << false << QStringList{"untouched"};
+}
+
+void tst_AtParsers::cnum()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, numbers);
+    QStringList value{QStringLiteral("untouched")};
+    QCOMPARE(parseCnum(body, &value), ok);
+    QCOMPARE(value, numbers);
+}
+
+void tst_AtParsers::csca_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("number");  // empty: not parsed
+    QTest::newRow("international") << QByteArray("+CSCA: \"+15550100100\",145") << "+15550100100";
+    QTest::newRow("plus added for type 145") << QByteArray("+CSCA: \"15550100100\",145") << "+15550100100";
+    QTest::newRow("national") << QByteArray("+CSCA: \"5550100\",129") << "5550100";
+    QTest::newRow("no type") << QByteArray("+CSCA: \"+4917\"") << "+4917";
+    QTest::newRow("empty number") << QByteArray("+CSCA: \"\",129") << "";
+    QTest::newRow("other prefix") << QByteArray("+CSQ: 1,2") << "";
+}
+
+void tst_AtParsers::csca()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, number);
+    QString value;
+    QCOMPARE(parseCsca(body, &value), !number.isEmpty());
+    QCOMPARE(value, number);
+}
+
+void tst_AtParsers::cpin_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("state");  // -1: not parsed
+    QTest::newRow("ready") << QByteArray("+CPIN: READY") << "READY" << 1;
+    QTest::newRow("ready quoted, no blank") << QByteArray("+CPIN:\"READY\"") << "READY" << 1;
+    QTest::newRow("PIN") << QByteArray("+CPIN: SIM PIN") << "SIM PIN" << 2;
+    QTest::newRow("PUK") << QByteArray("+CPIN: SIM PUK") << "SIM PUK" << 3;
+    QTest::newRow("PIN2") << QByteArray("+CPIN: SIM PIN2") << "SIM PIN2" << 5;
+    QTest::newRow("PUK2") << QByteArray("+CPIN: SIM PUK2") << "SIM PUK2" << 6;
+    QTest::newRow("network lock") << QByteArray("+CPIN: PH-NET PIN") << "PH-NET PIN" << 7;
+    QTest::newRow("empty") << QByteArray("+CPIN: ") << "" << -1;
+}
+
+void tst_AtParsers::cpin()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, code);
+    QFETCH(int, state);
+    QString value;
+    QCOMPARE(parseCpin(body, &value), state >= 0);
+    QCOMPARE(value, code);
+    if (state >= 0)
+        QCOMPARE(pinStateForCode(value), state);
+}
+
+void tst_AtParsers::storages_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("storages");  // "SM 3/50, ME 17/1000"; empty: not parsed
+    QTest::newRow("messages, three storages") << QByteArray("CPMS")
+        << QByteArray("+CPMS: \"SM\",3,50,\"ME\",17,1000,\"SM\",3,50") << "SM 3/50, ME 17/1000, SM 3/50";
+    QTest::newRow("messages, blanks") << QByteArray("CPMS")
+        << QByteArray("+CPMS: \"ME\", 0, 255 ,\"ME\",0,255,\"ME\",0,255") << "ME 0/255, ME 0/255, ME 0/255";
+    QTest::newRow("messages, one storage") << QByteArray("CPMS") << QByteArray("+CPMS: \"SM\",3,50")
+        << "SM 3/50";
+    QTest::newRow("messages, count missing") << QByteArray("CPMS") << QByteArray("+CPMS: \"SM\",3") << "";
+    QTest::newRow("messages, not a number") << QByteArray("CPMS")
+        << QByteArray("+CPMS: \"SM\",x,50") << "";
+    QTest::newRow("messages, count overflows") << QByteArray("CPMS")
+        << QByteArray("+CPMS: \"SM\",99999999999,50") << "";
+    QTest::newRow("phone book") << QByteArray("CPBS") << QByteArray("+CPBS: \"SM\",12,250") << "SM 12/250";
+    QTest::newRow("phone book, no counts") << QByteArray("CPBS") << QByteArray("+CPBS: \"SM\"") << "";
+    QTest::newRow("phone book, negative") << QByteArray("CPBS") << QByteArray("+CPBS: \"ME\",-1,500") << "";
+}
+
+void tst_AtParsers::storages()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, storages);
+    QList<StorageUse> found;
+    bool ok;
+    if (command == "CPMS") {
+        ok = parseCpms(body, &found);
+    } else {
+        StorageUse one;
+        ok = parseCpbs(body, &one);
+        if (ok)
+            found.append(one);
+    }
+    QStringList parts;
+    for (const StorageUse &s : found)
+        parts.append(QStringLiteral("%1 %2/%3").arg(s.storage).arg(s.used).arg(s.total));
+    QCOMPARE(ok, !storages.isEmpty());
+    QCOMPARE(parts.join(QLatin1String(", ")), storages);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void tst_AtParsers::csq_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("values");  // "rssi,ber"; empty: not parsed
+    QTest::newRow("usual") << QByteArray("+CSQ: 18,99") << "18,99";
+    QTest::newRow("no blank") << QByteArray("+CSQ:18,99") << "18,99";
+    QTest::newRow("extra blanks") << QByteArray("+CSQ:  18 , 0 ") << "18,0";
+    QTest::newRow("unknown") << QByteArray("+CSQ: 99,99") << "99,99";
+    QTest::newRow("after garbage") << QByteArray("~x~\n+CSQ: 31,7") << "31,7";
+    QTest::newRow("ber missing") << QByteArray("+CSQ: 18") << "";
+    QTest::newRow("negative") << QByteArray("+CSQ: -1,99") << "";
+    QTest::newRow("overlong number") << QByteArray("+CSQ: 1844674407370955161600,99") << "";
+    QTest::newRow("not a number") << QByteArray("+CSQ: x,99") << "";
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void tst_AtParsers::csq()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, values);
+    Csq value{-5, -5};
+    const bool ok = parseCsq(body, &value);
+    QCOMPARE(ok, !values.isEmpty());
+    if (ok)
+        QCOMPARE(QStringLiteral("%1,%2").arg(value.rssi).arg(value.ber), values);
+    else
+        QCOMPARE(value.rssi, -5);
+}
+
+void tst_AtParsers::cesq_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("values");  // six raw values; empty: not parsed
+    QTest::newRow("UTRAN") << QByteArray("+CESQ: 99,99,34,37,255,255") << "99 99 34 37 255 255";
+    QTest::newRow("E-UTRAN, blanks") << QByteArray("+CESQ: 99, 99, 255, 255, 22, 47")
+        << "99 99 255 255 22 47";
+    QTest::newRow("too few") << QByteArray("+CESQ: 99,99,34,37") << "";
+    QTest::newRow("out of range") << QByteArray("+CESQ: 99,99,256,37,255,255") << "";
+}
+
+void tst_AtParsers::cesq()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, values);
+    Cesq v;
+    const bool ok = parseCesq(body, &v);
+    QCOMPARE(ok, !values.isEmpty());
+    if (ok)
+        QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(v.rxlev).arg(v.ber).arg(v.rscp).arg(v.ecno)
+                     .arg(v.rsrq).arg(v.rsrp), values);
+}
+
+void tst_AtParsers::conversions_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("value");
+    const struct { const char *unit; int index; const char *value; } rows[] = {
+        {"rscp", 0, "-121"}, {"rscp", 1, "-120"}, {"rscp", 34, "-87"}, {"rscp", 96, "-25"},
+        {"rscp", 97, "-"}, {"rscp", 255, "-"},
+        {"ecno", 49, "0"}, {"ecno", 37, "-6"}, {"ecno", 36, "-7"}, {"ecno", 1, "-24"},
+        {"ecno", 0, "-25"}, {"ecno", 50, "-"}, {"ecno", 255, "-"},
+        {"rsrq", 22, "-9"}, {"rsrq", 21, "-10"}, {"rsrq", 0, "-20"}, {"rsrq", 34, "-3"},
+        {"rsrq", 35, "-"},
+        {"rsrp", 47, "-94"}, {"rsrp", 0, "-141"}, {"rsrp", 97, "-44"}, {"rsrp", 98, "-"},
+        {"rsrp", -1, "-"},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s %d", r.unit, r.index) << QString::fromLatin1(r.unit) << r.index
+                                                << QString::fromLatin1(r.value);
+}
+
+void tst_AtParsers::conversions()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, index);
+    QFETCH(QString, value);
+    std::optional<int> converted;
+    if (unit == QLatin1String("rscp"))
+        converted = rscpDbm(index);
+    else if (unit == QLatin1String("ecno"))
+        converted = ecnoDb(index);
+    else if (unit == QLatin1String("rsrq"))
+        converted = rsrqDb(index);
+    else
+        converted = rsrpDbm(index);
+    QCOMPARE(optionalText(converted), value);
+}
+
+// Every whole value a command can carry comes back exactly from the index the simulator
+// picks for it (README: rscp + 121, 2 x ecio + 49, 2 x rsrq + 40, rsrp + 141).
+void tst_AtParsers::conversionsRoundTrip()
+{
+    for (int dbm = -121; dbm <= -25; ++dbm)
+        QCOMPARE(rscpDbm(dbm + 121), std::optional<int>(dbm));
+    for (int db = -24; db <= 0; ++db)
+        QCOMPARE(ecnoDb(2 * db + 49), std::optional<int>(db));
+    for (int db = -20; db <= -3; ++db)
+        QCOMPARE(rsrqDb(2 * db + 40), std::optional<int>(db));
+    for (int dbm = -141; dbm <= -44; ++dbm)
+        QCOMPARE(rsrpDbm(dbm + 141), std::optional<int>(dbm));
+}
+
+void tst_AtParsers::registration_data()
+{
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");  // "mode status lac ci act"; empty: not parsed
+
+    QTest::newRow("location, hex quoted, AcT") << QByteArray("+CREG:")
+        << QByteArray("+CREG: 2,1,\"1A2B\",\"01A3C5F7\",2") << "2 1 1A2B 01A3C5F7 2";
+    QTest::newRow("mode 0, no location") << QByteArray("+CREG:") << QByteArray("+CREG: 0,1") << "0 1 - - -1";
+    QTest::newRow("location without AcT") << QByteArray("+CREG:")
+        << QByteArray("+CREG: 2,5,\"5D21\",\"0C7F1A3B\"") << "2 5 5D21 0C7F1A3B -1";
+    QTest::newRow("hex unquoted") << QByteArray("+CREG:") << QByteArray("+CREG: 2,1,1A2B,01A3C5F7,2")
+        << "2 1 1A2B 01A3C5F7 2";
+    QTest::newRow("decimal kept as delivered") << QByteArray("+CREG:")
+        << QByteArray("+CREG: 2,1,6699,27641335") << "2 1 6699 27641335 -1";
+    QTest::newRow("extra blanks") << QByteArray("+CREG:")
+        << QByteArray("+CREG:  2 , 1 , \"1A2B\" , \"01A3C5F7\" ") << "2 1 1A2B 01A3C5F7 -1";
+    QTest::newRow("lower case kept, routing area ignored") << QByteArray("+CGREG:")
+        << QByteArray("+CGREG: 2,1,\"1a2b\",\"01a3c5f7\",6,\"05\"") << "2 1 1a2b 01a3c5f7 6";
+    QTest::newRow("tracking area and 28-bit cell") << QByteArray("+CEREG:")
+        << QByteArray("+CEREG: 2,1,\"3E07\",\"1B4D207\",7") << "2 1 3E07 1B4D207 7";
+    QTest::newRow("later-release fields ignored") << QByteArray("+CEREG:")
+        << QByteArray("+CEREG: 4,1,\"3E07\",\"1B4D207\",7,,,\"00100100\",\"01000111\"") << "4 1 3E07 1B4D207 7";
+    QTest::newRow("searching, empty location") << QByteArray("+CREG:") << QByteArray("+CREG: 2,2,\"\",\"\"")
+        << "2 2 - - -1";
+    QTest::newRow("unsolicited report before the read form") << QByteArray("+CREG:")
+        << QByteArray("+CREG: 1,\"1A2B\",\"01A3C5F7\"\n+CREG: 2,5,\"1A2B\",\"01A3C5F7\",2")
+        << "2 5 1A2B 01A3C5F7 2";
+    QTest::newRow("only an unsolicited status") << QByteArray("+CREG:") << QByteArray("+CREG: 1") << "";
+    QTest::newRow("only an unsolicited report with AcT") << QByteArray("+CEREG:")
+        << QByteArray("+CEREG: 1,\"3E07\",\"1B4D207\",7") << "";
+    QTest::newRow("another command's reply") << QByteArray("+CREG:") << QByteArray("+CGREG: 2,1") << "";
+    QTest::newRow("status out of range") << QByteArray("+CREG:") << QByteArray("+CREG: 2,99999") << "";
+    QTest::newRow("garbage") << QByteArray("+CREG:") << QByteArray("+CREG: ,,,") << "";
+}
+
+void tst_AtParsers::registration()
+{
+    QFETCH(QByteArray, prefix);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    Registration reg;
+    const bool ok = parseRegistration(body, prefix.constData(), &reg);
+    QCOMPARE(ok, !expected.isEmpty());
+    if (!ok)
+        return;
+    QCOMPARE(reg.hasLocation, !reg.lac.isEmpty());
+    const QString text = QStringLiteral("%1 %2 %3 %4 %5").arg(reg.mode).arg(reg.status)
+        .arg(reg.hasLocation ? reg.lac : QStringLiteral("-"))
+        .arg(reg.hasLocation ? reg.ci : QStringLiteral("-")).arg(reg.act);
+    QCOMPARE(text, expected);
+}
+
+void tst_AtParsers::cops_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");  // "mode|format|oper|act"; empty: not parsed
+    QTest::newRow("long name with AcT") << QByteArray("+COPS: 0,0,\"Meridian Mobile\",2")
+        << "0|0|Meridian Mobile|2";
+    QTest::newRow("short name, manual") << QByteArray("+COPS: 1,1,\"Harbour\",2") << "1|1|Harbour|2";
+    QTest::newRow("numeric") << QByteArray("+COPS: 0,2,\"00101\",7") << "0|2|00101|7";
+    QTest::newRow("no AcT") << QByteArray("+COPS: 0,0,\"Meridian Mobile\"") << "0|0|Meridian Mobile|-1";
+    QTest::newRow("comma in the name") << QByteArray("+COPS: 0,0,\"A, B\",7") << "0|0|A, B|7";
+    QTest::newRow("blanks") << QByteArray("+COPS: 0 , 0 , \"Meridian Mobile\" , 7 ") << "0|0|Meridian Mobile|7";
+    QTest::newRow("not registered") << QByteArray("+COPS: 0") << "0|-1||-1";
+    QTest::newRow("manual/automatic") << QByteArray("+COPS: 4,0,\"X\",7") << "4|0|X|7";
+    QTest::newRow("garbage") << QByteArray("+COPS: x,0,\"X\"") << "";
+}
+
+void tst_AtParsers::cops()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    Cops c;
+    const bool ok = parseCops(body, &c);
+    QCOMPARE(ok, !expected.isEmpty());
+    if (ok)
+        QCOMPARE(QStringLiteral("%1|%2|%3|%4").arg(c.mode).arg(c.format).arg(c.oper).arg(c.act), expected);
+}
+
+void tst_AtParsers::packetData_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");  // empty: not parsed
+    QTest::newRow("attached") << QByteArray("CGATT") << QByteArray("+CGATT: 1") << "1";
+    QTest::newRow("detached") << QByteArray("CGATT") << QByteArray("+CGATT:0") << "0";
+    QTest::newRow("attach state out of range") << QByteArray("CGATT") << QByteArray("+CGATT: 2") << "";
+    QTest::newRow("address") << QByteArray("CGPADDR") << QByteArray("+CGPADDR: 1,\"10.64.12.87\"")
+        << "1 10.64.12.87";
+    QTest::newRow("address unquoted") << QByteArray("CGPADDR") << QByteArray("+CGPADDR: 1,10.64.12.87")
+        << "1 10.64.12.87";
+    QTest::newRow("second context active") << QByteArray("CGPADDR")
+        << QByteArray("+CGPADDR: 1,\"0.0.0.0\"\n+CGPADDR: 2,\"10.1.2.3\",\"254.128.0.0.0.0.0.0.0.0.0.0.0.0.0.1\"")
+        << "2 10.1.2.3";
+    QTest::newRow("no address") << QByteArray("CGPADDR") << QByteArray("+CGPADDR: 1\n+CGPADDR: 2,\"\"")
+        << "none";
+    QTest::newRow("DNS of the context") << QByteArray("CGCONTRDP")
+        << QByteArray("+CGCONTRDP: 1,5,\"internet\",\"10.64.12.87.255.255.255.0\",\"10.64.12.1\",\"10.64.0.10\",\"10.64.0.11\"")
+        << "10.64.0.10";
+    QTest::newRow("DNS of the right line") << QByteArray("CGCONTRDP")
+        << QByteArray("+CGCONTRDP: 3,6,\"ims\",\"\",\"\",\"10.9.9.9\"\n+CGCONTRDP: 1,5,\"internet\",\"\",\"\",\"10.64.0.10\"")
+        << "10.64.0.10";
+    QTest::newRow("no DNS") << QByteArray("CGCONTRDP") << QByteArray("+CGCONTRDP: 1,5,\"internet\"") << "";
+    QTest::newRow("contexts") << QByteArray("CGDCONT")
+        << QByteArray("+CGDCONT: 1,\"IP\",\"internet.meridian.example\",\"0.0.0.0\",0,0\n+CGDCONT: 2,\"IPV4V6\",\"\",\"\",0,0")
+        << "1 IP internet.meridian.example; 2 IPV4V6 ";
+    QTest::newRow("no contexts") << QByteArray("CGDCONT") << QByteArray("+CGDCONT: x") << "";
+}
+
+void tst_AtParsers::packetData()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    QString text;
+    bool ok = false;
+    if (command == "CGATT") {
+        int state = -1;
+        ok = parseCgatt(body, &state);
+        text = QString::number(state);
+    } else if (command == "CGPADDR") {
+        QList<PdpAddress> addresses;
+        ok = parseCgpaddr(body, &addresses);
+        const std::optional<PdpAddress> active = activeAddress(addresses);
+        text = active ? QStringLiteral("%1 %2").arg(active->cid).arg(active->address) : QStringLiteral("none");
+    } else if (command == "CGCONTRDP") {
+        ok = parseCgcontrdpDns(body, 1, &text);
+    } else {
+        QList<PdpContext> contexts;
+        ok = parseCgdcont(body, &contexts);
+        QStringList parts;
+        for (const PdpContext &c : contexts)
+            parts.append(QStringLiteral("%1 %2 %3").arg(c.cid).arg(c.type, c.apn));
+        text = parts.join(QLatin1String("; "));
+    }
+    QCOMPARE(ok, !expected.isEmpty());
+    if (ok)
+        QCOMPARE(text, expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void tst_AtParsers::profile_data()
+{
+    QTest::addColumn<ModemState>("state");
+    QTest::addColumn<QByteArray>("present");  // JSON object: entries that must be exactly these
+    QTest::addColumn<QStringList>("absent");
+
+    ModemState empty;
+    QTest::newRow("nothing answered") << empty
+        << QByteArray(R"({"DevSrv_GetDevStatus": {"status": 3}, "NetSrv_SetCSRegReport": {},
+                          "DevSrv_RegisterDevMgrCallback": {}, "host": {"lte": false}})")
+        << QStringList{"DevSrv_GetImeiInfo", "NetSrv_GetRowRSSI", "NetSrv_GetCSRegState",
+                       "NetSrv_GetCurPlmn", "DevSrv_GetSN", "DevSrv_GetESN", "DevSrv_GetPortInfo",
+                       "DevSrv_GetVoltage", "NetSrv_GetLteScInfo", "DevSrv_GetPinStatus"};
+
+    ModemState utran;
+    utran.cesq = Cesq{99, 99, 34, 37, 255, 255};
+    utran.creg = Registration{2, 1, QStringLiteral("1A2B"), QStringLiteral("01A3C5F7"), 2, true};
+    utran.cgreg = Registration{2, 5, QStringLiteral("1A2B"), QStringLiteral("01A3C5F8"), 2, true};
+    utran.cereg = Registration{2, 0, QString(), QString(), -1, false};
+    utran.copsLong = Cops{0, 0, QStringLiteral("Meridian Mobile"), 2};
+    utran.copsShort = Cops{0, 1, QStringLiteral("Meridian"), 2};
+    utran.contexts = QList<PdpContext>{{2, "IP", "other.example"}, {1, "IP", "internet.meridian.example"}};
+    utran.address = PdpAddress{1, QStringLiteral("10.64.12.87")};
+    utran.dns = QStringLiteral("10.64.0.10");
+    QTest::newRow("UTRAN: PS from +CGREG, signal quality, host") << utran
+        << QByteArray(R"({"NetSrv_GetSignalQuality": {"rscp": -87, "ecio": -6},
+              "NetSrv_GetCSRegState": {"mode": 2, "status": 1, "lac": "1A2B", "ci": "01A3C5F7"},
+              "NetSrv_GetPSRegState": {"mode": 2, "status": 5, "lac": "1A2B", "ci": "01A3C5F8"},
+              "NetSrv_GetCurPlmn": {"mode": 0, "act": 2, "long": "Meridian Mobile", "short": "Meridian"},
+              "NetSrv_GetIPAddress": {"address": "10.64.12.87"}, "NetSrv_GetDNS": {"address": "10.64.0.10"},
+              "host": {"networkName": "Meridian Mobile", "networkType": "UMTS", "lte": false,
+                       "apn": "internet.meridian.example", "profileName": "internet.meridian.example"}})")
+        << QStringList{"NetSrv_GetLteSignalQuality"};
+
+    ModemState eutran = utran;
+    eutran.cesq = Cesq{99, 99, 255, 255, 22, 47};
+    eutran.cereg = Registration{2, 1, QStringLiteral("3E07"), QStringLiteral("1B4D207"), 7, true};
+    eutran.copsLong->act = 7;
+    eutran.copsShort->act = 7;
+    eutran.address.reset();
+    eutran.dns.reset();
+    QTest::newRow("E-UTRAN: PS from +CEREG, LTE signal, first APN") << eutran
+        << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -94, "rsrq": -9},
+              "NetSrv_GetPSRegState": {"mode": 2, "status": 1, "lac": "3E07", "ci": "1B4D207"},
+              "host": {"networkName": "Meridian Mobile", "networkType": "LTE", "lte": true,
+                       "apn": "internet.meridian.example", "profileName": "internet.meridian.example"}})")
+        << QStringList{"NetSrv_GetSignalQuality", "NetSrv_GetIPAddress", "NetSrv_GetDNS"};
+
+    ModemState noAct;
+    noAct.cgreg = Registration{0, 0, QString(), QString(), -1, false};
+    noAct.cereg = Registration{0, 5, QString(), QString(), -1, false};
+    noAct.copsLong = Cops{1, -1, QString(), -1};
+    QTest::newRow("no AcT: registered +CEREG wins, mode only") << noAct
+        << QByteArray(R"({"NetSrv_GetPSRegState": {"mode": 0, "status": 5},
+                          "NetSrv_GetCurPlmn": {"mode": 1}, "host": {"lte": false}})")
+        << QStringList();
+
+    ModemState sim;
+    sim.pinCode = QStringLiteral("SIM PIN");
+    sim.ownNumbers = QStringList{"+15550100123", "+15550100124"};
+    sim.messageStorages = QList<StorageUse>{{"SM", 3, 50}, {"ME", 17, 1000}, {"SM", 3, 50}};
+    sim.simPhonebook = StorageUse{"SM", 12, 250};
+    sim.devicePhonebook = StorageUse{"ME", 3, 500};
+    sim.csq = Csq{18, 99};
+    sim.cesq = Cesq{99, 99, 34, 255, 255, 255};
+    QTest::newRow("SIM, storages, numbers, one +CESQ value unknown") << sim
+        << QByteArray(R"({"DevSrv_GetPinStatus": {"state": 2}, "DevSrv_GetSimStatus": {"state": 1},
+              "DevSrv_GetUserNumMemAbility": {"values": [2, 1, 2, 0, 0]},
+              "DevSrv_ReadUserNumItem": {"number": "+15550100123"},
+              "SMSSrv_SMSRecordSetGetRecordCount": {"count": {"1": 3, "2": 17}},
+              "SMSSrv_GetRecordInfo": {"info": {"1": [50, 3], "2": [1000, 17]}},
+              "PBSrv_PBGetMemAbility": {"used": 12, "total": 250},
+              "PBSrv_GetSize": {"size": 3}, "PBSrv_GetCapacity": {"capacity": 500},
+              "NetSrv_GetRowRSSI": {"rssi": 18, "ber": 99}})")
+        << QStringList{"NetSrv_GetSignalQuality", "NetSrv_GetLteSignalQuality"};
+
+    ModemState busy;
+    busy.simBusy = true;
+    busy.ownNumbers = QStringList();
+    busy.messageStorages = QList<StorageUse>{{"MT", 20, 1050}, {"SR", 0, 10}, {"MT", 20, 1050}};
+    QTest::newRow("SIM busy, no own number, combined storages only") << busy
+        << QByteArray(R"({"DevSrv_GetPinStatus": {"state": 0},
+                          "DevSrv_GetUserNumMemAbility": {"values": [0, 0, 0, 0, 0]}})")
+        << QStringList{"DevSrv_GetSimStatus", "DevSrv_ReadUserNumItem",
+                       "SMSSrv_SMSRecordSetGetRecordCount", "SMSSrv_GetRecordInfo"};
+}
+
+void tst_AtParsers::profile()
+{
+    QFETCH(ModemState, state);
+    QFETCH(QByteArray, present);
+    QFETCH(QStringList, absent);
+    QJsonParseError error;
+    const QJsonObject expected = QJsonDocument::fromJson(present, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+
+    const QJsonObject profile = buildProfile(state);
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+        QVERIFY2(profile.value(it.key()) == it.value(),
+                 qPrintable(it.key() + QStringLiteral(": ")
+                            + QString::fromUtf8(QJsonDocument(QJsonObject{{it.key(), profile.value(it.key())}})
+                                                    .toJson(QJsonDocument::Compact))));
+    for (const QString &key : absent)
+        QVERIFY2(!profile.contains(key), qPrintable(key));
+}
+
+QTEST_GUILESS_MAIN(tst_AtParsers)
+#include "tst_atparsers.moc"
