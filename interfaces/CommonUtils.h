@@ -30,6 +30,12 @@ public:
                            QString button1, QString button2, QString button3, bool modal,
                            Qt::WindowFlags flags, QDialog **dialogOut, QString checkText,
                            bool centre);
+    // The same with a detailed text (the box's "Show Details..."), for example the system's
+    // reason of a failure.
+    static int ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString caption, QString text,
+                           QString button1, QString button2, QString button3, bool modal,
+                           Qt::WindowFlags flags, QDialog **dialogOut, QString checkText,
+                           bool centre, QString details);
 
     struct Message
     {
@@ -40,6 +46,7 @@ public:
         QStringList buttons; // the three button keys as given, empty ones included
         bool modal;
         Qt::WindowFlags flags;
+        QString details; // empty when the box has no detailed text
     };
     using MessageHandler = std::function<void(const Message &)>;
     // An empty handler switches back to real message boxes.

@@ -52,6 +52,21 @@ QString oneLine(QString text)
     return text;
 }
 
+// The system's reason the plug-in gave with its failure message, and what a user needs to
+// know beyond it; the message text itself without a reason.
+QString failureReason(const CommonUtils::Message &message, const QString &target)
+{
+    if (message.details.isEmpty())
+        return oneLine(message.text);
+    QString reason = oneLine(message.details);
+    const QFileInfo folder(QFileInfo(target).absolutePath());
+    if (!folder.exists())
+        reason += QStringLiteral(" (there is no folder %1)").arg(QDir::toNativeSeparators(folder.filePath()));
+    else if (!folder.isDir())
+        reason += QStringLiteral(" (%1 is not a folder)").arg(QDir::toNativeSeparators(folder.filePath()));
+    return reason;
+}
+
 }
 
 QWidget *findDiagnosticsWindow(QWidget *hostWindow)
@@ -75,10 +90,21 @@ JobResult exportDiagnostics(QWidget *window, const QString &fileName)
     }
     const QString configPath =
         CommonUtils::GetPluginLibraryPath() + QStringLiteral("/plugins/DiagnosisPlugin/DiagnosisConfig.xml");
-    if (!save)
+    if (!save) {
+        const QFileInfo config(configPath);
+        const QString path = QDir::toNativeSeparators(configPath);
+        if (!config.exists())
+            return failure(HostExit::Failed,
+                           QStringLiteral("no configuration: there is no %1, so the diagnostics window has no Save button")
+                               .arg(path));
+        if (!config.isFile() || !config.isReadable())
+            return failure(HostExit::Failed,
+                           QStringLiteral("no configuration: %1 cannot be read, so the diagnostics window has no Save "
+                                          "button").arg(path));
         return failure(HostExit::Failed,
                        QStringLiteral("the diagnostics window has no Save button (SaveButton is not \"true\" in %1)")
-                           .arg(QDir::toNativeSeparators(configPath)));
+                           .arg(path));
+    }
 
     const QString target = QFileInfo(fileName).absoluteFilePath();
     if (QFileInfo(target).isDir())
@@ -97,15 +123,23 @@ JobResult exportDiagnostics(QWidget *window, const QString &fileName)
     CommonUtils::SetMessageHandler({});
 
     JobResult result;
+    QStringList said;
     for (const CommonUtils::Message &message : messages)
-        result.output += oneLine(message.caption) + QStringLiteral(": ") + oneLine(message.text) + QLatin1Char('\n');
+        said.append(oneLine(message.caption) + QStringLiteral(": ") + oneLine(message.text));
     if (!sawDialog)
         result.error = QStringLiteral("pressing Save opened no file dialog");
     else if (!dialogError.isEmpty())
         result.error = dialogError;
     else if (messages.isEmpty())
         result.error = QStringLiteral("the plug-in reported nothing; %1 was not written").arg(target);
+    const auto lines = [](const QStringList &texts) {
+        QString text;
+        for (const QString &line : texts)
+            text += line + QLatin1Char('\n');
+        return text;
+    };
     if (!result.error.isEmpty()) {
+        result.output = lines(said);
         result.code = HostExit::Failed;
         return result;
     }
@@ -118,12 +152,16 @@ JobResult exportDiagnostics(QWidget *window, const QString &fileName)
         && last.text == pluginText("IDS_EXPORTFAILURE_PROMPT");
     if (failureText && !successText) {
         result.code = HostExit::Failed;
-        result.error = QStringLiteral("export to %1 failed: %2").arg(target, oneLine(last.text));
+        result.error = QStringLiteral("export to %1 failed: %2").arg(target, failureReason(last, target));
     } else if (!QFileInfo(target).isFile() && !isCharacterDevice(target)) {
         result.code = HostExit::Failed;
         result.error = QStringLiteral("the plug-in reported \"%1\" but %2 is not a written file")
                            .arg(oneLine(last.text), target);
+    } else {
+        // The success line names the file, as the screenshot's does.
+        said.last() = QStringLiteral("wrote %1: %2").arg(target, said.last());
     }
+    result.output = lines(said);
     return result;
 }
 

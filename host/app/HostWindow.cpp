@@ -19,24 +19,24 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
     , m_statusBarPresent(statusBarPresent)
 {
     setObjectName(QStringLiteral("HostWindow"));
-    setWindowTitle(QStringLiteral("Connection Manager"));
+    setWindowTitle(tr("Connection Manager"));
 
-    m_diagnosticsAction = new QAction(QStringLiteral("&Diagnostics..."), this);
+    m_diagnosticsAction = new QAction(tr("&Diagnostics..."), this);
     m_diagnosticsAction->setObjectName(QStringLiteral("HostWindow_actionDiagnostics"));
     m_diagnosticsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
-    m_diagnosticsAction->setStatusTip(QStringLiteral("Show what the modem reports"));
+    m_diagnosticsAction->setStatusTip(tr("Show what the modem reports"));
     connect(m_diagnosticsAction, &QAction::triggered, this, &HostWindow::diagnosticsRequested);
 
-    auto *quit = new QAction(QStringLiteral("&Quit"), this);
+    auto *quit = new QAction(tr("&Quit"), this);
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu *file = menuBar()->addMenu(tr("&File"));
     file->addAction(quit);
-    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    QMenu *tools = menuBar()->addMenu(tr("&Tools"));
     tools->addAction(m_diagnosticsAction);
 
-    QToolBar *toolBar = addToolBar(QStringLiteral("Main"));
+    QToolBar *toolBar = addToolBar(tr("Main"));
     toolBar->setMovable(false);
     toolBar->addAction(m_diagnosticsAction);
 
@@ -47,11 +47,11 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
     big.setPointSizeF(big.pointSizeF() * 1.6);
     m_networkLabel->setFont(big);
     m_networkLabel->setAlignment(Qt::AlignCenter);
-    auto *modem = new QLabel(live ? QStringLiteral("Modem: %1").arg(modemName)
-                                  : QStringLiteral("Simulated modem: %1").arg(modemName),
+    auto *modem = new QLabel(live ? tr("Modem: %1").arg(modemName)
+                                  : tr("Simulated modem: %1").arg(modemName),
                              central);
     modem->setAlignment(Qt::AlignCenter);
-    auto *diagnostics = new QPushButton(QStringLiteral("Diagnostics..."), central);
+    auto *diagnostics = new QPushButton(tr("Diagnostics..."), central);
     diagnostics->setObjectName(QStringLiteral("HostWindow_pushButtonDiagnostics"));
     connect(diagnostics, &QPushButton::clicked, m_diagnosticsAction, &QAction::trigger);
     layout->addStretch(1);
@@ -79,11 +79,28 @@ void HostWindow::updateNetworkStatus()
     QString type;
     const bool haveName = m_statusBarPresent && m_siblings->statusBar.IGetServiceName(name) == 0;
     const bool haveType = m_statusBarPresent && m_siblings->statusBar.IGetNetworkType(type) == 0;
-    const QString shownName = haveName && !name.isEmpty() ? name : QStringLiteral("No service");
+    if (!m_modemPresent) {
+        m_networkName->setText(tr("No modem"));
+        m_networkType->clear();
+        m_networkLabel->setText(m_networkName->text());
+        return;
+    }
+    const QString shownName = haveName && !name.isEmpty() ? name : tr("No service");
     m_networkName->setText(shownName);
     m_networkType->setText(haveType ? type : QString());
     m_networkLabel->setText(haveType && !type.isEmpty() ? QStringLiteral("%1 · %2").arg(shownName, type)
                                                         : shownName);
+}
+
+void HostWindow::setModemPresent(bool present)
+{
+    m_modemPresent = present;
+    updateNetworkStatus();
+}
+
+QString HostWindow::networkStatus() const
+{
+    return m_networkLabel->text();
 }
 
 void HostWindow::closeEvent(QCloseEvent *event)

@@ -19,6 +19,10 @@ public:
 
     // Reads network name and type from the status-bar sibling again.
     void updateNetworkStatus();
+    // Without a modem the status bar says so instead of showing a network.
+    void setModemPresent(bool present);
+    // What the window shows of the network (or of the missing modem).
+    QString networkStatus() const;
 
 signals:
     void diagnosticsRequested();
@@ -42,4 +46,5 @@ private:
     QLabel *m_networkType = nullptr;
     bool m_closing = false;
     bool m_placedSent = false;
+    bool m_modemPresent = true;
 };

@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 
+#include "DeviceWatch.h"
 #include "HeadlessJobs.h"
 #include "HostWindow.h"
 
@@ -19,6 +20,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QTranslator>
 
 Q_LOGGING_CATEGORY(lcHost, "diagnosis.host")
 
@@ -26,6 +28,7 @@ namespace {
 
 const char pluginFile[] = DIAG_PLUGIN_SUBDIR "/libDiagnosisPlugin.so";
 const char translationCatalog[] = "DiagnosisPlugin";
+const char hostCatalog[] = "diagnosis-host";
 
 QString cleanAbsolute(const QString &path)
 {
@@ -107,10 +110,29 @@ bool PluginHost::start()
     connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
     if (!loadPlugin())
         return false;
+    watchDevice();
     // The diagnostics window is centred on the host window: it opens once that one is placed.
     connect(m_window.get(), &HostWindow::placed, this, &PluginHost::openAtStartUp);
     m_window->show();
     return true;
+}
+
+void PluginHost::watchDevice()
+{
+    // After the plug-in's Init, so that the plug-in's callbacks are the first the modem knows.
+    m_deviceWatch.reset(new DeviceWatch);
+    connect(m_deviceWatch.get(), &DeviceWatch::deviceUnavailable, this, [this] { showModemPresent(false); });
+    connect(m_deviceWatch.get(), &DeviceWatch::deviceAvailable, this, [this] { showModemPresent(true); });
+    if (!m_deviceWatch->start())
+        qCInfo(lcHost, "device events cannot be followed: the modem refused the callbacks");
+}
+
+void PluginHost::showModemPresent(bool present)
+{
+    if (!m_window)
+        return;
+    m_window->setModemPresent(present);
+    qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
 }
 
 void PluginHost::openAtStartUp()
@@ -230,6 +252,7 @@ bool PluginHost::installTranslation()
             if (Change::installTranslation(tree + QStringLiteral("/translations"),
                                            QLatin1String(translationCatalog), language)) {
                 qCInfo(lcHost, "translation %s from %s", qPrintable(language), qPrintable(tree));
+                installHostTranslation(language);
                 return true;
             }
         }
@@ -237,6 +260,21 @@ bool PluginHost::installTranslation()
     return fail(HostExit::Failed,
                 QStringLiteral("no translation %1 in %2/translations (%3_%1.qm)")
                     .arg(languages.last(), m_baseDir, QLatin1String(translationCatalog)));
+}
+
+void PluginHost::installHostTranslation(const QString &language)
+{
+    // The host's own window has a catalogue of its own, looked for in the same trees; without
+    // one the window stays in English.
+    const QString file = QStringLiteral("%1_%2.qm").arg(QLatin1String(hostCatalog), language);
+    const QString path = findInTrees(QStringLiteral("translations/") + file);
+    auto translator = std::make_unique<QTranslator>();
+    if (path.isEmpty() || !translator->load(path) || !QCoreApplication::installTranslator(translator.get())) {
+        qCInfo(lcHost, "no host translation %s; the host window is in English", qPrintable(file));
+        return;
+    }
+    qCInfo(lcHost, "host translation %s", qPrintable(path));
+    m_hostTranslator = std::move(translator);
 }
 
 bool PluginHost::loadPlugin()
@@ -323,6 +361,7 @@ void PluginHost::onWindowClosing()
 
 void PluginHost::releasePlugin()
 {
+    m_deviceWatch.reset();
     if (!m_plugin || m_released)
         return;
     m_released = true;
@@ -351,4 +390,8 @@ void PluginHost::unloadPlugin()
         Startup::DestroyPluginContainer();
     }
     Change::removeTranslation();
+    if (m_hostTranslator) {
+        QCoreApplication::removeTranslator(m_hostTranslator.get());
+        m_hostTranslator.reset();
+    }
 }

@@ -10,7 +10,9 @@
 
 #include <memory>
 
+class DeviceWatch;
 class HostWindow;
+class QTranslator;
 class INotify;
 class IUIPlugin;
 
@@ -53,6 +55,9 @@ private:
     bool loadPlugin();
     bool openDiagnostics();
     void openAtStartUp();
+    void installHostTranslation(const QString &language);
+    void watchDevice();
+    void showModemPresent(bool present);
     void runHeadlessJob();
     void onWindowClosing();
     void releasePlugin();
@@ -66,6 +71,8 @@ private:
     SimulatedSiblings m_siblings;
     int m_siblingsPresent = 0;
     std::unique_ptr<HostWindow> m_window;
+    std::unique_ptr<DeviceWatch> m_deviceWatch;
+    std::unique_ptr<QTranslator> m_hostTranslator;
     QPluginLoader m_loader;
     IUIPlugin *m_plugin = nullptr;
     INotify *m_notify = nullptr;

@@ -6,10 +6,17 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +38,40 @@ bool hasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+bool connectsTo(const QByteArray &path, bool abstract)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const int offset = abstract ? 1 : 0;
+    if (path.size() + offset >= int(sizeof(address.sun_path))) {
+        ::close(fd);
+        return false;
+    }
+    std::memcpy(address.sun_path + offset, path.constData(), size_t(path.size()));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size());
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), length) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// A local X display (":N" or "unix:N") whose server is gone. Qt would abort on it with its own
+// advice; remote displays and other platforms are left to Qt.
+bool isStaleLocalXDisplay()
+{
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QRegularExpressionMatch local =
+        QRegularExpression(QStringLiteral("^(?:unix)?:(\\d+)(?:\\.\\d+)?$")).match(display);
+    if (!local.hasMatch())
+        return false;
+    const QByteArray socketPath = "/tmp/.X11-unix/X" + local.captured(1).toLatin1();
+    return !connectsTo(socketPath, true) && !connectsTo(socketPath, false);
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -44,17 +85,23 @@ int main(int argc, char *argv[])
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
     const bool headless = wantsHeadlessRun(rawArguments);
 
-    // Without a display Qt would abort on its default platform; the offscreen one serves the
-    // headless modes (and --help). A platform the user chose is left alone.
+    // The headless modes (and --help) need no display: they run on the offscreen platform, so a
+    // stale DISPLAY cannot abort them. Without a display Qt would abort on its default platform.
+    // A platform the user chose is left alone.
     bool offscreenByDefault = false;
-    if (!hasDisplay() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        offscreenByDefault = true;
+    bool staleDisplay = false;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        staleDisplay = !headless && isStaleLocalXDisplay();
+        if (headless || !hasDisplay() || staleDisplay) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            offscreenByDefault = !hasDisplay();
+        }
     }
+    // One line on standard error is the whole report of a failure: Qt's own warnings (such as
+    // the one about XDG_RUNTIME_DIR) stay quiet until the command line is accepted, and for
+    // the whole of a headless run. QT_LOGGING_RULES brings them and the plug-in's trace back.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
     if (headless) {
-        // One line on standard error is the whole report of a headless run; QT_LOGGING_RULES
-        // brings the plug-in's trace back.
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
         // The file dialog is answered by the host, which needs Qt's own dialog for that.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     }
@@ -76,10 +123,17 @@ int main(int argc, char *argv[])
         break;
     }
     const HostOptions &options = commandLine.options;
+    if (!options.headless())
+        QLoggingCategory::setFilterRules(QString());
     if (!options.headless() && offscreenByDefault)
         return failWith(HostExit::Failed,
                         QStringLiteral("no display (DISPLAY and WAYLAND_DISPLAY are unset): "
                                        "use --export FILE or --screenshot FILE, or run under a display"));
+    if (!options.headless() && staleDisplay)
+        return failWith(HostExit::Failed,
+                        QStringLiteral("no X server at DISPLAY %1: use --export FILE or --screenshot FILE, "
+                                       "or run under a display")
+                            .arg(qEnvironmentVariable("DISPLAY")));
 
     PluginHost host(options);
     if (!host.start())

@@ -134,15 +134,26 @@ int CommonUtils::ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString ca
                              Qt::WindowFlags flags, QDialog **dialogOut, QString checkText,
                              bool centre)
 {
+    return ShowMessage(icon, parent, caption, text, button1, button2, button3, modal, flags, dialogOut, checkText,
+                       centre, QString());
+}
+
+int CommonUtils::ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString caption, QString text,
+                             QString button1, QString button2, QString button3, bool modal,
+                             Qt::WindowFlags flags, QDialog **dialogOut, QString checkText,
+                             bool centre, QString details)
+{
     if (dialogOut)
         *dialogOut = nullptr;
     if (messageHandler) {
-        messageHandler(Message{icon, caption, text, parent, {button1, button2, button3}, modal, flags});
+        messageHandler(Message{icon, caption, text, parent, {button1, button2, button3}, modal, flags, details});
         return 0;
     }
 
     auto *box = new CentringMessageBox(icon, caption, text, QMessageBox::NoButton, parent, flags);
     box->centre = centre;
+    if (!details.isEmpty())
+        box->setDetailedText(details);
     const QString keys[] = {button1, button2, button3};
     QAbstractButton *buttons[] = {nullptr, nullptr, nullptr};
     for (int i = 0; i < 3; ++i) {

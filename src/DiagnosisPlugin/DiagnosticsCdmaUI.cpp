@@ -89,9 +89,10 @@ const CdmaRow *findRow(const QString &resourceKey)
 using DialogShell::nameLabelObjectName;
 using DialogShell::valueLabelObjectName;
 
-void showCdmaExportMessage(DiagnosticsCdmaUI *ui, QWidget *parent, const char *captionKey, const char *textKey)
+void showCdmaExportMessage(DiagnosticsCdmaUI *ui, QWidget *parent, const char *captionKey, const char *textKey,
+                           const QString &reason = QString())
 {
-    showExportMessage(parent, ui->tr(QLatin1String(captionKey)), ui->tr(QLatin1String(textKey)));
+    showExportMessage(parent, ui->tr(QLatin1String(captionKey)), ui->tr(QLatin1String(textKey)), reason);
 }
 
 }
@@ -418,12 +419,14 @@ void DiagnosticsCdmaUI::onSaveClicked()
     if (fileName.isNull()) // cancelled
         return;
     if (saveFile(fileName) != 0)
-        showCdmaExportMessage(this, m_pwidgetCdmaDiagnostic, "IDS_ERROR_CAPTION", "IDS_EXPORTFAILURE_PROMPT");
+        showCdmaExportMessage(this, m_pwidgetCdmaDiagnostic, "IDS_ERROR_CAPTION", "IDS_EXPORTFAILURE_PROMPT",
+                              m_sExportError);
 }
 
 int DiagnosticsCdmaUI::saveFile(QString fileName)
 {
     DIAG_TRACE("%s: %s: %s: called");
+    m_sExportError.clear();
     if (!m_plistCdma || !m_pwidgetCdmaDiagnostic) {
         DIAG_TRACE("%s: %s: %s: m_plistCdma/ m_pdialogCdmaDiagnostics is null");
         return Failure;
@@ -431,6 +434,7 @@ int DiagnosticsCdmaUI::saveFile(QString fileName)
     // Written to a temporary file first: a failed export leaves an earlier file untouched.
     ExportTextFile file(fileName);
     if (!file.open()) {
+        m_sExportError = file.errorString();
         DIAG_TRACE("%s: %s: %s: Error in opening file");
         return ExportTextFile::OpenFailed;
     }
@@ -444,6 +448,7 @@ int DiagnosticsCdmaUI::saveFile(QString fileName)
         file.writeLine(QString());
     }
     if (file.commit() != ExportTextFile::Written) {
+        m_sExportError = file.errorString();
         DIAG_TRACE("%s: %s: %s: Error in writing file");
         return ExportTextFile::WriteFailed;
     }

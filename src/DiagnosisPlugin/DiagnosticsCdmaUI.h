@@ -65,6 +65,8 @@ private:
     QPushButton *m_ppushButtonCdmaRefresh = nullptr;
     QList<QString> *m_plistCdma = nullptr;
     bool m_bPesn = false;
+    // Why the last saveFile failed, as the system said it; shown with the failure message.
+    QString m_sExportError;
     int m_iLabelCount = 0;
     QHash<QString, QString> *m_pSettingInfo = nullptr;
 

@@ -867,9 +867,9 @@ void DiagnosticsUIPlugin::onDlgClose()
 
 // --- Export -------------------------------------------------------------------------------
 
-void DiagnosticsUIPlugin::showExportMessage(const char *captionKey, const char *textKey)
+void DiagnosticsUIPlugin::showExportMessage(const char *captionKey, const char *textKey, const QString &reason)
 {
-    ::showExportMessage(m_pwidgetDiagnostic, tr(QLatin1String(captionKey)), tr(QLatin1String(textKey)));
+    ::showExportMessage(m_pwidgetDiagnostic, tr(QLatin1String(captionKey)), tr(QLatin1String(textKey)), reason);
 }
 
 void DiagnosticsUIPlugin::onButtonSaveClicked()
@@ -881,12 +881,13 @@ void DiagnosticsUIPlugin::onButtonSaveClicked()
     if (fileName.isNull())
         return;
     if (saveToFile(fileName) != Success)
-        showExportMessage("IDS_ERROR_CAPTION", "IDS_EXPORTFAILURE_PROMPT");
+        showExportMessage("IDS_ERROR_CAPTION", "IDS_EXPORTFAILURE_PROMPT", m_sExportError);
 }
 
 int DiagnosticsUIPlugin::saveToFile(QString fileName)
 {
     DIAG_TRACE("%s: %s: %s: called");
+    m_sExportError.clear();
     if (!m_pConfig || !m_ptabWidgetDiag) {
         DIAG_TRACE("%s: %s: %s: ConfigInstance or m_ptabWidgetDiag is null");
         return Failure;
@@ -899,6 +900,7 @@ int DiagnosticsUIPlugin::saveToFile(QString fileName)
     // through: a full disk or a failing device file leaves an earlier export as it was.
     ExportTextFile file(fileName);
     if (!file.open()) {
+        m_sExportError = file.errorString();
         DIAG_TRACE("%s: %s: %s: Error in opening file");
         return OpenFailure;
     }
@@ -918,6 +920,7 @@ int DiagnosticsUIPlugin::saveToFile(QString fileName)
         file.writeLine(QString());
     }
     if (file.commit() != ExportTextFile::Written) {
+        m_sExportError = file.errorString();
         DIAG_TRACE("%s: %s: %s: Error in writing file");
         return Failure;
     }

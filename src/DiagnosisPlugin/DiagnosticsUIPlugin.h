@@ -95,7 +95,7 @@ private:
     QString itemValue(const DiagTabInfo &tab, const DiagItemInfo &item);
     void fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page,
                   QLabel *valueLabel, bool moveMinusSign);
-    void showExportMessage(const char *captionKey, const char *textKey);
+    void showExportMessage(const char *captionKey, const char *textKey, const QString &reason = QString());
 
     DiagnosticsUILogic *m_pLogic = nullptr;
     DiagnosticsConfigParse *m_pConfig = nullptr;
@@ -116,6 +116,8 @@ private:
     int m_iTabFilledCount = 0;
     // The current dialog's pages and row labels by object name.
     PageLabelIndex m_pageIndex;
+    // Why the last saveToFile failed, as the system said it; shown with the failure message.
+    QString m_sExportError;
 
     static int s_iConstructed;
 

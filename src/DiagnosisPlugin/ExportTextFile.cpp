@@ -59,9 +59,9 @@ QString ExportTextFile::errorString() const
     return m_error;
 }
 
-void showExportMessage(QWidget *parent, const QString &caption, const QString &text)
+void showExportMessage(QWidget *parent, const QString &caption, const QString &text, const QString &reason)
 {
     CommonUtils::ShowMessage(QMessageBox::Information, parent, caption, text, QStringLiteral("IDS_OK"),
                              QString(""), QString(""), true, Qt::WindowCloseButtonHint, nullptr, QString(),
-                             true);
+                             true, reason);
 }

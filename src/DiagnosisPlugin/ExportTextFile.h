@@ -32,5 +32,7 @@ private:
     QString m_error;
 };
 
-// The export's outcome as both dialogs show it: an OK box over the dialog, texts translated.
-void showExportMessage(QWidget *parent, const QString &caption, const QString &text);
+// The export's outcome as both dialogs show it: an OK box over the dialog, texts translated;
+// a failure's reason (errorString()) as the box's detailed text.
+void showExportMessage(QWidget *parent, const QString &caption, const QString &text,
+                       const QString &reason = QString());

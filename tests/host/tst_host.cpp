@@ -3,8 +3,10 @@
 
 #include <HostOptions.h>
 #include <HostStyle.h>
+#include <HostWindow.h>
 #include <TestFiles.h>
 #include <TestSupport.h>
+#include <XSession.h>
 
 #include <Change.h>
 #include <CommonUtils.h>
@@ -21,17 +23,25 @@
 #include <QFont>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMenuBar>
 #include <QPluginLoader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -170,6 +180,16 @@ private slots:
     void screenshot_data();
     void screenshot();
     void realWindowUnderXvfb();
+    void oneLineFailure_data();
+    void oneLineFailure();
+    void headlessOnStaleDisplay_data();
+    void headlessOnStaleDisplay();
+    void exportIntoReadOnlyFolder_data();
+    void exportIntoReadOnlyFolder();
+    void statusBarFollowsDevice_data();
+    void statusBarFollowsDevice();
+    void hostWindowLanguage_data();
+    void hostWindowLanguage();
     void sampleIdentitiesPassLuhn_data();
     void sampleIdentitiesPassLuhn();
     void installedTree();
@@ -313,7 +333,8 @@ void tst_Host::exportProfile()
     const HostRun run = runHost(arguments + QStringList{QStringLiteral("--export"), target});
     QVERIFY2(run.finished, qPrintable(run.describe()));
     QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
-    QCOMPARE(lines(run.out), QStringList{message});
+    // The success line names the file written.
+    QCOMPARE(lines(run.out), QStringList{QStringLiteral("wrote %1: %2").arg(target, message)});
     QVERIFY2(run.err.isEmpty(), run.err.constData());
     QCOMPARE(exportLines(target), goldenLines(golden));
 }
@@ -359,11 +380,20 @@ void tst_Host::failure_data()
     QTest::newRow("configuration without Save")
         << QStringList{"--base-dir", "@/nosave", "--export", "@/out.txt"} << 1
         << QStringList{"the diagnostics window has no Save button", config};
+    QTest::newRow("no configuration")
+        << QStringList{"--base-dir", "@/noconfig", "--export", "@/out.txt"} << 1
+        << QStringList{"no configuration: there is no @/noconfig/plugins/DiagnosisPlugin/DiagnosisConfig.xml"};
     QTest::newRow("export into a missing folder")
         << QStringList{"--export", "@/missing/out.txt"} << 1
-        << QStringList{"export to @/missing/out.txt failed", "The diagnostics information could not be saved."};
+        << QStringList{"export to @/missing/out.txt failed: No such file or directory", "no folder @/missing"};
     QTest::newRow("export below a plain file")
-        << QStringList{"--export", "@/plain/out.txt"} << 1 << QStringList{"@/plain/out.txt"};
+        << QStringList{"--export", "@/plain/out.txt"} << 1
+        << QStringList{"export to @/plain/out.txt failed: Not a directory", "@/plain is not a folder"};
+    QTest::newRow("export onto a full device")
+        << QStringList{"--export", "/dev/full"} << 1 << QStringList{"export to /dev/full failed: No space left on device"};
+    QTest::newRow("CDMA export into a missing folder")
+        << QStringList{"--modem", "cdma", "--export", "@/missing/out.txt"} << 1
+        << QStringList{"export to @/missing/out.txt failed: No such file or directory"};
     QTest::newRow("export onto a folder")
         << QStringList{"--export", "@/folder"} << 1 << QStringList{"@/folder", "is a directory"};
     QTest::newRow("malformed profile")
@@ -419,6 +449,7 @@ void tst_Host::failure()
     QVERIFY(writeFileBytes(work(QStringLiteral("badplugin/plugins/DiagnosisPlugin/libDiagnosisPlugin.so")),
                       "this is not a shared library\n"));
     QVERIFY(writeFileBytes(work(QStringLiteral("plain")), "a file, not a folder\n"));
+    QVERIFY(QDir().mkpath(work(QStringLiteral("noconfig"))));
     QVERIFY(QDir().mkpath(work(QStringLiteral("folder"))));
     QVERIFY(writeFileBytes(work(QStringLiteral("malformed.json")), "{ \"DevSrv_GetSN\": { \"sn\": \"ZM2K\" }\n"));
     QVERIFY(writeFileBytes(work(QStringLiteral("wrongtype.json")), "{ \"DevSrv_GetImeiInfo\": { \"imei\": 3527 } }\n"));
@@ -843,6 +874,272 @@ void tst_Host::realWindowUnderXvfb()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Messages: one line for every failure, whatever the environment
+
+namespace {
+
+// A local X display number with no server behind it.
+QString staleDisplay()
+{
+    for (int number = 937; number < 1000; ++number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return QStringLiteral(":%1").arg(number);
+    }
+    return QString();
+}
+
+// Runs the host with its uid and gids dropped to nobody's.
+class UnprivilegedProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        const gid_t group = 65534;
+        if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(65534) != 0)
+            ::_exit(126);
+    }
+};
+
+}
+
+void tst_Host::oneLineFailure_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("unknown option, no XDG_RUNTIME_DIR") << QStringList{"--colour"} << "no runtime dir" << 2 << "colour";
+    QTest::newRow("bare --modem, no XDG_RUNTIME_DIR") << QStringList{"--modem"} << "no runtime dir" << 2 << "--modem";
+    QTest::newRow("unknown profile, no XDG_RUNTIME_DIR")
+        << QStringList{"--modem", "umts", "--export", "@/out.txt"} << "no runtime dir" << 1 << "'umts'";
+    QTest::newRow("window on a stale DISPLAY") << QStringList() << "stale display" << 1 << "no X server at DISPLAY";
+    QTest::newRow("unknown option on a stale DISPLAY") << QStringList{"--colour"} << "stale display" << 2 << "colour";
+}
+
+void tst_Host::oneLineFailure()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, environment);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+
+    QProcessEnvironment env = headlessEnvironment();
+    if (environment == QLatin1String("no runtime dir")) {
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    } else {
+        QCOMPARE(environment, QStringLiteral("stale display"));
+        const QString display = staleDisplay();
+        QVERIFY(!display.isEmpty());
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), m_work->path());
+    const HostRun run = runHost(arguments, env);
+    QVERIFY2(run.finished && run.exitCode == exitCode, qPrintable(run.describe()));
+    const QStringList errors = lines(run.err);
+    QVERIFY2(errors.size() == 1, qPrintable(run.describe()));
+    QVERIFY2(errors.first().startsWith(QLatin1String("diagnosis-host: ")) && errors.first().contains(said),
+             qPrintable(run.describe()));
+}
+
+void tst_Host::headlessOnStaleDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("export") << "--export" << "out.txt";
+    QTest::newRow("screenshot") << "--screenshot" << "out.png";
+}
+
+void tst_Host::headlessOnStaleDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, file);
+
+    // A DISPLAY left over from a session that is gone: the headless modes do not need it.
+    QProcessEnvironment env = headlessEnvironment();
+    const QString display = staleDisplay();
+    QVERIFY(!display.isEmpty());
+    env.insert(QStringLiteral("DISPLAY"), display);
+    const HostRun run = runHost({option, work(file)}, env);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.describe()));
+    QVERIFY2(lines(run.out).value(0).startsWith(QStringLiteral("wrote %1: ").arg(work(file))), qPrintable(run.describe()));
+    if (option == QLatin1String("--export"))
+        QCOMPARE(exportLines(work(file)), goldenLines(QStringLiteral("export-wcdma.txt")));
+    else
+        QVERIFY(!QImage(work(file), "PNG").isNull());
+}
+
+void tst_Host::exportIntoReadOnlyFolder_data()
+{
+    QTest::addColumn<QString>("profile");
+
+    QTest::newRow("tabbed window") << "wcdma";
+    QTest::newRow("CDMA window") << "cdma";
+}
+
+void tst_Host::exportIntoReadOnlyFolder()
+{
+    QFETCH(QString, profile);
+
+    // Root writes into any folder: as root, the host runs as nobody.
+    const bool root = ::getuid() == 0;
+    if (root && !QFileInfo(hostPath()).permission(QFileDevice::ExeOther))
+        QSKIP("the host cannot be run as another user from this build tree");
+    const QString folder = work(QStringLiteral("readonly"));
+    QVERIFY(QDir().mkpath(folder));
+    if (root) {
+        for (const QString &path : {m_work->path(), m_home->path()})
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+    }
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+
+    std::unique_ptr<QProcess> process(root ? new UnprivilegedProcess : new QProcess);
+    process->setProcessEnvironment(headlessEnvironment());
+    process->setWorkingDirectory(m_work->path());
+    const QString target = folder + QStringLiteral("/out.txt");
+    process->start(hostPath(), {QStringLiteral("--modem"), profile, QStringLiteral("--export"), target});
+    QVERIFY(process->waitForStarted(hostTimeoutMs));
+    const bool finished = process->waitForFinished(hostTimeoutMs);
+    if (!finished) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    const QByteArray err = process->readAllStandardError();
+    QVERIFY2(finished && process->exitCode() == 1, err.constData());
+    const QStringList errors = lines(err);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first(), QStringLiteral("diagnosis-host: export to %1 failed: Permission denied").arg(target));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+}
+
+void tst_Host::statusBarFollowsDevice_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("noModem");
+
+    QTest::newRow("English") << "en" << "No modem";
+    QTest::newRow("German") << "de" << "Kein Modem";
+}
+
+void tst_Host::statusBarFollowsDevice()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, noModem);
+
+    // The shipped profile, with the modem taken out and put back while the window is open.
+    QJsonObject profile =
+        QJsonDocument::fromJson(readFileBytes(sourceDir() + QStringLiteral("/profiles/wcdma.json"))).object();
+    QVERIFY(!profile.isEmpty());
+    QJsonArray events;
+    for (const auto &event : {std::make_pair(100, 6000), std::make_pair(300, 6014), std::make_pair(700, 6601),
+                              std::make_pair(1100, 6000)})
+        events.append(QJsonObject{{QStringLiteral("afterMs"), event.first}, {QStringLiteral("event"), event.second}});
+    profile.insert(QStringLiteral("events"), events);
+    const QString file = work(QStringLiteral("removal.json"));
+    QVERIFY(writeFileBytes(file, QJsonDocument(profile).toJson()));
+
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
+    const HostRun run = runHost({QStringLiteral("--modem"), file, QStringLiteral("--lang"), language,
+                                 QStringLiteral("--close-after-ms"), QStringLiteral("2000")},
+                                env);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    QStringList shown;
+    const QStringList trace = lines(run.err);
+    for (const QString &line : trace) {
+        const int at = line.indexOf(QLatin1String("diagnosis.host: status bar: "));
+        if (at >= 0)
+            shown.append(line.mid(at + 28));
+    }
+    const QString network = QStringLiteral("Meridian Mobile · HSPA+");
+    // Arrival and initialisation show the network, removal says there is no modem, the return
+    // shows the network again.
+    QCOMPARE(shown, (QStringList{network, network, noModem, network}));
+}
+
+void tst_Host::hostWindowLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("menus");
+    QTest::addColumn<QString>("noModem");
+
+    QTest::newRow("English") << "en" << "Connection Manager" << QStringList{"&File", "&Tools"} << "No modem";
+    QTest::newRow("German") << "de" << "Verbindungsmanager" << QStringList{"&Datei", "E&xtras"} << "Kein Modem";
+}
+
+void tst_Host::hostWindowLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QFETCH(QStringList, menus);
+    QFETCH(QString, noModem);
+
+    // The window as the host builds it, with the host's catalogue of the language.
+    QTranslator translator;
+    QVERIFY(translator.load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language)));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    SimulatedSiblings siblings;
+    {
+        HostWindow window(QStringLiteral("wcdma"), false, &siblings, false);
+        QCOMPARE(window.windowTitle(), title);
+        QStringList shownMenus;
+        const QList<QAction *> actions = window.menuBar()->actions();
+        for (QAction *action : actions)
+            shownMenus.append(action->text());
+        QCOMPARE(shownMenus, menus);
+        window.setModemPresent(false);
+        QCOMPARE(window.networkStatus(), noModem);
+        // Every text the window shows comes from the catalogue: none is left in the source
+        // language where the catalogue has another.
+        if (language != QLatin1String("en")) {
+            const QList<QWidget *> widgets = window.findChildren<QWidget *>();
+            for (QWidget *widget : widgets) {
+                if (auto *button = qobject_cast<QPushButton *>(widget))
+                    QVERIFY2(button->text() != QLatin1String("Diagnostics..."), "button not translated");
+            }
+            QVERIFY(window.diagnosticsAction()->text() != QLatin1String("&Diagnostics..."));
+        }
+    }
+    QCoreApplication::removeTranslator(&translator);
+
+    // And the host itself loads it for --lang: its window's title under a real X server.
+    const QStringList missing = XSession::missingPrograms(false);
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: %1").arg(missing.join(QStringLiteral(", ")))));
+    XSession x;
+    QVERIFY2(x.start(QSize(1024, 768), false), qPrintable(x.error()));
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess host;
+    host.setProcessEnvironment(env);
+    host.start(hostPath(), {QStringLiteral("--lang"), language, QStringLiteral("--close-after-ms"),
+                            QStringLiteral("60000")});
+    QVERIFY(host.waitForStarted(hostTimeoutMs));
+    QElapsedTimer timer;
+    timer.start();
+    bool seen = false;
+    while (!seen && timer.elapsed() < hostTimeoutMs && host.state() == QProcess::Running) {
+        seen = !x.windowsTitled(title).isEmpty();
+        if (!seen)
+            QTest::qWait(100);
+    }
+    host.terminate();
+    if (!host.waitForFinished(5000)) {
+        host.kill();
+        host.waitForFinished(5000);
+    }
+    QVERIFY2(seen, qPrintable(QStringLiteral("no window titled \"%1\"").arg(title)));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Sample data: what a real modem would report
 
 void tst_Host::sampleIdentitiesPassLuhn_data()
@@ -897,7 +1194,8 @@ void tst_Host::installedTree()
     for (const char *file : {"bin/diagnosis-host", "lib/libhostcore.so", "lib/libzemosdk.so",
                              "plugins/DiagnosisPlugin/libDiagnosisPlugin.so",
                              "plugins/DiagnosisPlugin/DiagnosisConfig.xml", "translations/DiagnosisPlugin_en.qm",
-                             "translations/DiagnosisPlugin_de.qm", "profiles/wcdma.json", "profiles/lte.json",
+                             "translations/DiagnosisPlugin_de.qm", "translations/diagnosis-host_en.qm",
+                             "translations/diagnosis-host_de.qm", "profiles/wcdma.json", "profiles/lte.json",
                              "profiles/td-scdma.json", "profiles/cdma.json", "profiles/no-device.json"})
         QVERIFY2(QFileInfo::exists(prefix + QLatin1Char('/') + QLatin1String(file)), file);
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+// Follows the modem's removal and arrival as the connection manager does: with callbacks of
+// its own on the device service library (beside the plug-in's). The signals come from the
+// library's thread; receivers on the GUI thread get them queued.
+class DeviceWatch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DeviceWatch(QObject *parent = nullptr);
+    // Unregisters; a callback still running is waited for by the library.
+    ~DeviceWatch() override;
+
+    // Registers the callbacks; false when the library refused both. One watch at a time.
+    bool start();
+
+signals:
+    void deviceAvailable();
+    void deviceUnavailable();
+
+private:
+    static bool onEvent(int event, void *data);
+
+    bool m_registeredManager = false;
+    bool m_registeredInit = false;
+};
