@@ -202,7 +202,6 @@ private:
     QString work(const QString &relative) const { return m_work->path() + QLatin1Char('/') + relative; }
     QWidget *openReferenceDialog(const QString &profile, bool rtl);
     void closeReferenceDialog();
-    bool startXvfb(QString *display);
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QTemporaryDir> m_work;
@@ -211,7 +210,7 @@ private:
     INotify *m_notify = nullptr;
     SimulatedSiblings m_siblings;
     std::unique_ptr<QWidget> m_referenceHost;
-    std::unique_ptr<QProcess> m_xvfb;
+    std::unique_ptr<XSession> m_x;
 };
 
 void tst_Host::initTestCase()
@@ -244,14 +243,7 @@ void tst_Host::init()
 void tst_Host::cleanup()
 {
     closeReferenceDialog();
-    if (m_xvfb) {
-        m_xvfb->terminate();
-        if (!m_xvfb->waitForFinished(5000)) {
-            m_xvfb->kill();
-            m_xvfb->waitForFinished(5000);
-        }
-        m_xvfb.reset();
-    }
+    m_x.reset();
     m_work.reset();
     m_home.reset();
 }
@@ -796,41 +788,15 @@ void tst_Host::screenshot()
 // ---------------------------------------------------------------------------------------------
 // A real X server
 
-bool tst_Host::startXvfb(QString *display)
-{
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
-        return false;
-    m_xvfb.reset(new QProcess);
-    m_xvfb->setProcessChannelMode(QProcess::SeparateChannels);
-    // -displayfd: the server picks a free display and writes its number on standard output.
-    m_xvfb->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1280x1024x24")});
-    if (!m_xvfb->waitForStarted(10000))
-        return false;
-    QByteArray number;
-    QElapsedTimer timer;
-    timer.start();
-    while (!number.contains('\n') && timer.elapsed() < 15000 && m_xvfb->state() == QProcess::Running) {
-        m_xvfb->waitForReadyRead(500);
-        number += m_xvfb->readAllStandardOutput();
-    }
-    if (!number.contains('\n'))
-        return false;
-    *display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    return true;
-}
-
 void tst_Host::realWindowUnderXvfb()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QSKIP("Xvfb is not installed (scripts/setup.sh installs it)");
-    QString display;
-    QVERIFY2(startXvfb(&display), m_xvfb ? m_xvfb->readAllStandardError().constData() : "");
+    m_x.reset(new XSession);
+    QVERIFY2(m_x->start(QSize(1280, 1024), false), qPrintable(m_x->error()));
 
     QProcessEnvironment env = headlessEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("DISPLAY"), m_x->display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true\ndefault.debug=true"));
 
