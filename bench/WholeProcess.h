@@ -11,6 +11,14 @@ struct WholeProcessFigures
     double helpMedianMs = 0;
     double exportMedianMs = 0;
     QString error; // empty when every run exited with 0
+    // Where an export's time goes, from the plug-in's trace (ms, medians of runs of their own
+    // with the trace on): start to Init, Init to Save pressed, the file dialog (Save pressed to
+    // saveToFile), saveToFile until its file is written, and from then to the exit.
+    double startToInitMs = 0;
+    double initToSaveMs = 0;
+    double fileDialogMs = 0;
+    double writeMs = 0;
+    double writtenToExitMs = 0;
 };
 
 WholeProcessFigures timeWholeProcess(const QString &hostProgram, int runs);

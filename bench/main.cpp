@@ -502,6 +502,10 @@ int main(int argc, char *argv[])
         std::printf("  %-38s %9s\n", "command", "median ms");
         std::printf("  %-38s %9.2f\n", "--help", figures.helpMedianMs);
         std::printf("  %-38s %9.2f\n", "--export FILE", figures.exportMedianMs);
+        std::printf("  an export, from the plug-in's trace (ms, median of %d runs with the trace on): start to Init "
+                    "%.0f, to Save pressed %.0f, file dialog %.0f, saveToFile %.0f, written to exit %.0f\n",
+                    figures.runs, figures.startToInitMs, figures.initToSaveMs, figures.fileDialogMs, figures.writeMs,
+                    figures.writtenToExitMs);
         const double ratio = figures.exportMedianMs / figures.helpMedianMs;
         goals.check(ratio <= processRatioGoal, QStringLiteral("--export at most %1 x --help (median of %2: %3 x)")
                                                    .arg(processRatioGoal)
