@@ -115,7 +115,9 @@ void tst_AtSim::init()
 void tst_AtSim::cleanup()
 {
     m_client.close();
-    m_sim.stop();
+    // A simulator still running must stop cleanly (a sanitizer report would end it otherwise).
+    if (m_sim.isRunning())
+        QVERIFY2(m_sim.stop(), qPrintable(m_sim.errorOutput()));
     m_tempDir.reset();
 }
 
@@ -216,6 +218,9 @@ void tst_AtSim::replies_data()
     QTest::newRow("error codes, verbose") << QByteArray("AT+CMEE=2;+CREG=7")
                                           << result("+CME ERROR: incorrect parameters");
     QTest::newRow("error codes off") << QByteArray("AT+CMEE=0;+CREG=7") << result("ERROR");
+    QTest::newRow("numeric result codes") << QByteArray("ATV0;+CSQ") << QByteArray("+CSQ: 21,3\r\n0\r");
+    QTest::newRow("numeric error") << QByteArray("ATV0;+CXYZ") << QByteArray("4\r");
+    QTest::newRow("numeric, error code text kept") << QByteArray("ATV0;+CREG=7") << QByteArray("+CME ERROR: 50\r\n");
     QTest::newRow("unknown command") << QByteArray("AT+CXYZ?") << result("ERROR");
     QTest::newRow("dial refused") << QByteArray("ATD*99#") << result("ERROR");
     QTest::newRow("SMSC cannot be changed") << QByteArray("AT+CSCA=\"+1\"") << result("+CME ERROR: 3");

@@ -94,7 +94,8 @@ int AtTestClient::readSome(QByteArray *into, int timeoutMs)
 bool AtTestClient::hasFinalResult(const QByteArray &bytes)
 {
     static const QRegularExpression final(
-        QStringLiteral("(^|\\r\\n)(OK|ERROR|\\+CME ERROR: [^\\r\\n]*|\\+CMS ERROR: [^\\r\\n]*)\\r\\n$"));
+        QStringLiteral("(^|\\r\\n)(OK|ERROR|\\+CME ERROR: [^\\r\\n]*|\\+CMS ERROR: [^\\r\\n]*)\\r\\n$"
+                       "|(^|\\n)\\d\\r$"));
     return final.match(QString::fromLatin1(bytes)).hasMatch();
 }
 

@@ -21,7 +21,8 @@ public:
 
     bool write(const QByteArray &bytes);
     // Writes the line and CR, then reads until a final result code (OK, ERROR, +CME ERROR: n,
-    // +CMS ERROR: n) ends the reply; everything read, or what came before the timeout.
+    // +CMS ERROR: n, or a numeric one after ATV0) ends the reply; everything read, or what came
+    // before the timeout.
     QByteArray command(const QByteArray &line, int timeoutMs = 3000);
     // Reads until the bytes read contain needle, or the timeout.
     QByteArray readUntil(const QByteArray &needle, int timeoutMs);
