@@ -22,7 +22,9 @@
 #include <QTimer>
 #include <QTranslator>
 
-Q_LOGGING_CATEGORY(lcHost, "diagnosis.host")
+// The host's steps: quiet unless QT_LOGGING_RULES asks for them ("diagnosis.host.info=true"),
+// so that a failure is the one line on standard error.
+Q_LOGGING_CATEGORY(lcHost, "diagnosis.host", QtWarningMsg)
 
 namespace {
 

@@ -882,6 +882,8 @@ void tst_Host::oneLineFailure_data()
         << QStringList{"--modem", "umts", "--export", "@/out.txt"} << "no runtime dir" << 1 << "'umts'";
     QTest::newRow("window on a stale DISPLAY") << QStringList() << "stale display" << 1 << "no X server at DISPLAY";
     QTest::newRow("unknown option on a stale DISPLAY") << QStringList{"--colour"} << "stale display" << 2 << "colour";
+    // A window run that fails before its window opens.
+    QTest::newRow("window run with an unknown profile") << QStringList{"--modem", "umts"} << "window" << 1 << "'umts'";
 }
 
 void tst_Host::oneLineFailure()
@@ -894,6 +896,9 @@ void tst_Host::oneLineFailure()
     QProcessEnvironment env = headlessEnvironment();
     if (environment == QLatin1String("no runtime dir")) {
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    } else if (environment == QLatin1String("window")) {
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
         QCOMPARE(environment, QStringLiteral("stale display"));
         const QString display = staleDisplay();
