@@ -73,6 +73,35 @@ int floorHalf(int value)
 
 const int kIntMax = std::numeric_limits<int>::max();
 
+// Line noise: control bytes, or bytes that are no UTF-8 text (a modem asked for IRA sends
+// plain ASCII).
+bool isNoise(const QByteArray &line)
+{
+    int continuation = 0;
+    for (const char ch : line) {
+        const uchar c = uchar(ch);
+        if (continuation > 0) {
+            if ((c & 0xC0) != 0x80)
+                return true;
+            --continuation;
+            continue;
+        }
+        if (c < 0x20 ? c != '\t' : c == 0x7F)
+            return true;
+        if (c < 0x80)
+            continue;
+        if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+            continuation = 1;
+        else if ((c & 0xF0) == 0xE0)
+            continuation = 2;
+        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+            continuation = 3;
+        else
+            return true;
+    }
+    return continuation != 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -163,7 +192,7 @@ void AtResponseFramer::feed(const QByteArray &bytes)
 void AtResponseFramer::takeLine(QByteArray line)
 {
     line = line.trimmed();
-    if (line.isEmpty())
+    if (line.isEmpty() || isNoise(line))
         return;
     const auto unsolicited = [&] {
         if (m_unsolicited.size() >= kMaxQueued)

@@ -132,9 +132,15 @@ void tst_AtParsers::framer_data()
     QTest::newRow("NUL bytes dropped") << QByteArray("AT+CSQ")
         << QByteArrayList{QByteArray("\0\0+CSQ: 1\08,99\r\nOK\r\n\0", 21)} << ok << -1
         << QByteArray("+CSQ: 18,99") << QByteArrayList();
-    QTest::newRow("garbage line kept out of the way of the parser") << QByteArray("AT+CSQ")
-        << QByteArrayList{"\x01\xff~~junk\r\n+CSQ: 18,99\r\nOK\r\n"} << ok << -1
-        << QByteArray("\x01\xff~~junk\n+CSQ: 18,99") << QByteArrayList();
+    QTest::newRow("lines with control bytes dropped") << QByteArray("AT+CGMM")
+        << QByteArrayList{"\x01\x02~~junk\r\n\x1b[0m\r\nZM-2000\r\nOK\r\n"} << ok << -1
+        << QByteArray("ZM-2000") << QByteArrayList();
+    QTest::newRow("lines that are no UTF-8 dropped") << QByteArray("AT+CGMM")
+        << QByteArrayList{"\xff\xfe\r\nab\xc3(\r\nZM-2000\r\nOK\r\n"} << ok << -1
+        << QByteArray("ZM-2000") << QByteArrayList();
+    QTest::newRow("UTF-8 text kept") << QByteArray("AT+CGMI")
+        << QByteArrayList{"Telef\xc3\xb3nica \xe2\x82\xac\tX\r\nOK\r\n"} << ok << -1
+        << QByteArray("Telef\xc3\xb3nica \xe2\x82\xac\tX") << QByteArrayList();
     QTest::newRow("overlong line cut") << QByteArray("AT+CGMR")
         << QByteArrayList{QByteArray(5000, 'A') + "\r\nOK\r\n"} << ok << -1
         << QByteArray(AtResponseFramer::kMaxLineBytes, 'A') << QByteArrayList();

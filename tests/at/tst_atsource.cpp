@@ -1,0 +1,412 @@
+// The AT source through the device library, against a modem this test plays itself on a real
+// pseudo-terminal: faults of the line (garbage, NUL bytes, overlong and split replies, echo),
+// a port that is no modem, a modem that stops answering or vanishes mid-command and comes
+// back, the report-mode setter reaching the modem, and stopping at any point.
+
+#include <ZemoSdk.h>
+#include <ZemoSimulator.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::mutex g_eventsMutex;
+std::vector<int> g_events;
+
+bool recordEvent(int event, void *)
+{
+    std::lock_guard<std::mutex> lock(g_eventsMutex);
+    g_events.push_back(event);
+    return true;
+}
+
+std::vector<int> events()
+{
+    std::lock_guard<std::mutex> lock(g_eventsMutex);
+    return g_events;
+}
+
+void clearEvents()
+{
+    std::lock_guard<std::mutex> lock(g_eventsMutex);
+    g_events.clear();
+}
+
+QString eventsText()
+{
+    QStringList parts;
+    for (int e : events())
+        parts.append(QString::number(e));
+    return parts.join(QLatin1Char(' '));
+}
+
+QByteArray imei()
+{
+    char text[ZEMO_SHORT_TEXT_SIZE] = {};
+    if (ZEMO_DevSrv_GetImeiInfo(text) != 0)
+        return QByteArray("(failed)");
+    return QByteArray(text, int(qstrnlen(text, sizeof text)));
+}
+
+QByteArray deviceName()
+{
+    char text[ZEMO_SHORT_TEXT_SIZE] = {};
+    if (ZEMO_DevSrv_GetDeviceName(text) != 0)
+        return QByteArray("(failed)");
+    return QByteArray(text, int(qstrnlen(text, sizeof text)));
+}
+
+const char nulReply[] = "\r\n3527\0" "48104829138\r\n\0\0OK\r\n";
+
+using Reply = std::function<QByteArray(const QByteArray &command)>;
+
+// The modem's answers: a few identity and state commands, OK to the set commands the source
+// sends, ERROR to the rest.
+QByteArray plainModem(const QByteArray &command)
+{
+    static const QHash<QByteArray, QByteArray> info = {
+        {"AT+CGMI", "GENERIC"},
+        {"AT+CGMM", "ZM-2000"},
+        {"AT+CGMR", "WM2201_V1.0.7B12"},
+        {"AT+CGSN", "352748104829138"},
+        {"AT+GCAP", "+GCAP: +CGSM,+DS"},
+        {"AT+CPIN?", "+CPIN: READY"},
+        {"AT+CSQ", "+CSQ: 18,99"},
+        {"AT+CREG?", "+CREG: 2,1,\"1A2B\",\"01A3C5F7\",2"},
+    };
+    const auto it = info.constFind(command);
+    if (it != info.constEnd())
+        return "\r\n" + *it + "\r\n\r\nOK\r\n";
+    if (command.startsWith("ATE") || command.contains('=') || command == "AT")
+        return "\r\nOK\r\n";
+    return "\r\nERROR\r\n";
+}
+
+// A pseudo-terminal whose slave side a symbolic link names, as a USB modem's port; the test
+// plays the modem on the master side.
+class PtyModem : public QObject
+{
+public:
+    explicit PtyModem(const QString &link) : m_link(link)
+    {
+        m_timer.setInterval(2);
+        connect(&m_timer, &QTimer::timeout, this, &PtyModem::poll);
+    }
+    ~PtyModem() override { unplug(); }
+
+    bool plug()
+    {
+        unplug();
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return false;
+        termios raw;
+        if (tcgetattr(m_master, &raw) == 0) {
+            cfmakeraw(&raw);
+            tcsetattr(m_master, TCSANOW, &raw);
+        }
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        QFile::remove(m_link);
+        if (symlink(ptsname(m_master), QFile::encodeName(m_link).constData()) != 0)
+            return false;
+        m_timer.start();
+        return true;
+    }
+    // The port goes away: master closed and the link removed.
+    void unplug()
+    {
+        m_timer.stop();
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+        QFile::remove(m_link);
+        m_pending.clear();
+        m_out.clear();
+    }
+
+    Reply reply = plainModem;
+    // Called with each command before it is answered; returns false to drop the answer.
+    std::function<bool(const QByteArray &)> onCommand;
+    QByteArrayList commands;
+
+private:
+    void poll()
+    {
+        char buffer[512];
+        for (;;) {
+            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;  // EAGAIN, or EIO while no one has the slave open
+            m_pending.append(buffer, int(n));
+        }
+        int end;
+        while ((end = m_pending.indexOf('\r')) >= 0) {
+            const QByteArray command = m_pending.left(end).trimmed();
+            m_pending.remove(0, end + 1);
+            if (command.isEmpty())
+                continue;
+            commands.append(command);
+            if (onCommand && !onCommand(command))
+                continue;
+            if (m_master < 0)
+                return;  // onCommand unplugged the modem
+            m_out.append(reply(command));
+        }
+        while (!m_out.isEmpty()) {
+            const ssize_t n = ::write(m_master, m_out.constData(), size_t(m_out.size()));
+            if (n <= 0)
+                break;  // the terminal is full: the rest goes at the next poll
+            m_out.remove(0, int(n));
+        }
+    }
+
+    QString m_link;
+    int m_master = -1;
+    QTimer m_timer;
+    QByteArray m_pending;
+    QByteArray m_out;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Reply)
+
+class tst_AtSource : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void refusedSpecs_data();
+    void refusedSpecs();
+    void lineFaults_data();
+    void lineFaults();
+    void portThatComesLater();
+    void portThatIsNoModem();
+    void modemThatStopsAnswering();
+    void modemThatVanishesMidCommand();
+    void reportModeReachesTheModem();
+    void stopWhileACommandIsOut();
+
+private:
+    bool startSource();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PtyModem> m_modem;
+    QString m_link;
+};
+
+void tst_AtSource::init()
+{
+    ZemoSim::reset();
+    clearEvents();
+    QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(&recordEvent), 0);
+    QCOMPARE(ZEMO_DevSrv_RegisterDevInitEventCallback(&recordEvent), 0);
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_link = m_dir->filePath(QStringLiteral("ttyUSB2"));
+    m_modem = std::make_unique<PtyModem>(m_link);
+}
+
+void tst_AtSource::cleanup()
+{
+    ZemoSim::stopSource();
+    ZemoSim::reset();
+    m_modem.reset();
+    m_dir.reset();
+}
+
+bool tst_AtSource::startSource()
+{
+    QString error;
+    const bool ok = ZemoSim::useSource(QStringLiteral("at:") + m_link, &error);
+    if (!ok)
+        qWarning("%s", qPrintable(error));
+    return ok;
+}
+
+void tst_AtSource::refusedSpecs_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::newRow("no port") << "at";
+    QTest::newRow("empty port") << "at:";
+    QTest::newRow("socket without a path") << "at:unix:";
+}
+
+void tst_AtSource::refusedSpecs()
+{
+    QFETCH(QString, spec);
+    QString error;
+    QVERIFY(!ZemoSim::useSource(spec, &error));
+    QVERIFY2(error.contains(QLatin1String("at:/dev/ttyUSB2")), qPrintable(error));
+}
+
+void tst_AtSource::lineFaults_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QByteArray>("imei");
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("clean") << Reply(plainModem) << QByteArray("352748104829138") << QByteArray("ZM-2000");
+    QTest::newRow("garbage before every reply")
+        << Reply([](const QByteArray &c) { return QByteArray("\x01\xfe#junk#\r\n\xff\r\n") + plainModem(c); })
+        << QByteArray("352748104829138") << QByteArray("ZM-2000");
+    QTest::newRow("NUL bytes inside a reply")
+        << Reply([](const QByteArray &c) {
+               QByteArray r = plainModem(c);
+               if (c == "AT+CGSN")
+                   r = QByteArray(nulReply, sizeof nulReply - 1);
+               return r;
+           })
+        << QByteArray("352748104829138") << QByteArray("ZM-2000");
+    QTest::newRow("reply longer than any field")
+        << Reply([](const QByteArray &c) {
+               return c == "AT+CGMM" ? "\r\n" + QByteArray(100000, 'M') + "\r\n\r\nOK\r\n" : plainModem(c);
+           })
+        << QByteArray("352748104829138") << QByteArray(ZEMO_SHORT_TEXT_SIZE, 'M');
+    QTest::newRow("echo left on")
+        << Reply([](const QByteArray &c) { return c + "\r" + plainModem(c); })
+        << QByteArray("352748104829138") << QByteArray("ZM-2000");
+    QTest::newRow("registration reports between replies")
+        << Reply([](const QByteArray &c) { return "\r\n+CREG: 1,\"1A2B\",\"01A3C5F7\"\r\n" + plainModem(c) + "\r\n+CEREG: 0\r\n"; })
+        << QByteArray("352748104829138") << QByteArray("ZM-2000");
+    QTest::newRow("garbage instead of the IMEI")
+        << Reply([](const QByteArray &c) { return c == "AT+CGSN" ? QByteArray("\r\n\xff\xfe\r\n\r\nOK\r\n") : plainModem(c); })
+        << QByteArray("(failed)") << QByteArray("ZM-2000");
+}
+
+void tst_AtSource::lineFaults()
+{
+    QFETCH(Reply, reply);
+    QFETCH(QByteArray, imei);
+    QFETCH(QByteArray, name);
+    m_modem->reply = reply;
+    QVERIFY(m_modem->plug());
+    QVERIFY(startSource());
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
+    ZemoSim::waitForDeviceThread();
+    QCOMPARE(eventsText(), QStringLiteral("6000 6014"));
+    QCOMPARE(::imei(), imei);
+    QCOMPARE(deviceName(), name);
+    int status = 0;
+    QCOMPARE(ZEMO_DevSrv_GetDevStatus(&status), 0);
+    QCOMPARE(status, 3);
+}
+
+void tst_AtSource::portThatComesLater()
+{
+    QVERIFY(startSource());
+    QTest::qWait(300);
+    QVERIFY(!ZemoSim::waitUntilReady(0));
+    QCOMPARE(::imei(), QByteArray("(failed)"));
+    QVERIFY(m_modem->plug());
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
+    QCOMPARE(::imei(), QByteArray("352748104829138"));
+}
+
+void tst_AtSource::portThatIsNoModem()
+{
+    // A device that takes the commands and never gives a final result.
+    m_modem->reply = [](const QByteArray &) { return QByteArray("\r\nhello\r\n"); };
+    QVERIFY(m_modem->plug());
+    QVERIFY(startSource());
+    QTRY_VERIFY_WITH_TIMEOUT(m_modem->commands.count("ATE0") >= 2, 10000);  // timed out, reopened, tried again
+    ZemoSim::waitForDeviceThread();
+    QCOMPARE(eventsText(), QString());
+    QVERIFY(!ZemoSim::waitUntilReady(0));
+    QCOMPARE(::imei(), QByteArray("(failed)"));
+}
+
+void tst_AtSource::modemThatStopsAnswering()
+{
+    bool mute = false;
+    m_modem->onCommand = [&mute](const QByteArray &) { return !mute; };
+    QVERIFY(m_modem->plug());
+    QVERIFY(startSource());
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
+    mute = true;
+    QTRY_VERIFY_WITH_TIMEOUT(eventsText() == QLatin1String("6000 6014 6603"), 10000);
+    QCOMPARE(::imei(), QByteArray("(failed)"));
+    mute = false;
+    QTRY_COMPARE_WITH_TIMEOUT(eventsText(), QStringLiteral("6000 6014 6603 6000 6014"), 10000);
+    QCOMPARE(::imei(), QByteArray("352748104829138"));
+}
+
+void tst_AtSource::modemThatVanishesMidCommand()
+{
+    int csq = 0;
+    PtyModem *modem = m_modem.get();
+    m_modem->onCommand = [&csq, modem](const QByteArray &command) {
+        if (command == "AT+CSQ" && ++csq == 2) {
+            modem->unplug();  // in the middle of the second pass, with the command out
+            return false;
+        }
+        return true;
+    };
+    QVERIFY(m_modem->plug());
+    QVERIFY(startSource());
+    QTRY_VERIFY_WITH_TIMEOUT(eventsText() == QLatin1String("6000 6014 6601"), 10000);
+    QCOMPARE(::imei(), QByteArray("(failed)"));
+    QVERIFY(m_modem->plug());
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
+    ZemoSim::waitForDeviceThread();
+    QCOMPARE(eventsText(), QStringLiteral("6000 6014 6601 6000 6014"));
+    QCOMPARE(::imei(), QByteArray("352748104829138"));
+}
+
+void tst_AtSource::reportModeReachesTheModem()
+{
+    int creg = 2;
+    m_modem->reply = [&creg](const QByteArray &command) {
+        if (command.startsWith("AT+CREG="))
+            creg = command.mid(8).toInt();
+        if (command == "AT+CREG?")
+            return creg == 2 ? plainModem(command) : "\r\n+CREG: " + QByteArray::number(creg) + ",1\r\n\r\nOK\r\n";
+        return plainModem(command);
+    };
+    QVERIFY(m_modem->plug());
+    QVERIFY(startSource());
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
+    QVERIFY(m_modem->commands.contains("AT+CREG=2"));
+
+    QCOMPARE(ZEMO_NetSrv_SetCSRegReport(1), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_modem->commands.contains("AT+CREG=1"), 5000);
+    ZEMO_REG_STATE state;
+    QTRY_VERIFY_WITH_TIMEOUT((std::memset(&state, 0, sizeof state), ZEMO_NetSrv_GetCSRegState(&state) == 0
+                              && state.iReportMode == 1 && state.szLac[0] == '\0'),
+                             5000);
+    QCOMPARE(state.iStatus, 1);
+}
+
+void tst_AtSource::stopWhileACommandIsOut()
+{
+    m_modem->onCommand = [](const QByteArray &command) { return command != "AT+CGMM"; };
+    QVERIFY(m_modem->plug());
+    QVERIFY(startSource());
+    QTRY_VERIFY_WITH_TIMEOUT(m_modem->commands.contains("AT+CGMM"), 10000);
+    ZemoSim::stopSource();
+    ZemoSim::waitForDeviceThread();
+    const QString before = eventsText();
+    QCOMPARE(before, QStringLiteral("6000"));
+    QTest::qWait(300);
+    QCOMPARE(eventsText(), before);
+}
+
+QTEST_GUILESS_MAIN(tst_AtSource)
+#include "tst_atsource.moc"
