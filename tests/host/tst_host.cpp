@@ -1017,8 +1017,9 @@ void tst_Host::statusBarFollowsDevice()
     QProcessEnvironment env = headlessEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
+    // The window stays open well past the last event, also on a slow (sanitizer) build.
     const HostRun run = runHost({QStringLiteral("--modem"), file, QStringLiteral("--lang"), language,
-                                 QStringLiteral("--close-after-ms"), QStringLiteral("2000")},
+                                 QStringLiteral("--close-after-ms"), QStringLiteral("3000")},
                                 env);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
     QStringList shown;
