@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QList>
 
+struct AtReply;
+
 // What commands change on the modem; kept across connections, reset by ATZ / AT&F and by
 // power (unplug and plug).
 struct AtSettings
@@ -52,15 +54,11 @@ public:
     // One unsolicited line framed as the modem sends it ("\r\n" TEXT "\r\n").
     QByteArray unsolicited(const QByteArray &text) const;
 
-    // Information lines and result code of one command line being answered.
-    struct Reply;
-
 private:
 
-    int basicCommand(const QByteArray &line, int pos, Reply &reply);
-    void extendedCommand(const QByteArray &command, Reply &reply);
-    QByteArray render(const Reply &reply) const;
-    QByteArray registrationReports(const QJsonObject &before) const;
+    int basicCommand(const QByteArray &line, int pos, AtReply &reply);
+    void extendedCommand(const QByteArray &command, AtReply &reply);
+    QByteArray render(const AtReply &reply) const;
 
     QJsonObject m_profile;
     AtSettings m_settings;

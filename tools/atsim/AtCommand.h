@@ -1,0 +1,128 @@
+#pragma once
+
+// One extended AT command being answered (+CSQ, +CREG=2, +CPMS?), the reply it builds, and
+// the command sets of the simulated modem, each answering from the profile.
+
+#include "AtResponder.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+
+#include <functional>
+
+// +CME ERROR codes of 3GPP TS 27.007 the simulator gives.
+enum CmeCode {
+    CmeNotAllowed = 3,
+    CmeNotSupported = 4,
+    CmeSimNotInserted = 10,
+    CmeSimFailure = 13,
+    CmeSimBusy = 14,
+    CmeIncorrectParameters = 50,
+    CmeUnknown = 100,
+};
+const char *cmeText(int code);
+
+// +CMS ERROR codes of 3GPP TS 27.005.
+constexpr int CmsNotAllowed = 302;
+constexpr int CmsNotSupported = 303;
+
+// Information lines and final result of one command line.
+struct AtReply
+{
+    enum Result { Ok, Error, CmeError, CmsError };
+    QList<QByteArray> lines;
+    Result result = Ok;
+    int code = 0;
+
+    bool failed() const { return result != Ok; }
+    void error() { result = Error; }
+    void cme(int n)
+    {
+        result = CmeError;
+        code = n;
+    }
+    void cms(int n)
+    {
+        result = CmsError;
+        code = n;
+    }
+    void line(const QByteArray &text) { lines.append(text); }
+};
+
+struct AtCall
+{
+    enum Kind { Action, Read, Test, Set }; // +X, +X?, +X=?, +X=...
+    const QJsonObject &profile;
+    AtSettings &settings;
+    AtReply &reply;
+    QByteArray name; // "+CREG"
+    Kind kind = Action;
+    QList<QByteArray> args; // Set only, unquoted
+
+    QJsonObject entry(const char *key) const { return profile.value(QLatin1String(key)).toObject(); }
+    bool present(const char *key) const { return profile.contains(QLatin1String(key)); }
+    // Whether the function of that key answers (present with result 0).
+    bool answers(const char *key) const
+    {
+        return present(key) && entry(key).value(QLatin1String("result")).toInt(0) == 0;
+    }
+    QByteArray text(const char *key, const char *field) const
+    {
+        return entry(key).value(QLatin1String(field)).toString().toUtf8();
+    }
+    bool has(const char *key, const char *field) const { return entry(key).contains(QLatin1String(field)); }
+    int integer(const char *key, const char *field, int fallback = 0) const
+    {
+        return entry(key).value(QLatin1String(field)).toInt(fallback);
+    }
+    // The function's failure as the modem reports it: an absent function as absentCode, one
+    // whose result is not 0 as "unknown".
+    bool require(const char *key, int absentCode = CmeNotSupported) const
+    {
+        if (answers(key))
+            return true;
+        reply.cme(present(key) ? int(CmeUnknown) : absentCode);
+        return false;
+    }
+    // Argument index as an integer; fallback when missing or not a number.
+    int arg(int index, int fallback = -1) const;
+};
+
+using AtHandler = std::function<void(AtCall &)>;
+using AtCommandTable = QMap<QByteArray, AtHandler>;
+
+QByteArray quoted(const QByteArray &text);
+QByteArray number(qint64 value);
+int clamp(int value, int low, int high);
+// Splits "176,12258,0,0,10" or "\"SM\",\"ME\"" at the commas outside quotes and drops the
+// quotes around each field.
+QList<QByteArray> splitArguments(const QByteArray &text);
+// 145 (international) for a number with a leading "+", else 129.
+QByteArray numberType(const QByteArray &number);
+
+// A command that only reports one profile text as a bare line (+CGMM, +CIMI, ...).
+AtHandler textQuery(const char *key, const char *field, int absentCode = CmeNotSupported);
+// A set command whose effect does not matter to the simulated modem; with the test (=?) and
+// read (?) replies it gives.
+AtHandler harmless(const QByteArray &testReply, const QByteArray &readReply = QByteArray());
+
+// Identity and SIM: +CGMI, +CGMM, +CGMR, +CGSN, +GCAP, +CIMI, +CRSM, +CCID, +CNUM, +CPIN,
+// +CSIM, +CLCK.
+void addIdentityCommands(AtCommandTable &table);
+// The lines of ATI.
+QList<QByteArray> identification(const AtCall &call);
+
+// Network: +CREG, +CGREG, +CEREG, +COPS, +CSQ, +CESQ, +CGATT, +CGACT, +CGPADDR, +CGCONTRDP,
+// +CGDCONT, +CIND, +WS46, +CFUN.
+void addNetworkCommands(AtCommandTable &table);
+// The unsolicited reports ("+CREG: 1", ...) a change from before to now causes under the
+// report modes of settings.
+QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObject &now,
+                                      const AtSettings &settings);
+
+// Messages and phone books: +CSCA, +CPMS, +CPBS, +CMGL, +CMGF.
+void addStorageCommands(AtCommandTable &table);
+// The storages a modem starts with: every message storage the profile counts shows in +CPMS?.
+void selectDefaultStorages(const QJsonObject &profile, AtSettings *settings);

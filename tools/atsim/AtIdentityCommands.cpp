@@ -1,0 +1,251 @@
+#include "AtCommand.h"
+
+#include <QJsonArray>
+
+namespace {
+
+// ICCID digits as EF ICCID stores them: BCD, low nibble first, padded with F.
+QByteArray swappedBcd(QByteArray digits)
+{
+    if (digits.size() % 2)
+        digits.append('F');
+    for (int i = 0; i + 1 < digits.size(); i += 2) {
+        const char low = digits.at(i);
+        digits[i] = digits.at(i + 1);
+        digits[i + 1] = low;
+    }
+    return digits;
+}
+
+void cgsn(AtCall &c)
+{
+    const char *key = "DevSrv_GetImeiInfo";
+    if (c.kind == AtCall::Test) {
+        c.reply.line(c.name + ": (0,1)");
+    } else if (c.kind == AtCall::Read) {
+        c.reply.error();
+    } else if (c.kind == AtCall::Set && c.arg(0) == 1) {
+        if (c.require(key))
+            c.reply.line(c.name + ": " + quoted(c.text(key, "imei")));
+    } else if (c.kind == AtCall::Action || c.arg(0) == 0) {
+        if (c.require(key))
+            c.reply.line(c.text(key, "imei"));
+    } else {
+        c.reply.cme(CmeNotSupported);
+    }
+}
+
+QByteArray capabilities(const AtCall &c)
+{
+    // 1 is the CDMA product type.
+    if (c.integer("DevSrv_GetProductType", "type") == 1)
+        return "+GCAP: +CIS707-A,+MS,+ES,+DS";
+    return "+GCAP: +CGSM,+DS,+ES";
+}
+
+void gcap(AtCall &c)
+{
+    if (c.kind == AtCall::Test)
+        return;
+    if (c.kind != AtCall::Action)
+        c.reply.error();
+    else if (c.require("DevSrv_GetProductType"))
+        c.reply.line(capabilities(c));
+}
+
+void cimi(AtCall &c)
+{
+    textQuery("DevSrv_GetImsiInfo", "imsi", CmeSimNotInserted)(c);
+}
+
+// Files of the SIM that +CRSM reads (file identifiers in decimal).
+constexpr int EfIccid = 12258; // 2FE2
+constexpr int EfAd = 28589;    // 6FAD, administrative data (MNC length)
+constexpr int EfSpn = 28486;   // 6F46, service provider name
+constexpr int ReadBinary = 176;
+
+void crsm(AtCall &c)
+{
+    if (c.kind == AtCall::Test)
+        return;
+    if (c.kind != AtCall::Set) {
+        c.reply.error();
+        return;
+    }
+    const int command = c.arg(0);
+    const int file = c.arg(1);
+    if (command < 0 || file < 0) {
+        c.reply.cme(CmeIncorrectParameters);
+        return;
+    }
+    if (!c.require("DevSrv_GetImsiInfo", CmeSimNotInserted))
+        return;
+    const QByteArray fileNotFound = c.name + ": 106,130";
+    if (command != ReadBinary) {
+        c.reply.line(c.name + ": 109,0");
+    } else if (file == EfIccid) {
+        if (c.answers("NetSrv_GetEFFile"))
+            c.reply.line(c.name + ": 144,0," + quoted(swappedBcd(c.text("NetSrv_GetEFFile", "iccid"))));
+        else
+            c.reply.line(fileNotFound);
+    } else if (file == EfAd) {
+        // Byte 4: the MNC length of the IMSI.
+        c.reply.line(c.name + ": 144,0,\"00000002\"");
+    } else if (file == EfSpn) {
+        const QByteArray name = c.answers("NetSrv_GetCurPlmn") ? c.text("NetSrv_GetCurPlmn", "short") : QByteArray();
+        if (name.isEmpty()) {
+            c.reply.line(fileNotFound);
+            return;
+        }
+        QByteArray spn = QByteArray::fromHex("01") + name.left(16);
+        spn += QByteArray(17 - spn.size(), '\xff');
+        c.reply.line(c.name + ": 144,0," + quoted(spn.toHex().toUpper()));
+    } else {
+        c.reply.line(fileNotFound);
+    }
+}
+
+void ccid(AtCall &c)
+{
+    if (c.kind == AtCall::Test)
+        return;
+    if (c.kind != AtCall::Action && c.kind != AtCall::Read)
+        c.reply.error();
+    else if (c.require("NetSrv_GetEFFile", CmeSimNotInserted))
+        c.reply.line(c.name + ": " + c.text("NetSrv_GetEFFile", "iccid"));
+}
+
+void cnum(AtCall &c)
+{
+    if (c.kind == AtCall::Test)
+        return;
+    if (c.kind != AtCall::Action) {
+        c.reply.error();
+        return;
+    }
+    if (!c.require("DevSrv_GetImsiInfo", CmeSimNotInserted))
+        return;
+    // The third value of the memory ability is the number of entries; 0: none stored.
+    const QJsonArray values = c.entry("DevSrv_GetUserNumMemAbility").value(QLatin1String("values")).toArray();
+    if (c.answers("DevSrv_GetUserNumMemAbility") && values.size() > 2 && values.at(2).toInt() == 0)
+        return;
+    if (!c.answers("DevSrv_ReadUserNumItem"))
+        return;
+    const QByteArray own = c.text("DevSrv_ReadUserNumItem", "number");
+    c.reply.line(c.name + ": \"\"," + quoted(own) + ',' + numberType(own));
+}
+
+// PIN states of the device library: 1 and 8 ready, 2 PIN, 3 PUK, 5 PIN2, 6 PUK2 required,
+// 0 not initialised (the SIM is busy), 4 blocked (the SIM no longer works); any other state
+// is a code the device library does not name (as PH-SIM PIN).
+void cpin(AtCall &c)
+{
+    const char *key = "DevSrv_GetPinStatus";
+    if (c.kind == AtCall::Test)
+        return;
+    if (c.kind != AtCall::Read) {
+        c.reply.cme(CmeNotAllowed);
+        return;
+    }
+    if (!c.require(key, CmeSimNotInserted))
+        return;
+    switch (c.integer(key, "state")) {
+    case 1:
+    case 8: c.reply.line(c.name + ": READY"); break;
+    case 2: c.reply.line(c.name + ": SIM PIN"); break;
+    case 3: c.reply.line(c.name + ": SIM PUK"); break;
+    case 5: c.reply.line(c.name + ": SIM PIN2"); break;
+    case 6: c.reply.line(c.name + ": SIM PUK2"); break;
+    case 0: c.reply.cme(CmeSimBusy); break;
+    case 4: c.reply.cme(CmeSimFailure); break;
+    default: c.reply.line(c.name + ": PH-SIM PIN"); break;
+    }
+}
+
+// VERIFY / UNBLOCK PIN without data: the SIM answers 63Cx with x retries left.
+void csim(AtCall &c)
+{
+    if (c.kind == AtCall::Test)
+        return;
+    if (c.kind != AtCall::Set || c.args.size() != 2) {
+        c.reply.cme(CmeIncorrectParameters);
+        return;
+    }
+    if (!c.require("DevSrv_GetPinStatus", CmeSimNotInserted))
+        return;
+    const int state = c.integer("DevSrv_GetPinStatus", "state");
+    const QByteArray apdu = c.args.at(1).toUpper();
+    int retries = -1;
+    if (apdu == "0020000100")
+        retries = (state == 3 || state == 4) ? 0 : 3;
+    else if (apdu == "002C000100")
+        retries = state == 4 ? 0 : 10;
+    else if (apdu == "0020008100")
+        retries = state == 6 ? 0 : 3;
+    else if (apdu == "002C008100")
+        retries = 10;
+    const QByteArray status = retries < 0 ? QByteArray("6D00") : "63C" + QByteArray::number(retries, 16).toUpper();
+    c.reply.line(c.name + ": 4," + quoted(status));
+}
+
+void clck(AtCall &c)
+{
+    if (c.kind == AtCall::Test) {
+        c.reply.line(c.name + ": (\"SC\")");
+        return;
+    }
+    if (c.kind != AtCall::Set || c.arg(1) != 2) {
+        // Locking and unlocking need the PIN the simulator does not keep.
+        c.reply.cme(CmeNotAllowed);
+        return;
+    }
+    if (c.args.at(0).toUpper() != "SC") {
+        c.reply.cme(CmeNotSupported);
+        return;
+    }
+    if (!c.require("DevSrv_GetPinStatus", CmeSimNotInserted))
+        return;
+    const int state = c.integer("DevSrv_GetPinStatus", "state");
+    c.reply.line(c.name + ": " + number(state == 2 || state == 3 || state == 4 ? 1 : 0));
+}
+
+}
+
+QList<QByteArray> identification(const AtCall &c)
+{
+    QList<QByteArray> lines;
+    if (c.answers("DevSrv_GetCustomizeName"))
+        lines.append("Manufacturer: " + c.text("DevSrv_GetCustomizeName", "name"));
+    if (c.answers("DevSrv_GetDeviceName"))
+        lines.append("Model: " + c.text("DevSrv_GetDeviceName", "name"));
+    if (c.answers("DevSrv_GetFirmwareVersion"))
+        lines.append("Revision: " + c.text("DevSrv_GetFirmwareVersion", "firmware"));
+    if (c.answers("DevSrv_GetImeiInfo"))
+        lines.append("IMEI: " + c.text("DevSrv_GetImeiInfo", "imei"));
+    if (c.answers("DevSrv_GetProductType"))
+        lines.append(capabilities(c));
+    return lines;
+}
+
+void addIdentityCommands(AtCommandTable &t)
+{
+    const AtHandler manufacturer = textQuery("DevSrv_GetCustomizeName", "name");
+    const AtHandler model = textQuery("DevSrv_GetDeviceName", "name");
+    const AtHandler revision = textQuery("DevSrv_GetFirmwareVersion", "firmware");
+    t.insert("+CGMI", manufacturer);
+    t.insert("+GMI", manufacturer);
+    t.insert("+CGMM", model);
+    t.insert("+GMM", model);
+    t.insert("+CGMR", revision);
+    t.insert("+GMR", revision);
+    t.insert("+CGSN", cgsn);
+    t.insert("+GSN", cgsn);
+    t.insert("+GCAP", gcap);
+    t.insert("+CIMI", cimi);
+    t.insert("+CRSM", crsm);
+    t.insert("+CCID", ccid);
+    t.insert("+CNUM", cnum);
+    t.insert("+CPIN", cpin);
+    t.insert("+CSIM", csim);
+    t.insert("+CLCK", clck);
+}

@@ -1,0 +1,401 @@
+#include "AtCommand.h"
+
+namespace {
+
+// Access technology values (3GPP TS 27.007 <AcT>) of an E-UTRAN cell, which +CEREG reports.
+bool isEutran(int act)
+{
+    return act == 7 || act == 9 || act == 10 || act == 13;
+}
+
+bool isRegistered(int status)
+{
+    return status == 1 || status == 5;
+}
+
+// The registration state one of +CREG/+CGREG/+CEREG reports.
+struct Registration
+{
+    bool answers = false;
+    bool present = false;
+    int status = 0;
+    QByteArray lac;
+    QByteArray ci;
+    int act = -1; // absent
+
+    bool operator==(const Registration &o) const
+    {
+        return answers == o.answers && status == o.status && lac == o.lac && ci == o.ci && act == o.act;
+    }
+};
+
+enum class RegKind { Cs, Gprs, Eps };
+
+Registration registration(const QJsonObject &profile, RegKind kind)
+{
+    const char *key = kind == RegKind::Cs ? "NetSrv_GetCSRegState" : "NetSrv_GetPSRegState";
+    AtSettings scratch;
+    AtReply unused;
+    const AtCall c{profile, scratch, unused, QByteArray(), AtCall::Read, {}};
+    Registration r;
+    r.present = c.present(key);
+    r.answers = c.answers(key);
+    if (!r.answers)
+        return r;
+    r.status = c.integer(key, "status");
+    r.lac = c.text(key, "lac");
+    r.ci = c.text(key, "ci");
+    if (c.answers("NetSrv_GetCurPlmn") && c.has("NetSrv_GetCurPlmn", "act"))
+        r.act = c.integer("NetSrv_GetCurPlmn", "act");
+    // A modem reports its EPS registration only on an E-UTRAN cell, its GPRS one elsewhere.
+    if (kind == RegKind::Eps && !isEutran(r.act)) {
+        r.status = 0;
+        r.lac.clear();
+        r.ci.clear();
+    }
+    return r;
+}
+
+// "stat[,"lac","ci"[,act]]": the location only in report mode 2.
+QByteArray registrationFields(const Registration &r, int mode)
+{
+    QByteArray fields = number(r.status);
+    if (mode == 2 && (!r.lac.isEmpty() || !r.ci.isEmpty())) {
+        fields += ',' + quoted(r.lac) + ',' + quoted(r.ci);
+        if (r.act >= 0)
+            fields += ',' + number(r.act);
+    }
+    return fields;
+}
+
+struct RegCommand
+{
+    RegKind kind;
+    int AtSettings::*mode;
+    const char *setKey;
+};
+
+AtHandler registrationCommand(RegCommand command)
+{
+    return [=](AtCall &c) {
+        switch (c.kind) {
+        case AtCall::Test:
+            c.reply.line(c.name + ": (0-2)");
+            return;
+        case AtCall::Read: {
+            const Registration r = registration(c.profile, command.kind);
+            if (!r.answers) {
+                c.reply.cme(r.present ? int(CmeUnknown) : int(CmeNotSupported));
+                return;
+            }
+            const int mode = c.settings.*command.mode;
+            c.reply.line(c.name + ": " + number(mode) + ',' + registrationFields(r, mode));
+            return;
+        }
+        case AtCall::Set: {
+            const int mode = c.arg(0);
+            if (mode < 0 || mode > 2) {
+                c.reply.cme(CmeIncorrectParameters);
+                return;
+            }
+            if (c.require(command.setKey))
+                c.settings.*command.mode = mode;
+            return;
+        }
+        case AtCall::Action:
+            c.reply.error();
+        }
+    };
+}
+
+bool anyRegistered(const QJsonObject &profile)
+{
+    return isRegistered(registration(profile, RegKind::Cs).status)
+        || isRegistered(registration(profile, RegKind::Gprs).status);
+}
+
+// The operator in +COPS format 2: MCC and MNC, the IMSI's first five digits.
+QByteArray numericOperator(const AtCall &c)
+{
+    if (!c.answers("DevSrv_GetImsiInfo"))
+        return QByteArray();
+    return c.text("DevSrv_GetImsiInfo", "imsi").left(5);
+}
+
+void cops(AtCall &c)
+{
+    const char *key = "NetSrv_GetCurPlmn";
+    if (c.kind == AtCall::Test) {
+        if (!c.require(key))
+            return;
+        QByteArray network = "(2," + quoted(c.text(key, "long")) + ',' + quoted(c.text(key, "short")) + ','
+            + quoted(numericOperator(c));
+        if (c.has(key, "act"))
+            network += ',' + number(c.integer(key, "act"));
+        c.reply.line(c.name + ": " + network + "),,(0-4),(0-2)");
+        return;
+    }
+    if (c.kind == AtCall::Set) {
+        const int mode = c.arg(0);
+        if (mode == 3) {
+            const int format = c.arg(1);
+            if (format < 0 || format > 2)
+                c.reply.cme(CmeIncorrectParameters);
+            else
+                c.settings.copsFormat = format;
+        } else if (mode != 0) {
+            // Manual selection and deregistration would change the network the profile describes.
+            c.reply.cme(CmeNotAllowed);
+        }
+        return;
+    }
+    if (c.kind != AtCall::Read) {
+        c.reply.error();
+        return;
+    }
+    if (!c.require(key))
+        return;
+    QByteArray line = c.name + ": " + number(c.integer(key, "mode"));
+    QByteArray name;
+    if (anyRegistered(c.profile)) {
+        if (c.settings.copsFormat == 0)
+            name = c.text(key, "long");
+        else if (c.settings.copsFormat == 1)
+            name = c.text(key, "short");
+        else
+            name = numericOperator(c);
+    }
+    if (!name.isEmpty()) {
+        line += ',' + number(c.settings.copsFormat) + ',' + quoted(name);
+        if (c.has(key, "act"))
+            line += ',' + number(c.integer(key, "act"));
+    }
+    c.reply.line(line);
+}
+
+void csq(AtCall &c)
+{
+    if (c.kind == AtCall::Test) {
+        c.reply.line(c.name + ": (0-31,99),(0-7,99)");
+    } else if (c.kind != AtCall::Action) {
+        c.reply.error();
+    } else if (c.require("NetSrv_GetRowRSSI")) {
+        c.reply.line(c.name + ": " + number(c.integer("NetSrv_GetRowRSSI", "rssi")) + ','
+                     + number(c.integer("NetSrv_GetRowRSSI", "ber")));
+    }
+}
+
+// +CESQ indexes of 3GPP TS 27.007: rscp = dBm + 121, ecno = (dB + 24.5) * 2,
+// rsrq = (dB + 20) * 2, rsrp = dBm + 141; 255 (99 for rxlev and ber) when not known.
+void cesq(AtCall &c)
+{
+    if (c.kind == AtCall::Test) {
+        c.reply.line(c.name + ": (0-63,99),(0-7,99),(0-96,255),(0-49,255),(0-34,255),(0-97,255)");
+        return;
+    }
+    if (c.kind != AtCall::Action) {
+        c.reply.error();
+        return;
+    }
+    int ber = 99;
+    if (c.answers("NetSrv_GetRowRSSI"))
+        ber = c.integer("NetSrv_GetRowRSSI", "ber", 99);
+    int rscp = 255, ecno = 255, rsrq = 255, rsrp = 255;
+    if (c.answers("NetSrv_GetSignalQuality")) {
+        rscp = clamp(c.integer("NetSrv_GetSignalQuality", "rscp") + 121, 0, 96);
+        ecno = clamp(c.integer("NetSrv_GetSignalQuality", "ecio") * 2 + 49, 0, 49);
+    }
+    if (c.answers("NetSrv_GetLteSignalQuality")) {
+        rsrq = clamp(c.integer("NetSrv_GetLteSignalQuality", "rsrq") * 2 + 40, 0, 34);
+        rsrp = clamp(c.integer("NetSrv_GetLteSignalQuality", "rsrp") + 141, 0, 97);
+    }
+    c.reply.line(c.name + ": 99," + number(ber) + ',' + number(rscp) + ',' + number(ecno) + ','
+                 + number(rsrq) + ',' + number(rsrp));
+}
+
+void cgatt(AtCall &c)
+{
+    if (c.kind == AtCall::Test) {
+        c.reply.line(c.name + ": (0,1)");
+    } else if (c.kind == AtCall::Read) {
+        if (!c.require("NetSrv_GetPSState"))
+            return;
+        const int state = c.integer("NetSrv_GetPSState", "state");
+        if (state == 0 || state == 1)
+            c.reply.line(c.name + ": " + number(state));
+        else
+            c.reply.cme(CmeUnknown);
+    } else {
+        // Attaching or detaching would change the state the profile describes.
+        c.reply.cme(CmeNotAllowed);
+    }
+}
+
+// Only context 1 exists: the one the profile's addresses belong to.
+bool contextOne(const AtCall &c)
+{
+    return c.kind == AtCall::Action || (c.kind == AtCall::Set && c.arg(0) == 1);
+}
+
+void cgpaddr(AtCall &c)
+{
+    if (c.kind == AtCall::Test) {
+        c.reply.line(c.name + ": (1)");
+    } else if (!contextOne(c)) {
+        c.reply.cme(CmeIncorrectParameters);
+    } else if (c.require("NetSrv_GetIPAddress")) {
+        c.reply.line(c.name + ": 1," + quoted(c.text("NetSrv_GetIPAddress", "address")));
+    }
+}
+
+QByteArray apn(const AtCall &c)
+{
+    return c.profile.value(QLatin1String("host")).toObject().value(QLatin1String("apn")).toString().toUtf8();
+}
+
+void cgcontrdp(AtCall &c)
+{
+    if (c.kind == AtCall::Test) {
+        c.reply.line(c.name + ": (1)");
+        return;
+    }
+    if (!contextOne(c)) {
+        c.reply.cme(CmeIncorrectParameters);
+        return;
+    }
+    const bool address = c.answers("NetSrv_GetIPAddress");
+    const bool dns = c.answers("NetSrv_GetDNS");
+    if (!address && !dns) {
+        c.require("NetSrv_GetDNS");
+        return;
+    }
+    QByteArray local;
+    if (address)
+        local = c.text("NetSrv_GetIPAddress", "address") + ".255.255.255.0";
+    // cid, bearer id, APN, local address and subnet mask, gateway, primary and secondary DNS.
+    c.reply.line(c.name + ": 1,5," + quoted(apn(c)) + ',' + quoted(local) + ",\"\","
+                 + quoted(dns ? c.text("NetSrv_GetDNS", "address") : QByteArray()) + ",\"\"");
+}
+
+void cgdcont(AtCall &c)
+{
+    if (c.kind == AtCall::Test) {
+        for (const char *type : {"IP", "IPV6", "IPV4V6"})
+            c.reply.line(c.name + ": (1-16)," + quoted(type) + ",,,(0-2),(0-4)");
+    } else if (c.kind == AtCall::Read) {
+        if (!c.profile.value(QLatin1String("host")).toObject().contains(QLatin1String("apn")))
+            return;
+        const QByteArray address = c.answers("NetSrv_GetIPAddress")
+            ? c.text("NetSrv_GetIPAddress", "address") : QByteArray("0.0.0.0");
+        c.reply.line(c.name + ": 1,\"IP\"," + quoted(apn(c)) + ',' + quoted(address) + ",0,0");
+    } else if (c.kind == AtCall::Action) {
+        c.reply.error();
+    }
+    // A context definition is accepted and not remembered: the profile's APN stays.
+}
+
+void cgact(AtCall &c)
+{
+    if (c.kind == AtCall::Test)
+        c.reply.line(c.name + ": (0,1)");
+    else if (c.kind == AtCall::Read)
+        c.reply.line(c.name + ": 1," + number(c.answers("NetSrv_GetIPAddress") ? 1 : 0));
+    else
+        c.reply.cme(CmeNotAllowed);
+}
+
+void cind(AtCall &c)
+{
+    if (c.kind == AtCall::Test) {
+        c.reply.line(c.name + ": (\"battchg\",(0-5)),(\"signal\",(0-5)),(\"service\",(0,1)),(\"call\",(0,1)),"
+                              "(\"roam\",(0,1)),(\"smsfull\",(0,1)),(\"callsetup\",(0-3))");
+        return;
+    }
+    if (c.kind != AtCall::Read) {
+        c.reply.error();
+        return;
+    }
+    int signal = 0;
+    if (c.answers("NetSrv_GetRowRSSI")) {
+        const int rssi = c.integer("NetSrv_GetRowRSSI", "rssi");
+        if (rssi >= 0 && rssi <= 31)
+            signal = std::min(5, (rssi + 5) / 6);
+    }
+    const Registration cs = registration(c.profile, RegKind::Cs);
+    const Registration ps = registration(c.profile, RegKind::Gprs);
+    const bool service = isRegistered(cs.status) || isRegistered(ps.status);
+    const bool roaming = cs.status == 5 || ps.status == 5;
+    c.reply.line(c.name + ": 5," + number(signal) + ',' + number(service) + ",0," + number(roaming) + ",0,0");
+}
+
+void cfun(AtCall &c)
+{
+    if (c.kind == AtCall::Test) {
+        c.reply.line(c.name + ": (0,1,4),(0)");
+    } else if (c.kind == AtCall::Read) {
+        c.reply.line(c.name + ": " + number(c.settings.cfun));
+    } else if (c.kind == AtCall::Set && (c.arg(0) == 0 || c.arg(0) == 1 || c.arg(0) == 4)) {
+        c.settings.cfun = c.arg(0);
+    } else {
+        c.reply.cme(CmeIncorrectParameters);
+    }
+}
+
+// Access technologies selectable with +WS46 (3GPP TS 27.007): 25 is "all 3GPP systems".
+void ws46(AtCall &c)
+{
+    if (c.kind == AtCall::Test)
+        c.reply.line(c.name + ": (12,22,25,28,29,30,31)");
+    else if (c.kind == AtCall::Read)
+        c.reply.line(c.name + ": 25");
+    else if (c.kind != AtCall::Set)
+        c.reply.error();
+}
+
+}
+
+QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObject &now,
+                                      const AtSettings &settings)
+{
+    struct Report
+    {
+        const char *name;
+        RegKind kind;
+        int mode;
+    };
+    const Report reports[] = {{"+CREG", RegKind::Cs, settings.creg},
+                              {"+CGREG", RegKind::Gprs, settings.cgreg},
+                              {"+CEREG", RegKind::Eps, settings.cereg}};
+    QList<QByteArray> lines;
+    for (const Report &report : reports) {
+        if (report.mode == 0)
+            continue;
+        const Registration was = registration(before, report.kind);
+        const Registration is = registration(now, report.kind);
+        if (!is.answers || was == is)
+            continue;
+        // Mode 1 reports only a change of the status.
+        if (report.mode == 1 && was.answers && was.status == is.status)
+            continue;
+        lines.append(QByteArray(report.name) + ": " + registrationFields(is, report.mode));
+    }
+    return lines;
+}
+
+void addNetworkCommands(AtCommandTable &t)
+{
+    t.insert("+CREG", registrationCommand({RegKind::Cs, &AtSettings::creg, "NetSrv_SetCSRegReport"}));
+    t.insert("+CGREG", registrationCommand({RegKind::Gprs, &AtSettings::cgreg, "NetSrv_SetPSRegReport"}));
+    t.insert("+CEREG", registrationCommand({RegKind::Eps, &AtSettings::cereg, "NetSrv_SetPSRegReport"}));
+    t.insert("+COPS", cops);
+    t.insert("+CSQ", csq);
+    t.insert("+CESQ", cesq);
+    t.insert("+CGATT", cgatt);
+    t.insert("+CGACT", cgact);
+    t.insert("+CGPADDR", cgpaddr);
+    t.insert("+CGCONTRDP", cgcontrdp);
+    t.insert("+CGDCONT", cgdcont);
+    t.insert("+CIND", cind);
+    t.insert("+WS46", ws46);
+    t.insert("+CFUN", cfun);
+}
