@@ -31,6 +31,10 @@ public:
     // DevSrv_GetDevStatus at 3) once the first complete state is published, 6601 when it went
     // away, 6603 when it stopped answering.
     virtual void postEvent(int event) = 0;
+
+    // What keeps the source from its modem, in one line for the user ("ModemManager is not
+    // running on the system bus"); empty once it is over.
+    virtual void reportProblem(const QString &problem) { Q_UNUSED(problem) }
 };
 
 // Reads one modem on a thread of its own.

@@ -816,6 +816,7 @@ bool SimulatedModem::useSource(const QString &modem, QString *error)
         for (auto it = m_queue.begin(); it != m_queue.end();)
             it = it->ofModem ? m_queue.erase(it) : std::next(it);
         m_ready = false;
+        m_sourceProblem.clear();
     }
     notifyStateListener();
     if (!source->start(this, &problem)) {
@@ -842,6 +843,7 @@ void SimulatedModem::stopSource()
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ready = true;
+    m_sourceProblem.clear();
     m_readyChanged.notify_all();
 }
 
@@ -849,6 +851,21 @@ QString SimulatedModem::sourceDescription() const
 {
     std::lock_guard<std::mutex> sourceLock(m_sourceMutex);
     return m_source ? m_source->description() : QString();
+}
+
+QString SimulatedModem::sourceProblem() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sourceProblem;
+}
+
+void SimulatedModem::reportProblem(const QString &problem)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sourceProblem = problem;
+    }
+    notifyStateListener();
 }
 
 QJsonObject SimulatedModem::currentProfile() const
@@ -1092,6 +1109,7 @@ bool namesLiveSource(const QString &modem)
 bool useSource(const QString &modem, QString *error) { return SimulatedModem::instance().useSource(modem, error); }
 void stopSource() { SimulatedModem::instance().stopSource(); }
 QString sourceDescription() { return SimulatedModem::instance().sourceDescription(); }
+QString sourceProblem() { return SimulatedModem::instance().sourceProblem(); }
 bool waitUntilReady(int timeoutMs) { return SimulatedModem::instance().waitUntilReady(timeoutMs); }
 QJsonObject currentProfile() { return SimulatedModem::instance().currentProfile(); }
 

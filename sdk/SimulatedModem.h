@@ -99,6 +99,7 @@ public:
     bool useSource(const QString &modem, QString *error);
     void stopSource();
     QString sourceDescription() const;
+    QString sourceProblem() const;
     QJsonObject currentProfile() const;
     bool waitUntilReady(int timeoutMs);
     void setStateListener(std::function<void()> listener);
@@ -127,6 +128,7 @@ private:
     // ProfileSink, called from the live source's thread.
     bool publish(const QJsonObject &profile, QString *error) override;
     void postEvent(int event) override;
+    void reportProblem(const QString &problem) override;
     void startProfileEventsLocked();
     void stopDeviceThread();
     void deviceThreadLoop();
@@ -160,6 +162,8 @@ private:
     // Under m_mutex: the live source has its first complete state (it posted 6014).
     bool m_ready = true;
     std::condition_variable m_readyChanged;
+    // Under m_mutex: what the live source last said keeps it from its modem.
+    QString m_sourceProblem;
 
     std::mutex m_listenerMutex;
     std::function<void()> m_stateListener;

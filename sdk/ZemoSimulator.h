@@ -100,6 +100,9 @@ ZEMOSIM_EXPORT bool useSource(const QString &modem, QString *error = nullptr);
 ZEMOSIM_EXPORT void stopSource();
 // The source in use, for messages ("AT port /dev/ttyUSB2"); empty without one.
 ZEMOSIM_EXPORT QString sourceDescription();
+// What keeps the source in use from its modem, in one line ("ModemManager is not running on the
+// system bus"); empty without a source or without a problem. The state listener hears changes.
+ZEMOSIM_EXPORT QString sourceProblem();
 // Blocks until the source has its first complete state (it posted 6014; 6601 takes that back)
 // or timeoutMs passed. True at once without a live source.
 ZEMOSIM_EXPORT bool waitUntilReady(int timeoutMs);

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
+
 // The host's steps: quiet unless QT_LOGGING_RULES asks for them ("diagnosis.host.info=true"),
 // so that a failure is the one line on standard error.
 Q_LOGGING_CATEGORY(lcHost, "diagnosis.host", QtWarningMsg)
@@ -212,8 +214,10 @@ bool PluginHost::waitForModem()
 {
     if (ZemoSim::waitUntilReady(m_options.readyTimeoutMs))
         return true;
-    return fail(HostExit::Failed, QStringLiteral("the modem (%1) was not read whole within %2 ms")
-                                      .arg(ZemoSim::sourceDescription()).arg(m_options.readyTimeoutMs));
+    const QString problem = ZemoSim::sourceProblem();
+    return fail(HostExit::Failed, QStringLiteral("the modem (%1) was not read whole within %2 ms%3")
+                                      .arg(ZemoSim::sourceDescription()).arg(m_options.readyTimeoutMs)
+                                      .arg(problem.isEmpty() ? QString() : QStringLiteral(": ") + problem));
 }
 
 bool PluginHost::recordProfile()
@@ -235,8 +239,23 @@ void PluginHost::followModem()
             m_siblings.configure(ZemoSim::hostSection());
             if (m_window)
                 m_window->updateNetworkStatus();
+            reportSourceProblem();
         }, Qt::QueuedConnection);
     });
+    reportSourceProblem();
+}
+
+void PluginHost::reportSourceProblem()
+{
+    // Once per new problem: the window shows the unknown text, this line says why.
+    const QString problem = ZemoSim::sourceProblem();
+    if (problem == m_sourceProblem)
+        return;
+    m_sourceProblem = problem;
+    if (!problem.isEmpty()) {
+        std::fputs(QStringLiteral("diagnosis-host: %1\n").arg(problem).toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
 }
 
 bool PluginHost::installTranslation()

@@ -51,6 +51,7 @@ private:
     bool recordProfile();
     // The siblings and the status bar follow a live modem's state.
     void followModem();
+    void reportSourceProblem();
     bool installTranslation();
     bool loadPlugin();
     bool openDiagnostics();
@@ -68,6 +69,7 @@ private:
     QString m_baseDir;
     QString m_profileName;
     bool m_live = false;
+    QString m_sourceProblem;
     SimulatedSiblings m_siblings;
     int m_siblingsPresent = 0;
     std::unique_ptr<HostWindow> m_window;
