@@ -52,6 +52,25 @@ MmProfile::SignalValues signalValues(MMSignal *signal)
     return values;
 }
 
+// g_idle_add() and g_timeout_add() would use the process's default context, not ours.
+guint addToOwnContext(GSource *source, GSourceFunc function, gpointer data)
+{
+    g_source_set_callback(source, function, data, nullptr);
+    const guint id = g_source_attach(source, g_main_context_get_thread_default());
+    g_source_unref(source);
+    return id;
+}
+
+// Removes a source of our context by its id (g_source_remove() looks in the default one).
+void removeFromOwnContext(guint *id)
+{
+    if (*id) {
+        if (GSource *source = g_main_context_find_source_by_id(g_main_context_get_thread_default(), *id))
+            g_source_destroy(source);
+        *id = 0;
+    }
+}
+
 template <typename T>
 void dropObject(T **object, gpointer handlerData)
 {
@@ -97,7 +116,8 @@ public:
     {
         if (m_updateSource)
             return;
-        m_updateSource = g_idle_add(
+        m_updateSource = addToOwnContext(
+            g_idle_source_new(),
             [](gpointer self) -> gboolean {
                 auto *watcher = static_cast<ModemManagerWatcher *>(self);
                 watcher->m_updateSource = 0;
@@ -110,13 +130,7 @@ public:
 private:
     enum class Announced { None, Available, Ready, Down };
 
-    static void removeSource(guint *id)
-    {
-        if (*id) {
-            g_source_remove(*id);
-            *id = 0;
-        }
-    }
+    static void removeSource(guint *id) { removeFromOwnContext(id); }
 
     void setProblem(const QString &problem)
     {
@@ -130,8 +144,8 @@ private:
     {
         removeSource(&m_retrySource);
         m_retryStep = step;
-        m_retrySource = g_timeout_add_seconds(
-            retrySeconds,
+        m_retrySource = addToOwnContext(
+            g_timeout_source_new_seconds(retrySeconds),
             [](gpointer self) -> gboolean {
                 auto *watcher = static_cast<ModemManagerWatcher *>(self);
                 watcher->m_retrySource = 0;
@@ -235,14 +249,23 @@ private:
         return running;
     }
 
+    // An object on its way out may have lost its modem interface already.
+    static bool hasModem(MMObject *object)
+    {
+        GDBusInterface *modem = g_dbus_object_get_interface(G_DBUS_OBJECT(object), MM_DBUS_INTERFACE_MODEM);
+        if (modem)
+            g_object_unref(modem);
+        return modem != nullptr;
+    }
+
     bool matches(MMObject *object) const
     {
         if (m_selector.isEmpty())
             return true;
         if (QString::number(modemIndex(object)) == m_selector)
             return true;
-        MMModem *modem = mm_object_peek_modem(object);
-        return modem && text(mm_modem_get_equipment_identifier(modem)) == m_selector;
+        return hasModem(object)
+               && text(mm_modem_get_equipment_identifier(mm_object_peek_modem(object))) == m_selector;
     }
 
     // Binds the wanted modem when none is bound: the lowest index that matches.
@@ -260,7 +283,7 @@ private:
         GList *objects = g_dbus_object_manager_get_objects(G_DBUS_OBJECT_MANAGER(m_manager));
         for (GList *item = objects; item; item = item->next) {
             MMObject *object = MM_OBJECT(item->data);
-            if (mm_object_peek_modem(object) && matches(object)
+            if (hasModem(object) && matches(object)
                 && (!best || modemIndex(object) < modemIndex(best)))
                 best = object;
         }
@@ -492,8 +515,8 @@ private:
         m_setupRequested = true;
         m_settleDeadline = g_get_monotonic_time() + settleMicroseconds;
         removeSource(&m_settleSource);
-        m_settleSource = g_timeout_add(
-            guint(settleMicroseconds / 1000) + 50,
+        m_settleSource = addToOwnContext(
+            g_timeout_source_new(guint(settleMicroseconds / 1000) + 50),
             [](gpointer self) -> gboolean {
                 auto *watcher = static_cast<ModemManagerWatcher *>(self);
                 watcher->m_settleSource = 0;
@@ -618,6 +641,15 @@ private:
             return false;
         if (m_location && !values.hasLocation && !settled)
             return false;
+        // Enabling: the registration (and, once registered, the operator) follows shortly.
+        if (m_3gpp && !settled) {
+            if (MmProfile::registrationStatus(values.registrationState) < 0)
+                return false;
+            const bool registered = values.registrationState == MM_MODEM_3GPP_REGISTRATION_STATE_HOME
+                                    || values.registrationState == MM_MODEM_3GPP_REGISTRATION_STATE_ROAMING;
+            if (registered && values.operatorName.isEmpty())
+                return false;
+        }
         return true;
     }
 
