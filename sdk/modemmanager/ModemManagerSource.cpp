@@ -197,19 +197,12 @@ private:
 
     void createManager()
     {
-        ++m_pending;
-        mm_manager_new(m_bus, G_DBUS_OBJECT_MANAGER_CLIENT_FLAGS_DO_NOT_AUTO_START, m_cancellable,
-                       [](GObject *, GAsyncResult *result, gpointer self) {
-                           static_cast<ModemManagerWatcher *>(self)->onManagerReady(result);
-                       },
-                       this);
-    }
-
-    void onManagerReady(GAsyncResult *result)
-    {
-        --m_pending;
+        // Synchronous on purpose: the asynchronous form initialises the object manager on a
+        // worker thread, whose signal subscriptions would then be dispatched in the process's
+        // default main context (the GUI thread's) instead of ours.
         GError *error = nullptr;
-        MMManager *manager = mm_manager_new_finish(result, &error);
+        MMManager *manager = mm_manager_new_sync(m_bus, G_DBUS_OBJECT_MANAGER_CLIENT_FLAGS_DO_NOT_AUTO_START,
+                                                 m_cancellable, &error);
         if (!manager) {
             if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
                 setProblem(g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED)

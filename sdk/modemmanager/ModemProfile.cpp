@@ -49,11 +49,14 @@ QJsonObject registration(const ModemValues &modem, int mode, bool packetSwitched
     if (status >= 0)
         entry.insert(QStringLiteral("status"), status);
     if (modem.hasLocation) {
-        // On LTE the packet-switched area is the tracking area.
+        // On LTE the packet-switched area is the tracking area. ModemManager gives 0 for an
+        // area or cell it does not know (an LTE modem has no location area).
         const bool tracking = packetSwitched && isLte(modem.accessTechnologies) && modem.trackingAreaCode != 0;
-        entry.insert(QStringLiteral("lac"),
-                     hexText(tracking ? modem.trackingAreaCode : modem.locationAreaCode, 4));
-        entry.insert(QStringLiteral("ci"), hexText(modem.cellId, 8));
+        const quint32 area = tracking ? modem.trackingAreaCode : modem.locationAreaCode;
+        if (area != 0)
+            entry.insert(QStringLiteral("lac"), hexText(area, 4));
+        if (modem.cellId != 0)
+            entry.insert(QStringLiteral("ci"), hexText(modem.cellId, 8));
     }
     return entry;
 }
@@ -186,9 +189,11 @@ int pinState(int lock)
         return 5;
     case MM_MODEM_LOCK_SIM_PUK2:
         return 6;
-    default:
-        // The network and corporate personalisation locks have no state of their own here.
+    case MM_MODEM_LOCK_UNKNOWN:
         return -1;
+    default:
+        // The personalisation locks (PH-SIM, PH-NET, ...) have no state of their own: unknown.
+        return 7;
     }
 }
 
@@ -234,6 +239,8 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
     const int type = productType(modem.currentCapabilities);
     if (type >= 0)
         put("DevSrv_GetProductType", {{QStringLiteral("type"), type}});
+    if (!modem.manufacturer.isEmpty())
+        put("DevSrv_GetCustomizeName", {{QStringLiteral("name"), modem.manufacturer}});
     if (!modem.revision.isEmpty() || !modem.hardwareRevision.isEmpty()) {
         QJsonObject firmware;
         insertText(&firmware, "firmware", modem.revision);
@@ -257,6 +264,8 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
     const int pin = pinState(modem.unlockRequired);
     if (pin >= 0)
         put("DevSrv_GetPinStatus", {{QStringLiteral("state"), pin}});
+    if (modem.hasSim)
+        put("DevSrv_GetSimStatus", {{QStringLiteral("state"), 1}});
     if (modem.hasSim && !modem.imsi.isEmpty())
         put("DevSrv_GetImsiInfo", {{QStringLiteral("imsi"), modem.imsi}});
     if (modem.hasSim && !modem.simIdentifier.isEmpty())

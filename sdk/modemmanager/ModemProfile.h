@@ -107,7 +107,8 @@ QString networkType(quint32 technologies);
 bool isLte(quint32 technologies);
 // 0 WCDMA family, 1 CDMA, 2 TD-SCDMA; -1 when the capabilities say nothing.
 int productType(quint32 capabilities);
-// PIN state of the device library (1 ready, 2 PIN, 3 PUK, 5 PIN2, 6 PUK2); -1 unknown.
+// PIN state of the device library (1 ready, 2 PIN, 3 PUK, 5 PIN2, 6 PUK2, 7 another lock);
+// -1 when ModemManager does not know.
 int pinState(int lock);
 // 1 attached, 0 detached, -1 unknown.
 int packetState(int packetServiceState);

@@ -1,0 +1,502 @@
+// The values ModemManager gives, turned into the profile's fields: each conversion on its own,
+// and the profile built from one modem's values.
+
+#include <ModemProfile.h>
+
+#include <ModemManager.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace ZemoSim::MmProfile;
+
+namespace {
+
+// A registered UMTS modem with a SIM, signal values and a cell.
+ModemValues umtsModem()
+{
+    ModemValues m;
+    m.state = MM_MODEM_STATE_REGISTERED;
+    m.manufacturer = QStringLiteral("Zemo");
+    m.model = QStringLiteral("ZM-2000");
+    m.revision = QStringLiteral("WM2201_V1.0.7B12");
+    m.equipmentIdentifier = QStringLiteral("352748104829138");
+    m.primaryPort = QStringLiteral("ttyUSB2");
+    m.ownNumbers = QStringList{QStringLiteral("+15550100123"), QStringLiteral("+15550100124")};
+    m.unlockRequired = MM_MODEM_LOCK_NONE;
+    m.accessTechnologies = MM_MODEM_ACCESS_TECHNOLOGY_UMTS;
+    m.currentCapabilities = MM_MODEM_CAPABILITY_GSM_UMTS | MM_MODEM_CAPABILITY_LTE;
+    m.has3gpp = true;
+    m.registrationState = MM_MODEM_3GPP_REGISTRATION_STATE_HOME;
+    m.operatorName = QStringLiteral("Meridian Mobile");
+    m.operatorCode = QStringLiteral("00101");
+    m.packetServiceState = MM_MODEM_3GPP_PACKET_SERVICE_STATE_ATTACHED;
+    m.hasSignal = true;
+    m.umts.rscp = -87.0;
+    m.umts.ecio = -6.0;
+    m.hasLocation = true;
+    m.locationAreaCode = 0x1A2B;
+    m.cellId = 0x01A3C5F7;
+    m.hasSim = true;
+    m.imsi = QStringLiteral("001010123456789");
+    m.simIdentifier = QStringLiteral("89010100123456789017");
+    return m;
+}
+
+QJsonObject entry(const QJsonObject &profile, const char *key)
+{
+    return profile.value(QLatin1String(key)).toObject();
+}
+
+}
+
+class tst_MmProfile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rssiLevel_data();
+    void rssiLevel();
+    void berLevel_data();
+    void berLevel();
+    void accessTechnology_data();
+    void accessTechnology();
+    void productType_data();
+    void productType();
+    void pinState_data();
+    void pinState();
+    void packetAndRegistration_data();
+    void packetAndRegistration();
+    void portNumber_data();
+    void portNumber();
+    void hexText_data();
+    void hexText();
+
+    void profileOfRegisteredModem();
+    void absentWhenModemManagerHasNothing_data();
+    void absentWhenModemManagerHasNothing();
+    void rssiFromTheRadioInUse_data();
+    void rssiFromTheRadioInUse();
+    void registrationLocation_data();
+    void registrationLocation();
+    void hostSection_data();
+    void hostSection();
+    void reportModesAndReadiness();
+};
+
+void tst_MmProfile::rssiLevel_data()
+{
+    QTest::addColumn<double>("dbm");
+    QTest::addColumn<int>("level");
+    QTest::newRow("-113 dBm is 0") << -113.0 << 0;
+    QTest::newRow("below the scale clamps to 0") << -130.0 << 0;
+    QTest::newRow("-111 dBm is 1") << -111.0 << 1;
+    QTest::newRow("-77 dBm is 18") << -77.0 << 18;
+    QTest::newRow("-76 dBm rounds to 19") << -76.0 << 19;
+    QTest::newRow("-51 dBm is 31") << -51.0 << 31;
+    QTest::newRow("above the scale clamps to 31") << -20.0 << 31;
+    QTest::newRow("unknown is 99") << unknownValue << 99;
+}
+
+void tst_MmProfile::rssiLevel()
+{
+    QFETCH(double, dbm);
+    QFETCH(int, level);
+    QCOMPARE(ZemoSim::MmProfile::rssiLevel(dbm), level);
+}
+
+void tst_MmProfile::berLevel_data()
+{
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<int>("level");
+    QTest::newRow("0 %") << 0.0 << 0;
+    QTest::newRow("0.19 %") << 0.19 << 0;
+    QTest::newRow("0.2 %") << 0.2 << 1;
+    QTest::newRow("1 %") << 1.0 << 3;
+    QTest::newRow("12.7 %") << 12.7 << 6;
+    QTest::newRow("12.8 %") << 12.8 << 7;
+    QTest::newRow("50 %") << 50.0 << 7;
+    QTest::newRow("negative") << -1.0 << 99;
+    QTest::newRow("unknown") << unknownValue << 99;
+}
+
+void tst_MmProfile::berLevel()
+{
+    QFETCH(double, percent);
+    QFETCH(int, level);
+    QCOMPARE(ZemoSim::MmProfile::berLevel(percent), level);
+}
+
+void tst_MmProfile::accessTechnology_data()
+{
+    QTest::addColumn<quint32>("technologies");
+    QTest::addColumn<int>("act");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("lte");
+    QTest::newRow("none") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UNKNOWN) << -1 << QString() << false;
+    QTest::newRow("gsm") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_GSM) << 0 << "GSM" << false;
+    QTest::newRow("gprs") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_GPRS) << 0 << "GPRS" << false;
+    QTest::newRow("gsm compact") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_GSM_COMPACT) << 1 << "GSM" << false;
+    QTest::newRow("umts") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << 2 << "UMTS" << false;
+    QTest::newRow("edge") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_EDGE) << 3 << "EDGE" << false;
+    QTest::newRow("hsdpa") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_HSDPA) << 4 << "HSDPA" << false;
+    QTest::newRow("hsupa") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_HSUPA) << 5 << "HSUPA" << false;
+    QTest::newRow("hsdpa and hsupa")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_HSDPA | MM_MODEM_ACCESS_TECHNOLOGY_HSUPA) << 6 << "HSUPA" << false;
+    QTest::newRow("hspa+ over umts")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS | MM_MODEM_ACCESS_TECHNOLOGY_HSPA_PLUS) << 6 << "HSPA+" << false;
+    QTest::newRow("lte") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << 7 << "LTE" << true;
+    QTest::newRow("lte-m") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE_CAT_M) << 7 << "LTE-M" << true;
+    QTest::newRow("nb-iot") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE_NB_IOT) << 9 << "NB-IoT" << true;
+    QTest::newRow("5g nr") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_5GNR) << 11 << "5G" << false;
+    QTest::newRow("lte with 5g nr")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE | MM_MODEM_ACCESS_TECHNOLOGY_5GNR) << 13 << "5G" << true;
+    QTest::newRow("evdo (no 3gpp act)") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_EVDOA) << -1 << "EV-DO" << false;
+    QTest::newRow("1xrtt") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_1XRTT) << -1 << "1xRTT" << false;
+}
+
+void tst_MmProfile::accessTechnology()
+{
+    QFETCH(quint32, technologies);
+    QFETCH(int, act);
+    QFETCH(QString, type);
+    QFETCH(bool, lte);
+    QCOMPARE(ZemoSim::MmProfile::accessTechnology(technologies), act);
+    QCOMPARE(networkType(technologies), type);
+    QCOMPARE(isLte(technologies), lte);
+}
+
+void tst_MmProfile::productType_data()
+{
+    QTest::addColumn<quint32>("capabilities");
+    QTest::addColumn<int>("type");
+    QTest::newRow("none") << quint32(MM_MODEM_CAPABILITY_NONE) << -1;
+    QTest::newRow("pots only") << quint32(MM_MODEM_CAPABILITY_POTS) << -1;
+    QTest::newRow("any (not known yet)") << quint32(MM_MODEM_CAPABILITY_ANY) << -1;
+    QTest::newRow("gsm-umts") << quint32(MM_MODEM_CAPABILITY_GSM_UMTS) << 0;
+    QTest::newRow("lte") << quint32(MM_MODEM_CAPABILITY_LTE) << 0;
+    QTest::newRow("5gnr") << quint32(MM_MODEM_CAPABILITY_5GNR) << 0;
+    QTest::newRow("cdma-evdo") << quint32(MM_MODEM_CAPABILITY_CDMA_EVDO) << 1;
+    QTest::newRow("cdma and gsm: 3gpp wins")
+        << quint32(MM_MODEM_CAPABILITY_CDMA_EVDO | MM_MODEM_CAPABILITY_GSM_UMTS) << 0;
+    QTest::newRow("tds") << quint32(MM_MODEM_CAPABILITY_TDS | MM_MODEM_CAPABILITY_GSM_UMTS) << 2;
+}
+
+void tst_MmProfile::productType()
+{
+    QFETCH(quint32, capabilities);
+    QFETCH(int, type);
+    QCOMPARE(ZemoSim::MmProfile::productType(capabilities), type);
+}
+
+void tst_MmProfile::pinState_data()
+{
+    QTest::addColumn<int>("lock");
+    QTest::addColumn<int>("state");
+    QTest::newRow("unknown") << int(MM_MODEM_LOCK_UNKNOWN) << -1;
+    QTest::newRow("none") << int(MM_MODEM_LOCK_NONE) << 1;
+    QTest::newRow("sim-pin") << int(MM_MODEM_LOCK_SIM_PIN) << 2;
+    QTest::newRow("sim-puk") << int(MM_MODEM_LOCK_SIM_PUK) << 3;
+    QTest::newRow("sim-pin2") << int(MM_MODEM_LOCK_SIM_PIN2) << 5;
+    QTest::newRow("sim-puk2") << int(MM_MODEM_LOCK_SIM_PUK2) << 6;
+    QTest::newRow("ph-net-pin") << int(MM_MODEM_LOCK_PH_NET_PIN) << 7;
+    QTest::newRow("ph-sim-pin") << int(MM_MODEM_LOCK_PH_SIM_PIN) << 7;
+}
+
+void tst_MmProfile::pinState()
+{
+    QFETCH(int, lock);
+    QFETCH(int, state);
+    QCOMPARE(ZemoSim::MmProfile::pinState(lock), state);
+}
+
+void tst_MmProfile::packetAndRegistration_data()
+{
+    QTest::addColumn<int>("packetService");
+    QTest::addColumn<int>("attached");
+    QTest::addColumn<int>("registration");
+    QTest::addColumn<int>("status");
+    QTest::newRow("attached, home") << int(MM_MODEM_3GPP_PACKET_SERVICE_STATE_ATTACHED) << 1
+                                    << int(MM_MODEM_3GPP_REGISTRATION_STATE_HOME) << 1;
+    QTest::newRow("detached, idle") << int(MM_MODEM_3GPP_PACKET_SERVICE_STATE_DETACHED) << 0
+                                    << int(MM_MODEM_3GPP_REGISTRATION_STATE_IDLE) << 0;
+    QTest::newRow("unknown, searching") << int(MM_MODEM_3GPP_PACKET_SERVICE_STATE_UNKNOWN) << -1
+                                        << int(MM_MODEM_3GPP_REGISTRATION_STATE_SEARCHING) << 2;
+    QTest::newRow("denied") << int(MM_MODEM_3GPP_PACKET_SERVICE_STATE_DETACHED) << 0
+                            << int(MM_MODEM_3GPP_REGISTRATION_STATE_DENIED) << 3;
+    QTest::newRow("registration unknown") << int(MM_MODEM_3GPP_PACKET_SERVICE_STATE_ATTACHED) << 1
+                                          << int(MM_MODEM_3GPP_REGISTRATION_STATE_UNKNOWN) << -1;
+    QTest::newRow("roaming") << int(MM_MODEM_3GPP_PACKET_SERVICE_STATE_ATTACHED) << 1
+                             << int(MM_MODEM_3GPP_REGISTRATION_STATE_ROAMING) << 5;
+    QTest::newRow("home, sms only (27.007 6)") << int(MM_MODEM_3GPP_PACKET_SERVICE_STATE_ATTACHED) << 1
+                                               << int(MM_MODEM_3GPP_REGISTRATION_STATE_HOME_SMS_ONLY) << 6;
+}
+
+void tst_MmProfile::packetAndRegistration()
+{
+    QFETCH(int, packetService);
+    QFETCH(int, attached);
+    QFETCH(int, registration);
+    QFETCH(int, status);
+    QCOMPARE(packetState(packetService), attached);
+    QCOMPARE(registrationStatus(registration), status);
+}
+
+void tst_MmProfile::portNumber_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("number");
+    QTest::newRow("ttyUSB2") << "ttyUSB2" << 2;
+    QTest::newRow("cdc-wdm0") << "cdc-wdm0" << 0;
+    QTest::newRow("ttyACM12") << "ttyACM12" << 12;
+    QTest::newRow("socket path") << "/tmp/m/modem.sock" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("digits beyond an int") << "tty12345678901" << -1;
+}
+
+void tst_MmProfile::portNumber()
+{
+    QFETCH(QString, port);
+    QFETCH(int, number);
+    QCOMPARE(ZemoSim::MmProfile::portNumber(port), number);
+}
+
+void tst_MmProfile::hexText_data()
+{
+    QTest::addColumn<quint64>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lac") << quint64(0x1A2B) << 4 << "1A2B";
+    QTest::newRow("small lac padded") << quint64(0x2B) << 4 << "002B";
+    QTest::newRow("cell id with leading zero") << quint64(0x01A3C5F7) << 8 << "01A3C5F7";
+    QTest::newRow("28-bit cell id") << quint64(0x1B4D207) << 8 << "01B4D207";
+    QTest::newRow("wider than width") << quint64(0x123456789) << 8 << "123456789";
+}
+
+void tst_MmProfile::hexText()
+{
+    QFETCH(quint64, value);
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    QCOMPARE(ZemoSim::MmProfile::hexText(value, width), text);
+}
+
+void tst_MmProfile::profileOfRegisteredModem()
+{
+    const QJsonObject p = buildProfile(umtsModem(), ReportModes(), true);
+    QCOMPARE(entry(p, "DevSrv_GetDevStatus"), QJsonObject({{"status", 3}}));
+    QCOMPARE(entry(p, "DevSrv_GetProductType"), QJsonObject({{"type", 0}}));
+    QCOMPARE(entry(p, "DevSrv_GetCustomizeName"), QJsonObject({{"name", "Zemo"}}));
+    QCOMPARE(entry(p, "DevSrv_GetFirmwareVersion"), QJsonObject({{"firmware", "WM2201_V1.0.7B12"}}));
+    QCOMPARE(entry(p, "DevSrv_GetImeiInfo"), QJsonObject({{"imei", "352748104829138"}}));
+    QCOMPARE(entry(p, "DevSrv_GetDeviceName"), QJsonObject({{"name", "ZM-2000"}}));
+    QCOMPARE(entry(p, "DevSrv_GetPortInfo"), QJsonObject({{"port", 2}, {"text", "ttyUSB2"}}));
+    QCOMPARE(entry(p, "DevSrv_GetPinStatus"), QJsonObject({{"state", 1}}));
+    QCOMPARE(entry(p, "DevSrv_GetSimStatus"), QJsonObject({{"state", 1}}));
+    QCOMPARE(entry(p, "DevSrv_GetImsiInfo"), QJsonObject({{"imsi", "001010123456789"}}));
+    QCOMPARE(entry(p, "NetSrv_GetEFFile"), QJsonObject({{"iccid", "89010100123456789017"}}));
+    QCOMPARE(entry(p, "DevSrv_GetUserNumMemAbility"), QJsonObject({{"values", QJsonArray{2, 1, 2, 0, 0}}}));
+    QCOMPARE(entry(p, "DevSrv_ReadUserNumItem"), QJsonObject({{"number", "+15550100123"}}));
+    QCOMPARE(entry(p, "NetSrv_GetSignalQuality"), QJsonObject({{"rscp", -87}, {"ecio", -6}}));
+    QCOMPARE(entry(p, "NetSrv_GetCSRegState"),
+             QJsonObject({{"mode", 2}, {"status", 1}, {"lac", "1A2B"}, {"ci", "01A3C5F7"}}));
+    QCOMPARE(entry(p, "NetSrv_GetCurPlmn"), QJsonObject({{"act", 2}, {"long", "Meridian Mobile"}}));
+    QCOMPARE(entry(p, "NetSrv_GetPSState"), QJsonObject({{"state", 1}}));
+    QCOMPARE(entry(p, "NetSrv_SetCSRegReport"), QJsonObject());
+    QVERIFY(p.contains(QLatin1String("NetSrv_SetPSRegReport")));
+    // What ModemManager cannot tell.
+    for (const char *key : {"DevSrv_GetSN", "DevSrv_GetVoltage", "DevSrv_GetNumberOfCarrier", "NetSrv_GetPrlVer",
+                            "NetSrv_GetLteScInfo", "PBSrv_PBGetMemAbility", "PBSrv_GetSize", "PBSrv_GetCapacity",
+                            "SMSSrv_GetRecordInfo", "SMSSrv_GetSMSCentreNumber", "DevSrv_GetESN",
+                            "NetSrv_GetRowRSSI", "NetSrv_GetLteSignalQuality", "NetSrv_GetIPAddress", "NetSrv_GetDNS",
+                            "SMSSrv_SMSRecordSetGetRecordCount"})
+        QVERIFY2(!p.contains(QLatin1String(key)), key);
+}
+
+void tst_MmProfile::absentWhenModemManagerHasNothing_data()
+{
+    QTest::addColumn<std::function<void(ModemValues &)>>("change");
+    QTest::addColumn<QStringList>("gone");
+    QTest::newRow("no 3gpp interface") << std::function<void(ModemValues &)>([](ModemValues &m) { m.has3gpp = false; })
+                                       << QStringList{"NetSrv_GetCSRegState", "NetSrv_GetPSRegState",
+                                                      "NetSrv_GetCurPlmn", "NetSrv_GetPSState",
+                                                      "NetSrv_SetCSRegReport", "NetSrv_SetPSRegReport"};
+    QTest::newRow("no SIM") << std::function<void(ModemValues &)>([](ModemValues &m) { m.hasSim = false; })
+                            << QStringList{"DevSrv_GetSimStatus", "DevSrv_GetImsiInfo", "NetSrv_GetEFFile"};
+    QTest::newRow("no own number")
+        << std::function<void(ModemValues &)>([](ModemValues &m) { m.ownNumbers.clear(); })
+        << QStringList{"DevSrv_GetUserNumMemAbility", "DevSrv_ReadUserNumItem"};
+    QTest::newRow("lock unknown")
+        << std::function<void(ModemValues &)>([](ModemValues &m) { m.unlockRequired = MM_MODEM_LOCK_UNKNOWN; })
+        << QStringList{"DevSrv_GetPinStatus"};
+    QTest::newRow("no capabilities")
+        << std::function<void(ModemValues &)>([](ModemValues &m) { m.currentCapabilities = 0; })
+        << QStringList{"DevSrv_GetProductType"};
+    QTest::newRow("packet service unknown")
+        << std::function<void(ModemValues &)>([](ModemValues &m) {
+               m.packetServiceState = MM_MODEM_3GPP_PACKET_SERVICE_STATE_UNKNOWN;
+           })
+        << QStringList{"NetSrv_GetPSState"};
+    QTest::newRow("ecio unknown: no half record")
+        << std::function<void(ModemValues &)>([](ModemValues &m) { m.umts.ecio = unknownValue; })
+        << QStringList{"NetSrv_GetSignalQuality"};
+    QTest::newRow("no signal interface values")
+        << std::function<void(ModemValues &)>([](ModemValues &m) { m.hasSignal = false; })
+        << QStringList{"NetSrv_GetSignalQuality"};
+    QTest::newRow("port without a number")
+        << std::function<void(ModemValues &)>([](ModemValues &m) { m.primaryPort = QStringLiteral("/run/modem.sock"); })
+        << QStringList{"DevSrv_GetPortInfo"};
+    QTest::newRow("no revision")
+        << std::function<void(ModemValues &)>([](ModemValues &m) { m.revision.clear(); })
+        << QStringList{"DevSrv_GetFirmwareVersion"};
+    QTest::newRow("cdma-only: the identifier is no IMEI")
+        << std::function<void(ModemValues &)>([](ModemValues &m) {
+               m.currentCapabilities = MM_MODEM_CAPABILITY_CDMA_EVDO;
+           })
+        << QStringList{"DevSrv_GetImeiInfo"};
+}
+
+void tst_MmProfile::absentWhenModemManagerHasNothing()
+{
+    QFETCH(std::function<void(ModemValues &)>, change);
+    QFETCH(QStringList, gone);
+    const QJsonObject before = buildProfile(umtsModem(), ReportModes(), true);
+    ModemValues modem = umtsModem();
+    change(modem);
+    const QJsonObject after = buildProfile(modem, ReportModes(), true);
+    for (const QString &key : gone) {
+        QVERIFY2(before.contains(key), qPrintable(key));
+        QVERIFY2(!after.contains(key), qPrintable(key));
+    }
+    // Nothing else went.
+    QCOMPARE(after.size(), before.size() - gone.size());
+}
+
+void tst_MmProfile::rssiFromTheRadioInUse_data()
+{
+    QTest::addColumn<quint32>("technologies");
+    QTest::addColumn<double>("gsm");
+    QTest::addColumn<double>("umts");
+    QTest::addColumn<double>("lte");
+    QTest::addColumn<int>("rssi");
+    const double none = unknownValue;
+    QTest::newRow("umts network: the umts value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << -77.0 << -65.0 << 18;
+    QTest::newRow("lte network: the lte value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << -101.0 << -77.0 << -65.0 << 24;
+    QTest::newRow("gsm network: the gsm value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_GSM) << -101.0 << -77.0 << -65.0 << 6;
+    QTest::newRow("umts network, only gsm known") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << none << none << 6;
+    QTest::newRow("no rssi anywhere") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << none << none << -1;
+}
+
+void tst_MmProfile::rssiFromTheRadioInUse()
+{
+    QFETCH(quint32, technologies);
+    QFETCH(double, gsm);
+    QFETCH(double, umts);
+    QFETCH(double, lte);
+    QFETCH(int, rssi);
+    ModemValues modem = umtsModem();
+    modem.accessTechnologies = technologies;
+    modem.gsm.rssi = gsm;
+    modem.umts.rssi = umts;
+    modem.lte.rssi = lte;
+    modem.umts.errorRate = 1.0;
+    const QJsonObject p = buildProfile(modem, ReportModes(), true);
+    if (rssi < 0) {
+        QVERIFY(!p.contains(QLatin1String("NetSrv_GetRowRSSI")));
+        return;
+    }
+    QCOMPARE(entry(p, "NetSrv_GetRowRSSI").value(QLatin1String("rssi")).toInt(), rssi);
+    // The error rate of that same radio: only the umts one is known.
+    const int ber = entry(p, "NetSrv_GetRowRSSI").value(QLatin1String("ber")).toInt();
+    QCOMPARE(ber, technologies == MM_MODEM_ACCESS_TECHNOLOGY_UMTS && !std::isnan(umts) ? 3 : 99);
+}
+
+void tst_MmProfile::registrationLocation_data()
+{
+    QTest::addColumn<quint32>("technologies");
+    QTest::addColumn<quint32>("lac");
+    QTest::addColumn<quint32>("tac");
+    QTest::addColumn<quint64>("ci");
+    QTest::addColumn<QJsonObject>("cs");
+    QTest::addColumn<QJsonObject>("ps");
+    QTest::newRow("umts: the location area for both")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << quint32(0x1A2B) << quint32(0) << quint64(0x01A3C5F7)
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "1A2B"}, {"ci", "01A3C5F7"}}
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "1A2B"}, {"ci", "01A3C5F7"}};
+    QTest::newRow("lte: the tracking area for packet-switched, no location area")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << quint32(0) << quint32(0x3E07) << quint64(0x1B4D207)
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"ci", "01B4D207"}}
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "3E07"}, {"ci", "01B4D207"}};
+    QTest::newRow("nothing known yet")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << quint32(0) << quint32(0) << quint64(0)
+        << QJsonObject{{"mode", 2}, {"status", 1}} << QJsonObject{{"mode", 2}, {"status", 1}};
+}
+
+void tst_MmProfile::registrationLocation()
+{
+    QFETCH(quint32, technologies);
+    QFETCH(quint32, lac);
+    QFETCH(quint32, tac);
+    QFETCH(quint64, ci);
+    QFETCH(QJsonObject, cs);
+    QFETCH(QJsonObject, ps);
+    ModemValues modem = umtsModem();
+    modem.accessTechnologies = technologies;
+    modem.locationAreaCode = lac;
+    modem.trackingAreaCode = tac;
+    modem.cellId = ci;
+    const QJsonObject p = buildProfile(modem, ReportModes(), true);
+    QCOMPARE(entry(p, "NetSrv_GetCSRegState"), cs);
+    QCOMPARE(entry(p, "NetSrv_GetPSRegState"), ps);
+}
+
+void tst_MmProfile::hostSection_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("profileName");
+    QTest::addColumn<QJsonObject>("host");
+    QTest::newRow("not connected")
+        << false << QString()
+        << QJsonObject{{"networkName", "Meridian Mobile"}, {"networkType", "LTE"}, {"lte", true}};
+    QTest::newRow("connected, bearer without a profile name: its APN names it")
+        << true << QString()
+        << QJsonObject{{"networkName", "Meridian Mobile"}, {"networkType", "LTE"}, {"lte", true},
+                       {"profileName", "lte.meridian.example"}, {"apn", "lte.meridian.example"}};
+    QTest::newRow("connected, bearer with a profile name")
+        << true << QStringLiteral("Meridian LTE")
+        << QJsonObject{{"networkName", "Meridian Mobile"}, {"networkType", "LTE"}, {"lte", true},
+                       {"profileName", "Meridian LTE"}, {"apn", "lte.meridian.example"}};
+}
+
+void tst_MmProfile::hostSection()
+{
+    QFETCH(bool, connected);
+    QFETCH(QString, profileName);
+    QFETCH(QJsonObject, host);
+    ModemValues modem = umtsModem();
+    modem.accessTechnologies = MM_MODEM_ACCESS_TECHNOLOGY_LTE;
+    modem.hasConnectedBearer = connected;
+    modem.apn = QStringLiteral("lte.meridian.example");
+    modem.bearerProfileName = profileName;
+    modem.ipAddress = QStringLiteral("10.71.203.14");
+    modem.dns = QStringList{QStringLiteral("10.71.0.2"), QStringLiteral("10.71.0.3")};
+    const QJsonObject p = buildProfile(modem, ReportModes(), true);
+    QCOMPARE(entry(p, "host"), host);
+    QCOMPARE(p.contains(QLatin1String("NetSrv_GetIPAddress")), connected);
+    if (connected) {
+        QCOMPARE(entry(p, "NetSrv_GetIPAddress"), QJsonObject({{"address", "10.71.203.14"}}));
+        QCOMPARE(entry(p, "NetSrv_GetDNS"), QJsonObject({{"address", "10.71.0.2"}}));
+    }
+}
+
+void tst_MmProfile::reportModesAndReadiness()
+{
+    const QJsonObject p = buildProfile(umtsModem(), ReportModes{0, 1}, false);
+    QVERIFY(!p.contains(QLatin1String("DevSrv_GetDevStatus")));
+    QCOMPARE(entry(p, "NetSrv_GetCSRegState").value(QLatin1String("mode")).toInt(), 0);
+    QCOMPARE(entry(p, "NetSrv_GetPSRegState").value(QLatin1String("mode")).toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_MmProfile)
+#include "tst_mmprofile.moc"
