@@ -111,8 +111,9 @@ bool ModemManagerProcess::start(const PrivateBus &bus, const QString &logFile, i
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     m_process.setProcessEnvironment(environment);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Everything it says is in its log file.
     m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start(executable(), {QStringLiteral("--test-session"), QStringLiteral("--test-enable"),
                                    QStringLiteral("--test-no-udev"), QStringLiteral("--no-auto-scan"),
                                    QStringLiteral("--log-file=%1").arg(logFile)});

@@ -11,6 +11,9 @@
 
 using namespace ZemoSim::MmProfile;
 
+using ModemChange = std::function<void(ModemValues &)>;
+Q_DECLARE_METATYPE(ModemChange)
+
 namespace {
 
 // A registered UMTS modem with a SIM, signal values and a cell.
@@ -316,42 +319,42 @@ void tst_MmProfile::profileOfRegisteredModem()
 
 void tst_MmProfile::absentWhenModemManagerHasNothing_data()
 {
-    QTest::addColumn<std::function<void(ModemValues &)>>("change");
+    QTest::addColumn<ModemChange>("change");
     QTest::addColumn<QStringList>("gone");
-    QTest::newRow("no 3gpp interface") << std::function<void(ModemValues &)>([](ModemValues &m) { m.has3gpp = false; })
+    QTest::newRow("no 3gpp interface") << ModemChange([](ModemValues &m) { m.has3gpp = false; })
                                        << QStringList{"NetSrv_GetCSRegState", "NetSrv_GetPSRegState",
                                                       "NetSrv_GetCurPlmn", "NetSrv_GetPSState",
                                                       "NetSrv_SetCSRegReport", "NetSrv_SetPSRegReport"};
-    QTest::newRow("no SIM") << std::function<void(ModemValues &)>([](ModemValues &m) { m.hasSim = false; })
+    QTest::newRow("no SIM") << ModemChange([](ModemValues &m) { m.hasSim = false; })
                             << QStringList{"DevSrv_GetSimStatus", "DevSrv_GetImsiInfo", "NetSrv_GetEFFile"};
     QTest::newRow("no own number")
-        << std::function<void(ModemValues &)>([](ModemValues &m) { m.ownNumbers.clear(); })
+        << ModemChange([](ModemValues &m) { m.ownNumbers.clear(); })
         << QStringList{"DevSrv_GetUserNumMemAbility", "DevSrv_ReadUserNumItem"};
     QTest::newRow("lock unknown")
-        << std::function<void(ModemValues &)>([](ModemValues &m) { m.unlockRequired = MM_MODEM_LOCK_UNKNOWN; })
+        << ModemChange([](ModemValues &m) { m.unlockRequired = MM_MODEM_LOCK_UNKNOWN; })
         << QStringList{"DevSrv_GetPinStatus"};
     QTest::newRow("no capabilities")
-        << std::function<void(ModemValues &)>([](ModemValues &m) { m.currentCapabilities = 0; })
+        << ModemChange([](ModemValues &m) { m.currentCapabilities = 0; })
         << QStringList{"DevSrv_GetProductType"};
     QTest::newRow("packet service unknown")
-        << std::function<void(ModemValues &)>([](ModemValues &m) {
+        << ModemChange([](ModemValues &m) {
                m.packetServiceState = MM_MODEM_3GPP_PACKET_SERVICE_STATE_UNKNOWN;
            })
         << QStringList{"NetSrv_GetPSState"};
     QTest::newRow("ecio unknown: no half record")
-        << std::function<void(ModemValues &)>([](ModemValues &m) { m.umts.ecio = unknownValue; })
+        << ModemChange([](ModemValues &m) { m.umts.ecio = unknownValue; })
         << QStringList{"NetSrv_GetSignalQuality"};
     QTest::newRow("no signal interface values")
-        << std::function<void(ModemValues &)>([](ModemValues &m) { m.hasSignal = false; })
+        << ModemChange([](ModemValues &m) { m.hasSignal = false; })
         << QStringList{"NetSrv_GetSignalQuality"};
     QTest::newRow("port without a number")
-        << std::function<void(ModemValues &)>([](ModemValues &m) { m.primaryPort = QStringLiteral("/run/modem.sock"); })
+        << ModemChange([](ModemValues &m) { m.primaryPort = QStringLiteral("/run/modem.sock"); })
         << QStringList{"DevSrv_GetPortInfo"};
     QTest::newRow("no revision")
-        << std::function<void(ModemValues &)>([](ModemValues &m) { m.revision.clear(); })
+        << ModemChange([](ModemValues &m) { m.revision.clear(); })
         << QStringList{"DevSrv_GetFirmwareVersion"};
     QTest::newRow("cdma-only: the identifier is no IMEI")
-        << std::function<void(ModemValues &)>([](ModemValues &m) {
+        << ModemChange([](ModemValues &m) {
                m.currentCapabilities = MM_MODEM_CAPABILITY_CDMA_EVDO;
            })
         << QStringList{"DevSrv_GetImeiInfo"};
@@ -359,7 +362,7 @@ void tst_MmProfile::absentWhenModemManagerHasNothing_data()
 
 void tst_MmProfile::absentWhenModemManagerHasNothing()
 {
-    QFETCH(std::function<void(ModemValues &)>, change);
+    QFETCH(ModemChange, change);
     QFETCH(QStringList, gone);
     const QJsonObject before = buildProfile(umtsModem(), ReportModes(), true);
     ModemValues modem = umtsModem();

@@ -1,0 +1,533 @@
+// The ModemManager source against the real ModemManager daemon: a bus of the test's own, the
+// daemon's test session on it, and diagnosis-atsim serving a shipped profile as the modem on a
+// Unix socket. End to end through diagnosis-host and in-process through the plug-in.
+
+#include "ModemManagerTestBed.h"
+
+#include <AtSimulatorProcess.h>
+#include <PluginFixture.h>
+#include <TestFiles.h>
+#include <TestSupport.h>
+
+#include <Change.h>
+#include <DiagnosticsUILogic.h>
+#include <DiagnosticsUIPlugin.h>
+#include <ZemoSdk.h>
+#include <ZemoSimulator.h>
+
+#include <QDBusInterface>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+const int readyTimeoutMs = 20000;
+
+QString hostPath()
+{
+    return buildBaseDir() + QStringLiteral("/bin/diagnosis-host");
+}
+
+QJsonObject profileFile(const QString &name)
+{
+    QFile file(sourceDir() + QStringLiteral("/profiles/%1.json").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QString field(const QJsonObject &profile, const char *key, const char *name)
+{
+    return profile.value(QLatin1String(key)).toObject().value(QLatin1String(name)).toString();
+}
+
+QStringList exportLines(const QString &path)
+{
+    return QString::fromUtf8(readFileBytes(path)).split(QLatin1Char('\n'));
+}
+
+// The rows sdk/modemmanager/README.md says differ for the profile: its table
+// "| `Row` | wcdma | lte | Why |".
+QStringList documentedDifferences(const QString &profile, QStringList *allRows)
+{
+    QFile file(sourceDir() + QStringLiteral("/sdk/modemmanager/README.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<README unreadable>")};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const int start = lines.indexOf(QStringLiteral("## What differs from a profile file"));
+    int column = -1;
+    QStringList rows;
+    static const QRegularExpression cells(QStringLiteral("^\\|(.*)\\|$"));
+    for (int i = start; i >= 0 && i < lines.size(); ++i) {
+        const QRegularExpressionMatch row = cells.match(lines.at(i).trimmed());
+        if (!row.hasMatch())
+            continue;
+        QStringList values = row.captured(1).split(QLatin1Char('|'));
+        for (QString &value : values)
+            value = value.trimmed().remove(QLatin1Char('`'));
+        if (values.first() == QLatin1String("Row")) {
+            column = values.indexOf(profile);
+            continue;
+        }
+        if (column < 0 || values.size() <= column || values.first().startsWith(QLatin1String("---")))
+            continue;
+        allRows->append(values.first());
+        if (values.at(column) == QLatin1String("differs"))
+            rows.append(values.first());
+    }
+    return rows;
+}
+
+// The row name a line of the export starts with, out of the names given; else the line.
+QString rowName(const QString &line, const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (line.startsWith(name + QLatin1Char(' ')))
+            return name;
+    }
+    return line;
+}
+
+// Every event the device library delivers, both callback kinds.
+std::mutex eventMutex;
+std::vector<int> deliveredEvents;
+
+bool recordEvent(int event, void *)
+{
+    std::lock_guard<std::mutex> lock(eventMutex);
+    deliveredEvents.push_back(event);
+    return true;
+}
+
+std::vector<int> events()
+{
+    std::lock_guard<std::mutex> lock(eventMutex);
+    return deliveredEvents;
+}
+
+bool delivered(int event)
+{
+    const std::vector<int> all = events();
+    return std::find(all.begin(), all.end(), event) != all.end();
+}
+
+QString eventText()
+{
+    QStringList codes;
+    for (int event : events())
+        codes.append(QString::number(event));
+    return codes.join(QLatin1Char(' '));
+}
+
+}
+
+class tst_ModemManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void exportMatchesFileExport_data();
+    void exportMatchesFileExport();
+    void recordReplaysTheSameExport_data();
+    void recordReplaysTheSameExport();
+    void modemByIndexOrImei_data();
+    void modemByIndexOrImei();
+    void eventsFollowTheModemState();
+    void modemThatStopsAnsweringIsRemoved();
+    void noModemManager_data();
+    void noModemManager();
+    void modemManagerStartedAfterTheHost();
+    void modemManagerStoppedWhileTheWindowIsOpen();
+
+private:
+    QString work(const QString &name) const { return m_work->path() + QLatin1Char('/') + name; }
+    bool startModemManager();
+    // A simulator serving the profile and the modem object ModemManager made of it, enabled
+    // and registered unless told otherwise; empty path on failure.
+    QString addModem(const QString &profile, bool enable = true);
+    QProcessEnvironment hostEnvironment(const QString &systemBus) const;
+    ProgramRun runHost(const QStringList &arguments) const;
+    // The plug-in in this process, on the ModemManager source, with its window's frame.
+    bool startPluginOnSource(const QString &spec);
+    QString unknownText() const { return Change::tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"), QStringLiteral("DiagnosisPlugin")); }
+    QLabel *valueLabel(const QString &item) const;
+
+    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<PrivateBus> m_bus;
+    std::unique_ptr<ModemManagerProcess> m_modemManager;
+    std::vector<std::unique_ptr<AtSimulatorProcess>> m_simulators;
+    std::unique_ptr<PluginFixture> m_fixture;
+    int m_modemCount = 0;
+};
+
+void tst_ModemManager::initTestCase()
+{
+    // The plug-in's trace is not what these tests look at.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QVERIFY2(QFileInfo(ModemManagerProcess::executable()).isExecutable(),
+             "ModemManager is not installed (scripts/setup.sh installs it)");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty(), "dbus-daemon is missing");
+    QVERIFY2(QFileInfo(AtSimulatorProcess::executable()).isExecutable(), qPrintable(AtSimulatorProcess::executable()));
+    QVERIFY2(QFileInfo(hostPath()).isExecutable(), qPrintable(hostPath()));
+}
+
+void tst_ModemManager::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    m_bus = std::make_unique<PrivateBus>();
+    QVERIFY2(m_bus->start(), qPrintable(m_bus->errorOutput()));
+    // The source in this process talks to the test's bus as to the system bus.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_bus->address().toUtf8());
+    m_modemCount = 0;
+    std::lock_guard<std::mutex> lock(eventMutex);
+    deliveredEvents.clear();
+}
+
+void tst_ModemManager::cleanup()
+{
+    ZemoSim::stopSource();
+    ZEMO_DevSrv_UnRegisterDevMgrCallback(recordEvent);
+    ZEMO_DevSrv_UnRegisterDevInitEventCallback(recordEvent);
+    const bool singletonsGone = !m_fixture || m_fixture->tearDown();
+    m_fixture.reset();
+    Change::removeTranslation();
+    ZemoSim::reset();
+    if (QTest::currentTestFailed() && m_modemManager)
+        qWarning().noquote() << "ModemManager log (end):" << m_modemManager->log().right(3000);
+    m_simulators.clear();
+    m_modemManager.reset();
+    m_bus.reset();
+    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    m_work.reset();
+    QVERIFY2(singletonsGone, "the plug-in kept a reference after its teardown");
+}
+
+bool tst_ModemManager::startModemManager()
+{
+    m_modemManager = std::make_unique<ModemManagerProcess>();
+    return m_modemManager->start(*m_bus, work(QStringLiteral("ModemManager.log")));
+}
+
+QString tst_ModemManager::addModem(const QString &profile, bool enable)
+{
+    const QString id = QStringLiteral("modem-%1").arg(QChar(QLatin1Char('a' + m_modemCount++)));
+    const QString socket = work(id + QStringLiteral(".sock"));
+    auto simulator = std::make_unique<AtSimulatorProcess>();
+    if (!simulator->start(profile, AtSimulatorProcess::Port::Socket, socket)) {
+        qWarning().noquote() << "diagnosis-atsim did not start:" << simulator->errorOutput();
+        return QString();
+    }
+    m_simulators.push_back(std::move(simulator));
+    const QString path = m_modemManager->addModem(id, socket);
+    if (path.isEmpty() || (enable && !m_modemManager->enableAndRegister(path))) {
+        qWarning().noquote() << m_modemManager->lastError();
+        return QString();
+    }
+    return path;
+}
+
+QProcessEnvironment tst_ModemManager::hostEnvironment(const QString &systemBus) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("HOME"), m_work->path());
+    environment.remove(QStringLiteral("DISPLAY"));
+    return environment;
+}
+
+ProgramRun tst_ModemManager::runHost(const QStringList &arguments) const
+{
+    return runProgram(hostPath(), arguments + QStringList{QStringLiteral("--lang"), QStringLiteral("en")},
+                      hostEnvironment(m_bus->address()));
+}
+
+bool tst_ModemManager::startPluginOnSource(const QString &spec)
+{
+    if (!Change::installTranslation(buildBaseDir() + QStringLiteral("/translations"), QStringLiteral("DiagnosisPlugin"),
+                                    QStringLiteral("en")))
+        return false;
+    QString error;
+    if (!ZemoSim::useSource(spec, &error)) {
+        qWarning().noquote() << error;
+        return false;
+    }
+    if (ZEMO_DevSrv_RegisterDevMgrCallback(recordEvent) != 0 || ZEMO_DevSrv_RegisterDevInitEventCallback(recordEvent) != 0)
+        return false;
+    m_fixture = std::make_unique<PluginFixture>();
+    return m_fixture->isValid() && m_fixture->base().copyConfig(shippedConfigPath()) && m_fixture->startPlugin();
+}
+
+QLabel *tst_ModemManager::valueLabel(const QString &item) const
+{
+    return m_fixture->host()->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_label%1Value").arg(item));
+}
+
+void tst_ModemManager::exportMatchesFileExport_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("wcdma") << QStringLiteral("wcdma");
+    QTest::newRow("lte") << QStringLiteral("lte");
+}
+
+void tst_ModemManager::exportMatchesFileExport()
+{
+    QFETCH(QString, profile);
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    QVERIFY(!addModem(profile).isEmpty());
+
+    const ProgramRun live = runHost({QStringLiteral("--modem"), QStringLiteral("modemmanager"), QStringLiteral("--export"),
+                                     work(QStringLiteral("live.txt"))});
+    QVERIFY2(live.finished && live.exitCode == 0, qPrintable(live.describe()));
+    const ProgramRun file = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"),
+                                     work(QStringLiteral("file.txt"))});
+    QVERIFY2(file.finished && file.exitCode == 0, qPrintable(file.describe()));
+
+    QStringList documentedRows;
+    const QStringList expected = documentedDifferences(profile, &documentedRows);
+    QVERIFY(!documentedRows.isEmpty());
+    const QStringList liveLines = exportLines(work(QStringLiteral("live.txt")));
+    const QStringList fileLines = exportLines(work(QStringLiteral("file.txt")));
+    // The same rows in the same order: the same window, only values differ.
+    QCOMPARE(liveLines.size(), fileLines.size());
+    QStringList differing;
+    for (int i = 0; i < fileLines.size(); ++i) {
+        const QString row = rowName(fileLines.at(i), documentedRows);
+        QVERIFY2(liveLines.at(i).startsWith(row), qPrintable(liveLines.at(i) + QStringLiteral(" / ") + fileLines.at(i)));
+        if (liveLines.at(i) != fileLines.at(i))
+            differing.append(row);
+    }
+    differing.sort();
+    QStringList documented = expected;
+    documented.sort();
+    QCOMPARE(differing, documented);
+}
+
+void tst_ModemManager::recordReplaysTheSameExport_data()
+{
+    exportMatchesFileExport_data();
+}
+
+void tst_ModemManager::recordReplaysTheSameExport()
+{
+    QFETCH(QString, profile);
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    QVERIFY(!addModem(profile).isEmpty());
+
+    const QString recorded = work(QStringLiteral("recorded.json"));
+    const ProgramRun live = runHost({QStringLiteral("--modem"), QStringLiteral("modemmanager"), QStringLiteral("--record"),
+                                     recorded, QStringLiteral("--export"), work(QStringLiteral("live.txt"))});
+    QVERIFY2(live.finished && live.exitCode == 0, qPrintable(live.describe()));
+    // The replay needs no ModemManager: the daemon is gone before it runs.
+    m_modemManager->stop();
+    const ProgramRun replay = runHost({QStringLiteral("--modem"), recorded, QStringLiteral("--export"),
+                                       work(QStringLiteral("replay.txt"))});
+    QVERIFY2(replay.finished && replay.exitCode == 0, qPrintable(replay.describe()));
+    QCOMPARE(exportLines(work(QStringLiteral("replay.txt"))), exportLines(work(QStringLiteral("live.txt"))));
+    // And it is the modem's own state, not an empty one.
+    QVERIFY(readFileBytes(work(QStringLiteral("live.txt")))
+                .contains(field(profileFile(profile), "DevSrv_GetImeiInfo", "imei").toUtf8()));
+}
+
+void tst_ModemManager::modemByIndexOrImei_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("modemmanager: the first") << QStringLiteral("modemmanager") << QStringLiteral("wcdma");
+    QTest::newRow("modemmanager:0") << QStringLiteral("modemmanager:0") << QStringLiteral("wcdma");
+    QTest::newRow("modemmanager:1, the second") << QStringLiteral("modemmanager:1") << QStringLiteral("lte");
+    QTest::newRow("the second by its IMEI")
+        << QStringLiteral("modemmanager:%1").arg(field(profileFile(QStringLiteral("lte")), "DevSrv_GetImeiInfo", "imei"))
+        << QStringLiteral("lte");
+}
+
+void tst_ModemManager::modemByIndexOrImei()
+{
+    QFETCH(QString, spec);
+    QFETCH(QString, profile);
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    QCOMPARE(addModem(QStringLiteral("wcdma")), QStringLiteral("/org/freedesktop/ModemManager1/Modem/0"));
+    QCOMPARE(addModem(QStringLiteral("lte")), QStringLiteral("/org/freedesktop/ModemManager1/Modem/1"));
+
+    QString error;
+    QVERIFY2(ZemoSim::useSource(spec, &error), qPrintable(error));
+    QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
+    char imei[ZEMO_SHORT_TEXT_SIZE] = {};
+    QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
+    QCOMPARE(QString::fromLatin1(imei), field(profileFile(profile), "DevSrv_GetImeiInfo", "imei"));
+}
+
+void tst_ModemManager::eventsFollowTheModemState()
+{
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    const QString modem = addModem(QStringLiteral("wcdma"), false);
+    QVERIFY(!modem.isEmpty());
+    QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
+    QSignalSpy available(m_fixture->logic(), &DiagnosticsUILogic::DeviceAvailable);
+    QSignalSpy unavailable(m_fixture->logic(), &DiagnosticsUILogic::DeviceUnavailable);
+
+    // A disabled modem: there, but not answering.
+    QTRY_VERIFY_WITH_TIMEOUT(delivered(ZEMO_EVENT_DEV_LOST), readyTimeoutMs);
+    QCOMPARE(eventText(), QStringLiteral("6000 6603"));
+    QCOMPARE(available.count(), 1);
+    QTRY_COMPARE(unavailable.count(), 1);
+
+    // Enabled by the system (as NetworkManager would): read whole, then ready.
+    QVERIFY2(m_modemManager->enableAndRegister(modem), qPrintable(m_modemManager->lastError()));
+    QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
+    QTRY_VERIFY(delivered(ZEMO_EVENT_DEV_DEVICE_INIT_FINISH));
+    QCOMPARE(eventText(), QStringLiteral("6000 6603 6014"));
+    QTRY_COMPARE(available.count(), 2);
+    int status = 0;
+    QCOMPARE(ZEMO_DevSrv_GetDevStatus(&status), 0L);
+    QCOMPARE(status, 3);
+
+    // Disabled again.
+    QDBusInterface control(QStringLiteral("org.freedesktop.ModemManager1"), modem,
+                           QStringLiteral("org.freedesktop.ModemManager1.Modem"), m_bus->connection());
+    control.setTimeout(15000);
+    QCOMPARE(control.call(QStringLiteral("Enable"), false).type(), QDBusMessage::ReplyMessage);
+    QTRY_COMPARE_WITH_TIMEOUT(eventText(), QStringLiteral("6000 6603 6014 6603"), readyTimeoutMs);
+    QTRY_COMPARE(unavailable.count(), 2);
+    QCOMPARE(ZEMO_DevSrv_GetDevStatus(&status), 1L);
+}
+
+void tst_ModemManager::modemThatStopsAnsweringIsRemoved()
+{
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    const QString modem = addModem(QStringLiteral("wcdma"));
+    QVERIFY(!modem.isEmpty());
+    QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
+    QSignalSpy unavailable(m_fixture->logic(), &DiagnosticsUILogic::DeviceUnavailable);
+    QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
+
+    // ModemManager gives a modem up after ten commands timed out (a few seconds each).
+    QCOMPARE(m_simulators.front()->control("mute"), QStringLiteral("ok"));
+    QVERIFY2(m_modemManager->waitForRemoval(modem, 60000), "ModemManager kept the modem");
+    QTRY_VERIFY_WITH_TIMEOUT(delivered(ZEMO_EVENT_DEV_REMOVED), 10000);
+    QTRY_COMPARE(unavailable.count(), 1);
+    char imei[ZEMO_SHORT_TEXT_SIZE] = {};
+    QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 1L);
+    QCOMPARE(ZemoSim::sourceProblem(), QStringLiteral("ModemManager manages no modem"));
+}
+
+void tst_ModemManager::noModemManager_data()
+{
+    QTest::addColumn<QString>("busConfig");
+    QTest::addColumn<bool>("withModemManager");
+    QTest::addColumn<bool>("badAddress");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("bus without ModemManager")
+        << QString() << false << false << QStringLiteral("ModemManager is not running on the system bus");
+    QTest::newRow("no system bus")
+        << QString() << false << true << QStringLiteral("cannot connect to the system D-Bus: ");
+    QTest::newRow("ModemManager refuses access")
+        << QFINDTESTDATA("data/refusing-bus.conf") << true << false << QStringLiteral("ModemManager refused access: ");
+}
+
+void tst_ModemManager::noModemManager()
+{
+    QFETCH(QString, busConfig);
+    QFETCH(bool, withModemManager);
+    QFETCH(bool, badAddress);
+    QFETCH(QString, problem);
+    if (!busConfig.isEmpty()) {
+        m_bus = std::make_unique<PrivateBus>();
+        QVERIFY2(m_bus->start(busConfig), qPrintable(m_bus->errorOutput()));
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_bus->address().toUtf8());
+    }
+    if (withModemManager)
+        QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    const QString address = badAddress ? QStringLiteral("unix:path=%1").arg(work(QStringLiteral("no-bus")))
+                                       : m_bus->address();
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address.toUtf8());
+
+    // In this process: every function fails, the window opens with the unknown text.
+    QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
+    QTRY_VERIFY2_WITH_TIMEOUT(ZemoSim::sourceProblem().startsWith(problem), qPrintable(ZemoSim::sourceProblem()), 10000);
+    char imei[ZEMO_SHORT_TEXT_SIZE] = {};
+    QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 1L);
+    int type = -1;
+    QCOMPARE(ZEMO_DevSrv_GetProductType(&type), 1L);
+    QVERIFY(m_fixture->plugin()->ShowWindow(m_fixture->host()));
+    QLabel *imeiValue = valueLabel(QStringLiteral("IMEI"));
+    QVERIFY(imeiValue);
+    QVERIFY(!unknownText().isEmpty());
+    QCOMPARE(imeiValue->text(), unknownText());
+    QVERIFY(events().empty());
+
+    // The host opens its window and says in one line what is missing.
+    const ProgramRun host = runProgram(hostPath(),
+                                       {QStringLiteral("--modem"), QStringLiteral("modemmanager"),
+                                        QStringLiteral("--close-after-ms"), QStringLiteral("1500")},
+                                       hostEnvironment(address));
+    QVERIFY2(host.finished && host.exitCode == 0, qPrintable(host.describe()));
+    // Its own lines; the plug-in's trace may go to the same stream.
+    const QStringList lines = QString::fromLocal8Bit(host.err)
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                  .filter(QRegularExpression(QStringLiteral("^diagnosis-host: ")));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("diagnosis-host: ") + problem), qPrintable(lines.first()));
+}
+
+void tst_ModemManager::modemManagerStartedAfterTheHost()
+{
+    QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
+    QTRY_COMPARE_WITH_TIMEOUT(ZemoSim::sourceProblem(), QStringLiteral("ModemManager is not running on the system bus"),
+                              10000);
+    QVERIFY(!ZemoSim::waitUntilReady(0));
+
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    QVERIFY(!addModem(QStringLiteral("lte")).isEmpty());
+    QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
+    QTRY_COMPARE(eventText(), QStringLiteral("6000 6603 6014"));
+    QCOMPARE(ZemoSim::sourceProblem(), QString());
+    char imei[ZEMO_SHORT_TEXT_SIZE] = {};
+    QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
+    QCOMPARE(QString::fromLatin1(imei), field(profileFile(QStringLiteral("lte")), "DevSrv_GetImeiInfo", "imei"));
+}
+
+void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
+{
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    QVERIFY(!addModem(QStringLiteral("wcdma")).isEmpty());
+    QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
+    QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
+    QSignalSpy unavailable(m_fixture->logic(), &DiagnosticsUILogic::DeviceUnavailable);
+    QVERIFY(m_fixture->plugin()->ShowWindow(m_fixture->host()));
+    QLabel *imeiValue = valueLabel(QStringLiteral("IMEI"));
+    QVERIFY(imeiValue);
+    const QString imei = field(profileFile(QStringLiteral("wcdma")), "DevSrv_GetImeiInfo", "imei");
+    QCOMPARE(imeiValue->text(), imei);
+
+    m_modemManager->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(delivered(ZEMO_EVENT_DEV_REMOVED), 10000);
+    QTRY_COMPARE(unavailable.count(), 1);
+    QCOMPARE(ZemoSim::sourceProblem(), QStringLiteral("ModemManager is not running on the system bus"));
+    auto *refresh = m_fixture->host()->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonRefresh"));
+    QVERIFY(refresh);
+    refresh->click();
+    QCOMPARE(imeiValue->text(), unknownText());
+}
+
+QTEST_MAIN(tst_ModemManager)
+#include "tst_modemmanager.moc"
