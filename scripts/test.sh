@@ -7,7 +7,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = "--sanitize" ]; then
     build=$root/build-asan
     "$root/scripts/setup.sh" "$build" -DDIAG_SANITIZE=ON
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    # Leaks fail the run; scripts/lsan.supp names the few outside the project. Qt and the
+    # system libraries have no frame pointers: the slow unwinder gives the whole allocation
+    # stack, which the suppressions match against.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
+    export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
     build=$root/build

@@ -12,6 +12,7 @@
 #include <ExtendDialog.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
@@ -183,18 +184,23 @@ JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int ta
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 
-    // The same rule as the plug-in's export: a file is replaced only once it is complete, a
-    // character device is written in place, a FIFO or socket is refused.
+    // Encoded in memory first, then written by the same rule as the plug-in's export: a file is
+    // replaced only once it is complete, a character device is written in place, a FIFO or
+    // socket is refused. The encoder never sees a failing write (it would leave half its work
+    // behind); the write is checked here.
     const QPixmap pixmap = window->grab();
-    SaveTarget target(fileName);
-    if (pixmap.isNull())
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (pixmap.isNull() || !buffer.open(QIODevice::WriteOnly) || !pixmap.save(&buffer, "PNG"))
         return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1").arg(fileName));
+    SaveTarget target(fileName);
     if (!target.open(QIODevice::WriteOnly))
         return failure(HostExit::Failed,
                        QStringLiteral("cannot write the screenshot %1: %2").arg(fileName, target.errorString()));
-    if (!pixmap.save(target.device(), "PNG")) {
+    if (target.device()->write(png) != png.size()) {
+        const QString reason = target.device()->errorString();
         target.cancel();
-        return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1").arg(fileName));
+        return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1: %2").arg(fileName, reason));
     }
     if (!target.commit())
         return failure(HostExit::Failed,

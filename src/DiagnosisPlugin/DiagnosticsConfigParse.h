@@ -65,4 +65,6 @@ private:
 
     static DiagnosticsConfigParse *m_pInstance;
     static int m_iInstanceCount;
+
+    friend struct SingletonTeardown;
 };

@@ -155,4 +155,6 @@ private:
 
     static DiagnosticsUILogic *_Instance;
     static int m_iInstanceCount;
+
+    friend struct SingletonTeardown;
 };

@@ -1181,7 +1181,7 @@ void tst_Host::installedTree()
     env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (system.contains(QLatin1String(name)))
             env.insert(QLatin1String(name), system.value(QLatin1String(name)));
     }

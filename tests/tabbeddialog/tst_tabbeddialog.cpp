@@ -132,7 +132,7 @@ private:
     bool expectSuccessMessage();
 
     QString m_configDir;
-    QTemporaryDir *m_settingsHome = nullptr;
+    std::unique_ptr<QTemporaryDir> m_settingsHome;
     std::unique_ptr<PluginFixture> m_fixture;
     QTemporaryDir *m_out = nullptr;
     QList<CommonUtils::Message> m_messages;
@@ -232,7 +232,7 @@ QString tst_TabbedDialog::goldenFile(const QString &name)
 void tst_TabbedDialog::initTestCase()
 {
     // The file dialog keeps its state in the user's settings: not in the real home's.
-    m_settingsHome = new QTemporaryDir;
+    m_settingsHome = std::make_unique<QTemporaryDir>();
     QVERIFY(m_settingsHome->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settingsHome->path()));
     QVERIFY(!QFINDTESTDATA("data/config.xml").isEmpty());

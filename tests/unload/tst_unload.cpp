@@ -134,8 +134,11 @@ void tst_Unload::unloadUnmapsAndReloadStartsFresh()
         // The host window goes first, with the dialogs on it.
         m_host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TraceCapture unloading;
         QVERIFY(loader.unload());
         QVERIFY2(!isMapped(pluginPath()), qPrintable(QStringLiteral("still mapped after unload %1").arg(round)));
+        // What the give-backs left goes with the library, the configuration's data included.
+        QCOMPARE(unloading.matching(QStringLiteral("DiagnosticsConfigParse.cpp: ~DiagnosticsConfigParse: called")).size(), 1);
     }
 }
 
