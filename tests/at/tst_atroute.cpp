@@ -1,0 +1,333 @@
+// The whole AT route: diagnosis-atsim playing a shipped profile on a pseudo-terminal or a Unix
+// socket, read by the device library's AT source, shown and exported by the plug-in. The export
+// differs from the same profile's file export in exactly the rows sdk/at/README.md lists; a
+// recording of the AT path replays to the same export; the modem unplugged or killed and back
+// reaches the plug-in as 6601, then 6000 and 6014.
+
+#include <AtSimulatorProcess.h>
+#include <Change.h>
+#include <DialogShell.h>
+#include <DiagnosticsUILogic.h>
+#include <DiagnosticsUIPlugin.h>
+#include <PluginFixture.h>
+#include <SimulatedSiblings.h>
+#include <TestFiles.h>
+#include <TestSupport.h>
+#include <ZemoSdk.h>
+#include <ZemoSimulator.h>
+
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(AtSimulatorProcess::Port)
+
+namespace {
+
+const int hostTimeoutMs = 30000;
+
+QString hostPath()
+{
+    return buildBaseDir() + QStringLiteral("/bin/diagnosis-host");
+}
+
+struct HostRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray err;
+
+    QString describe() const
+    {
+        return QStringLiteral("exit %1, stderr: %2").arg(exitCode).arg(QString::fromUtf8(err).left(2000));
+    }
+};
+
+// Non-empty lines of an export, in order.
+QStringList exportLines(const QString &path)
+{
+    return QString::fromUtf8(readFileBytes(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The lines of a that b lacks, in a's order.
+QStringList linesMissingFrom(const QStringList &a, const QStringList &b)
+{
+    QStringList missing;
+    for (const QString &line : a) {
+        if (!b.contains(line))
+            missing.append(line);
+    }
+    return missing;
+}
+
+} // namespace
+
+class tst_AtRoute : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void exportDiffersOnlyInListedRows_data();
+    void exportDiffersOnlyInListedRows();
+    void recordingReplays_data();
+    void recordingReplays();
+    void modemNeverThere();
+    void unplugAndReplug_data();
+    void unplugAndReplug();
+
+private:
+    HostRun runHost(const QStringList &arguments);
+    QString work(const QString &name) const { return m_work->filePath(name); }
+    QString portPath(AtSimulatorProcess::Port port) const
+    {
+        return work(port == AtSimulatorProcess::Port::Pty ? QStringLiteral("ttyUSB2") : QStringLiteral("modem.sock"));
+    }
+    static QString modemSpec(AtSimulatorProcess::Port port, const QString &path)
+    {
+        return QStringLiteral("at:") + (port == AtSimulatorProcess::Port::Socket ? QStringLiteral("unix:") : QString()) + path;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<AtSimulatorProcess> m_sim;
+};
+
+void tst_AtRoute::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QVERIFY2(QFileInfo(hostPath()).isExecutable(), qPrintable(hostPath()));
+    QVERIFY2(QFileInfo(AtSimulatorProcess::executable()).isExecutable(), qPrintable(AtSimulatorProcess::executable()));
+    QVERIFY(Change::installTranslation(buildBaseDir() + QStringLiteral("/translations"),
+                                       QStringLiteral("DiagnosisPlugin"), QStringLiteral("en")));
+}
+
+void tst_AtRoute::cleanupTestCase()
+{
+    Change::removeTranslation();
+}
+
+void tst_AtRoute::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    m_sim = std::make_unique<AtSimulatorProcess>();
+}
+
+void tst_AtRoute::cleanup()
+{
+    ZemoSim::stopSource();
+    m_sim.reset();  // stopped by its own process id
+    m_work.reset();
+}
+
+HostRun tst_AtRoute::runHost(const QStringList &arguments)
+{
+    HostRun run;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "LANG", "LC_MESSAGES"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), m_work->path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_work->path());
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_work->path());
+    process.start(hostPath(), arguments);
+    if (!process.waitForStarted(hostTimeoutMs))
+        return run;
+    run.finished = process.waitForFinished(hostTimeoutMs) && process.exitStatus() == QProcess::NormalExit;
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    run.exitCode = process.exitCode();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void tst_AtRoute::exportDiffersOnlyInListedRows_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<AtSimulatorProcess::Port>("port");
+    QTest::addColumn<QStringList>("fileOnly");  // rows of the file export the AT export lacks
+    QTest::addColumn<QStringList>("atOnly");    // and what it shows instead
+
+    const auto pty = AtSimulatorProcess::Port::Pty;
+    const auto socket = AtSimulatorProcess::Port::Socket;
+    QTest::newRow("wcdma on a pseudo-terminal") << "wcdma" << pty
+        << QStringList{"Application port COM7", "Serial number ZM2K4A7719002183",
+                       "Hardware version WM2201-HW-C01", "Network type HSPA+"}
+        << QStringList{"Application port Unknown", "Serial number Unknown", "Hardware version Unknown",
+                       "Network type UMTS"};
+    QTest::newRow("lte on a socket") << "lte" << socket
+        << QStringList{"Application port COM9", "Serial number ZL3M9C1204007716",
+                       "Hardware version LM3100-HW-A03", "PCI 271"}
+        << QStringList{"Application port Unknown", "Serial number Unknown", "Hardware version Unknown",
+                       "PCI Unknown"};
+    QTest::newRow("td-scdma on a pseudo-terminal") << "td-scdma" << pty
+        << QStringList{"Application port COM4", "Serial number ZT1H6D3308001945",
+                       "Hardware version TD1800-HW-B01", "Network type TD-SCDMA", "RSSI -85dBm"}
+        << QStringList{"Application port Unknown", "Serial number Unknown", "Hardware version Unknown",
+                       "Network type UMTS", "RSSI >= -51dBm"};
+    QTest::newRow("cdma on a socket") << "cdma" << socket
+        << QStringList{"Hardware version CE3300-HW-B02", "Voltage (mV) 3812", "PRL version 51024",
+                       "Number of carriers 2", "Pseudo ESN 80A1B2C3", "MEID A1000031F4C2D7"}
+        << QStringList{"Hardware version Unknown", "Voltage (mV) Unknown", "Number of carriers Not available",
+                       "ESN Unknown"};
+}
+
+void tst_AtRoute::exportDiffersOnlyInListedRows()
+{
+    QFETCH(QString, profile);
+    QFETCH(AtSimulatorProcess::Port, port);
+    QFETCH(QStringList, fileOnly);
+    QFETCH(QStringList, atOnly);
+
+    const HostRun fromFile = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"), work("file.txt")});
+    QVERIFY2(fromFile.finished && fromFile.exitCode == 0, qPrintable(fromFile.describe()));
+
+    QVERIFY2(m_sim->start(profile, port, portPath(port)), qPrintable(m_sim->errorOutput()));
+    const HostRun fromModem = runHost({QStringLiteral("--modem"), modemSpec(port, portPath(port)),
+                                       QStringLiteral("--export"), work("at.txt")});
+    QVERIFY2(fromModem.finished && fromModem.exitCode == 0, qPrintable(fromModem.describe()));
+
+    const QStringList file = exportLines(work("file.txt"));
+    const QStringList at = exportLines(work("at.txt"));
+    QVERIFY(file.size() > 10);
+    QCOMPARE(linesMissingFrom(file, at), fileOnly);
+    QCOMPARE(linesMissingFrom(at, file), atOnly);
+}
+
+void tst_AtRoute::recordingReplays_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<AtSimulatorProcess::Port>("port");
+    QTest::newRow("wcdma on a socket") << "wcdma" << AtSimulatorProcess::Port::Socket;
+    QTest::newRow("lte on a pseudo-terminal") << "lte" << AtSimulatorProcess::Port::Pty;
+}
+
+void tst_AtRoute::recordingReplays()
+{
+    QFETCH(QString, profile);
+    QFETCH(AtSimulatorProcess::Port, port);
+    QVERIFY2(m_sim->start(profile, port, portPath(port)), qPrintable(m_sim->errorOutput()));
+    const QString spec = modemSpec(port, portPath(port));
+
+    const HostRun record = runHost({QStringLiteral("--modem"), spec, QStringLiteral("--record"), work("modem.json")});
+    QVERIFY2(record.finished && record.exitCode == 0, qPrintable(record.describe()));
+    const HostRun live = runHost({QStringLiteral("--modem"), spec, QStringLiteral("--export"), work("at.txt")});
+    QVERIFY2(live.finished && live.exitCode == 0, qPrintable(live.describe()));
+    QVERIFY(m_sim->stop());
+    const HostRun replay = runHost({QStringLiteral("--modem"), work("modem.json"), QStringLiteral("--export"),
+                                    work("replay.txt")});
+    QVERIFY2(replay.finished && replay.exitCode == 0, qPrintable(replay.describe()));
+
+    QVERIFY(exportLines(work("at.txt")).size() > 10);
+    QCOMPARE(exportLines(work("replay.txt")), exportLines(work("at.txt")));
+}
+
+void tst_AtRoute::modemNeverThere()
+{
+    const HostRun run = runHost({QStringLiteral("--modem"), QStringLiteral("at:") + work("ttyUSB9"),
+                                 QStringLiteral("--ready-timeout"), QStringLiteral("300"),
+                                 QStringLiteral("--export"), work("at.txt")});
+    QVERIFY2(run.finished, qPrintable(run.describe()));
+    QVERIFY(run.exitCode != 0);
+    const QStringList errors = QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(work("ttyUSB9")) && errors.first().contains(QLatin1String("300 ms")),
+             qPrintable(errors.first()));
+    QVERIFY(!QFile::exists(work("at.txt")));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void tst_AtRoute::unplugAndReplug_data()
+{
+    QTest::addColumn<AtSimulatorProcess::Port>("port");
+    QTest::addColumn<bool>("kill");
+    QTest::newRow("unplugged, pseudo-terminal") << AtSimulatorProcess::Port::Pty << false;
+    QTest::newRow("unplugged, socket") << AtSimulatorProcess::Port::Socket << false;
+    QTest::newRow("killed, pseudo-terminal") << AtSimulatorProcess::Port::Pty << true;
+    QTest::newRow("killed, socket") << AtSimulatorProcess::Port::Socket << true;
+}
+
+void tst_AtRoute::unplugAndReplug()
+{
+    QFETCH(AtSimulatorProcess::Port, port);
+    QFETCH(bool, kill);
+
+    QVERIFY2(m_sim->start(QStringLiteral("wcdma"), port, portPath(port)), qPrintable(m_sim->errorOutput()));
+    PluginFixture fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(fixture.base().copyConfig(shippedConfigPath()));
+    DiagnosticsUIPlugin *plugin = fixture.startPlugin();
+    QVERIFY(plugin);
+    QSignalSpy available(fixture.logic(), &DiagnosticsUILogic::DeviceAvailable);
+    QSignalSpy unavailable(fixture.logic(), &DiagnosticsUILogic::DeviceUnavailable);
+
+    QString error;
+    QVERIFY2(ZemoSim::useSource(modemSpec(port, portPath(port)), &error), qPrintable(error));
+    // 6000, then 6014 with the device status 3: DeviceAvailable twice.
+    QTRY_COMPARE_WITH_TIMEOUT(available.count(), 2, 10000);
+    QCoreApplication::processEvents();
+    fixture.siblings().configure(ZemoSim::hostSection());
+    QVERIFY(plugin->ShowWindow(fixture.host()));
+    auto *tabs = fixture.host()->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag")));
+    QVERIFY(tabs);
+    auto *refresh = fixture.host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
+    QVERIFY(refresh);
+    QWidget *device = tabs->findChild<QWidget *>(DialogShell::pageObjectName(QStringLiteral("Device")));
+    QVERIFY(device);
+    QLabel *imei = device->findChild<QLabel *>(DialogShell::valueLabelObjectName(QStringLiteral("IMEI")));
+    QLabel *serial = device->findChild<QLabel *>(DialogShell::valueLabelObjectName(QStringLiteral("Serial number")));
+    QVERIFY(imei && serial);
+    QCOMPARE(imei->text(), QStringLiteral("352748104829138"));
+    // No AT command gives a serial number.
+    const QString unknown = Change::tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"), QStringLiteral("DiagnosisPlugin"));
+    QVERIFY(!unknown.isEmpty());
+    QCOMPARE(serial->text(), unknown);
+
+    if (kill) {
+        m_sim->kill();
+    } else {
+        QCOMPARE(m_sim->control("unplug"), QStringLiteral("ok"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, 10000);
+    // The plug-in's slot was queued before the spy counted: let it run.
+    QCoreApplication::processEvents();
+    refresh->click();
+    QCOMPARE(imei->text(), unknown);
+
+    if (kill) {
+        m_sim = std::make_unique<AtSimulatorProcess>();
+        QVERIFY2(m_sim->start(QStringLiteral("wcdma"), port, portPath(port)), qPrintable(m_sim->errorOutput()));
+    } else {
+        QCOMPARE(m_sim->control("plug"), QStringLiteral("ok"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(available.count(), 4, 10000);
+    QCOMPARE(unavailable.count(), 1);
+    QCoreApplication::processEvents();
+    refresh->click();
+    QCOMPARE(imei->text(), QStringLiteral("352748104829138"));
+
+    ZemoSim::stopSource();
+    QCOMPARE(plugin->Notify(0x1004), 0);
+    QVERIFY(fixture.tearDown());
+}
+
+QTEST_MAIN(tst_AtRoute)
+#include "tst_atroute.moc"
