@@ -384,6 +384,16 @@ void tst_AtSim::unsolicitedReports_data()
     QTest::newRow("profile without change: none") << QByteArray("AT+CREG=2") << QByteArray("host {\"apn\": \"other\"}")
                                                   << QByteArray();
     QTest::newRow("another profile") << QByteArray("AT+CREG=1") << QByteArray("load wcdma") << result("+CREG: 1");
+    QTest::newRow("signal indicator") << QByteArray("AT+CMER=3,0,0,1")
+                                      << QByteArray("set NetSrv_GetRowRSSI {\"rssi\": 7, \"ber\": 99}")
+                                      << result("+CIEV: 2,2");
+    QTest::newRow("service and roaming indicators")
+        << QByteArray("AT+CMER=3,0,0,1")
+        << QByteArray("load wcdma")
+        << result("+CIEV: 2,3") + result("+CIEV: 5,0");
+    QTest::newRow("indicators off: none") << QByteArray("AT+CMER=3,0,0,0")
+                                          << QByteArray("set NetSrv_GetRowRSSI {\"rssi\": 7, \"ber\": 99}")
+                                          << QByteArray();
     QTest::newRow("urc text") << QByteArray("AT") << QByteArray("urc +CMTI: \"SM\",5")
                               << result("+CMTI: \"SM\",5");
 }

@@ -115,10 +115,10 @@ void addIdentityCommands(AtCommandTable &table);
 QList<QByteArray> identification(const AtCall &call);
 
 // Network: +CREG, +CGREG, +CEREG, +COPS, +CSQ, +CESQ, +CGATT, +CGACT, +CGPADDR, +CGCONTRDP,
-// +CGDCONT, +CIND, +WS46, +CFUN.
+// +CGDCONT, +CIND, +CMER, +WS46, +CFUN.
 void addNetworkCommands(AtCommandTable &table);
-// The unsolicited reports ("+CREG: 1", ...) a change from before to now causes under the
-// report modes of settings.
+// The unsolicited reports ("+CREG: 1", "+CIEV: 2,4", ...) a change from before to now causes
+// under the report modes of settings.
 QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObject &now,
                                       const AtSettings &settings);
 

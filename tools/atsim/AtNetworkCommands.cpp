@@ -304,6 +304,26 @@ void cgact(AtCall &c)
         c.reply.cme(CmeNotAllowed);
 }
 
+// +CIND values: battchg (always full), signal 0..5 from the rssi, service, call, roam, smsfull,
+// callsetup. +CIEV numbers them from 1.
+QList<int> indicators(const QJsonObject &profile)
+{
+    AtSettings scratch;
+    AtReply unused;
+    const AtCall c{profile, scratch, unused, QByteArray(), AtCall::Read, {}};
+    int signal = 0;
+    if (c.answers("NetSrv_GetRowRSSI")) {
+        const int rssi = c.integer("NetSrv_GetRowRSSI", "rssi");
+        if (rssi >= 0 && rssi <= 31)
+            signal = std::min(5, (rssi + 5) / 6);
+    }
+    const Registration cs = registration(profile, RegKind::Cs);
+    const Registration ps = registration(profile, RegKind::Gprs);
+    const bool service = isRegistered(cs.status) || isRegistered(ps.status);
+    const bool roaming = cs.status == 5 || ps.status == 5;
+    return {5, signal, int(service), 0, int(roaming), 0, 0};
+}
+
 void cind(AtCall &c)
 {
     if (c.kind == AtCall::Test) {
@@ -315,17 +335,25 @@ void cind(AtCall &c)
         c.reply.error();
         return;
     }
-    int signal = 0;
-    if (c.answers("NetSrv_GetRowRSSI")) {
-        const int rssi = c.integer("NetSrv_GetRowRSSI", "rssi");
-        if (rssi >= 0 && rssi <= 31)
-            signal = std::min(5, (rssi + 5) / 6);
+    QList<QByteArray> values;
+    for (const int value : indicators(c.profile))
+        values.append(number(value));
+    c.reply.line(c.name + ": " + values.join(','));
+}
+
+// +CMER=<mode>,<keyp>,<disp>,<ind>: mode 3 with ind 1 or 2 turns +CIEV reports on.
+void cmer(AtCall &c)
+{
+    if (c.kind == AtCall::Test) {
+        c.reply.line(c.name + ": (0,3),(0),(0),(0-2),(0)");
+    } else if (c.kind == AtCall::Read) {
+        c.reply.line(c.name + ": " + number(c.settings.indicatorEvents ? 3 : 0) + ",0,0,"
+                     + number(c.settings.indicatorEvents ? 1 : 0) + ",0");
+    } else if (c.kind == AtCall::Set && (c.arg(0) == 0 || c.arg(0) == 3)) {
+        c.settings.indicatorEvents = c.arg(0) == 3 && (c.arg(3, 0) == 1 || c.arg(3, 0) == 2);
+    } else {
+        c.reply.cme(CmeIncorrectParameters);
     }
-    const Registration cs = registration(c.profile, RegKind::Cs);
-    const Registration ps = registration(c.profile, RegKind::Gprs);
-    const bool service = isRegistered(cs.status) || isRegistered(ps.status);
-    const bool roaming = cs.status == 5 || ps.status == 5;
-    c.reply.line(c.name + ": 5," + number(signal) + ',' + number(service) + ",0," + number(roaming) + ",0,0");
 }
 
 void cfun(AtCall &c)
@@ -379,6 +407,14 @@ QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObje
             continue;
         lines.append(QByteArray(report.name) + ": " + registrationFields(is, report.mode));
     }
+    if (settings.indicatorEvents) {
+        const QList<int> was = indicators(before);
+        const QList<int> is = indicators(now);
+        for (int i = 0; i < is.size(); ++i) {
+            if (was.at(i) != is.at(i))
+                lines.append("+CIEV: " + number(i + 1) + ',' + number(is.at(i)));
+        }
+    }
     return lines;
 }
 
@@ -396,6 +432,7 @@ void addNetworkCommands(AtCommandTable &t)
     t.insert("+CGCONTRDP", cgcontrdp);
     t.insert("+CGDCONT", cgdcont);
     t.insert("+CIND", cind);
+    t.insert("+CMER", cmer);
     t.insert("+WS46", ws46);
     t.insert("+CFUN", cfun);
 }

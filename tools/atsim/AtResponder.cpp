@@ -52,7 +52,6 @@ const AtCommandTable &extendedCommands()
         t.insert("+CSCS", cscs);
         t.insert("+CNMI", harmless("(0-2),(0-3),(0,2),(0-2),(0,1)"));
         t.insert("+CGEREP", harmless("(0-2),(0,1)", "0,0"));
-        t.insert("+CMER", harmless("(0,3),(0),(0),(0-2),(0)"));
         t.insert("+CRC", harmless("(0,1)", "0"));
         t.insert("+CLIP", harmless("(0,1)"));
         t.insert("+CSSN", harmless("(0,1),(0,1)"));
