@@ -154,6 +154,7 @@ private slots:
     void noModemManager_data();
     void noModemManager();
     void modemManagerStartedAfterTheHost();
+    void modemManagerStoppedWhileTheWindowIsOpen_data();
     void modemManagerStoppedWhileTheWindowIsOpen();
 
 private:
@@ -497,7 +498,10 @@ void tst_ModemManager::modemManagerStartedAfterTheHost()
     QVERIFY(!ZemoSim::waitUntilReady(0));
 
     QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
-    QVERIFY(!addModem(QStringLiteral("lte")).isEmpty());
+    const QString modem = addModem(QStringLiteral("lte"), false);
+    QVERIFY(!modem.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(eventText(), QStringLiteral("6000 6603"), readyTimeoutMs);
+    QVERIFY2(m_modemManager->enableAndRegister(modem), qPrintable(m_modemManager->lastError()));
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
     QTRY_COMPARE(eventText(), QStringLiteral("6000 6603 6014"));
     QCOMPARE(ZemoSim::sourceProblem(), QString());
@@ -506,8 +510,19 @@ void tst_ModemManager::modemManagerStartedAfterTheHost()
     QCOMPARE(QString::fromLatin1(imei), field(profileFile(QStringLiteral("lte")), "DevSrv_GetImeiInfo", "imei"));
 }
 
+void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen_data()
+{
+    QTest::addColumn<bool>("busGoes");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("ModemManager stops") << false << QStringLiteral("ModemManager is not running on the system bus");
+    // ModemManager goes with it; the source tries the bus again every 2 s.
+    QTest::newRow("the system bus goes") << true << QStringLiteral("the system D-Bus went away");
+}
+
 void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
 {
+    QFETCH(bool, busGoes);
+    QFETCH(QString, problem);
     QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
     QVERIFY(!addModem(QStringLiteral("wcdma")).isEmpty());
     QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
@@ -519,10 +534,13 @@ void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
     const QString imei = field(profileFile(QStringLiteral("wcdma")), "DevSrv_GetImeiInfo", "imei");
     QCOMPARE(imeiValue->text(), imei);
 
-    m_modemManager->stop();
+    if (busGoes)
+        m_bus->stop();
+    else
+        m_modemManager->stop();
     QTRY_VERIFY_WITH_TIMEOUT(delivered(ZEMO_EVENT_DEV_REMOVED), 10000);
     QTRY_COMPARE(unavailable.count(), 1);
-    QCOMPARE(ZemoSim::sourceProblem(), QStringLiteral("ModemManager is not running on the system bus"));
+    QCOMPARE(ZemoSim::sourceProblem(), problem);
     auto *refresh = m_fixture->host()->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonRefresh"));
     QVERIFY(refresh);
     refresh->click();
