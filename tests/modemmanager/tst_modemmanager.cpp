@@ -175,6 +175,9 @@ private:
     std::unique_ptr<ModemManagerProcess> m_modemManager;
     std::vector<std::unique_ptr<AtSimulatorProcess>> m_simulators;
     std::unique_ptr<PluginFixture> m_fixture;
+    // What the plug-in's logic says, from before the source starts.
+    std::unique_ptr<QSignalSpy> m_available;
+    std::unique_ptr<QSignalSpy> m_unavailable;
     int m_modemCount = 0;
 };
 
@@ -207,6 +210,8 @@ void tst_ModemManager::cleanup()
     ZemoSim::stopSource();
     ZEMO_DevSrv_UnRegisterDevMgrCallback(recordEvent);
     ZEMO_DevSrv_UnRegisterDevInitEventCallback(recordEvent);
+    m_available.reset();
+    m_unavailable.reset();
     const bool singletonsGone = !m_fixture || m_fixture->tearDown();
     m_fixture.reset();
     Change::removeTranslation();
@@ -267,15 +272,20 @@ bool tst_ModemManager::startPluginOnSource(const QString &spec)
     if (!Change::installTranslation(buildBaseDir() + QStringLiteral("/translations"), QStringLiteral("DiagnosisPlugin"),
                                     QStringLiteral("en")))
         return false;
+    if (ZEMO_DevSrv_RegisterDevMgrCallback(recordEvent) != 0 || ZEMO_DevSrv_RegisterDevInitEventCallback(recordEvent) != 0)
+        return false;
+    // The plug-in and the spies first, so that they hear the source's first events.
+    m_fixture = std::make_unique<PluginFixture>();
+    if (!m_fixture->isValid() || !m_fixture->base().copyConfig(shippedConfigPath()) || !m_fixture->startPlugin())
+        return false;
+    m_available = std::make_unique<QSignalSpy>(m_fixture->logic(), &DiagnosticsUILogic::DeviceAvailable);
+    m_unavailable = std::make_unique<QSignalSpy>(m_fixture->logic(), &DiagnosticsUILogic::DeviceUnavailable);
     QString error;
     if (!ZemoSim::useSource(spec, &error)) {
         qWarning().noquote() << error;
         return false;
     }
-    if (ZEMO_DevSrv_RegisterDevMgrCallback(recordEvent) != 0 || ZEMO_DevSrv_RegisterDevInitEventCallback(recordEvent) != 0)
-        return false;
-    m_fixture = std::make_unique<PluginFixture>();
-    return m_fixture->isValid() && m_fixture->base().copyConfig(shippedConfigPath()) && m_fixture->startPlugin();
+    return true;
 }
 
 QLabel *tst_ModemManager::valueLabel(const QString &item) const
@@ -383,21 +393,20 @@ void tst_ModemManager::eventsFollowTheModemState()
     const QString modem = addModem(QStringLiteral("wcdma"), false);
     QVERIFY(!modem.isEmpty());
     QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
-    QSignalSpy available(m_fixture->logic(), &DiagnosticsUILogic::DeviceAvailable);
-    QSignalSpy unavailable(m_fixture->logic(), &DiagnosticsUILogic::DeviceUnavailable);
 
     // A disabled modem: there, but not answering.
     QTRY_VERIFY_WITH_TIMEOUT(delivered(ZEMO_EVENT_DEV_LOST), readyTimeoutMs);
     QCOMPARE(eventText(), QStringLiteral("6000 6603"));
-    QCOMPARE(available.count(), 1);
-    QTRY_COMPARE(unavailable.count(), 1);
+    // The plug-in hears them on its own thread, a little later.
+    QTRY_COMPARE(m_available->count(), 1);
+    QTRY_COMPARE(m_unavailable->count(), 1);
 
     // Enabled by the system (as NetworkManager would): read whole, then ready.
     QVERIFY2(m_modemManager->enableAndRegister(modem), qPrintable(m_modemManager->lastError()));
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
     QTRY_VERIFY(delivered(ZEMO_EVENT_DEV_DEVICE_INIT_FINISH));
     QCOMPARE(eventText(), QStringLiteral("6000 6603 6014"));
-    QTRY_COMPARE(available.count(), 2);
+    QTRY_COMPARE(m_available->count(), 2);
     int status = 0;
     QCOMPARE(ZEMO_DevSrv_GetDevStatus(&status), 0L);
     QCOMPARE(status, 3);
@@ -408,7 +417,7 @@ void tst_ModemManager::eventsFollowTheModemState()
     control.setTimeout(15000);
     QCOMPARE(control.call(QStringLiteral("Enable"), false).type(), QDBusMessage::ReplyMessage);
     QTRY_COMPARE_WITH_TIMEOUT(eventText(), QStringLiteral("6000 6603 6014 6603"), readyTimeoutMs);
-    QTRY_COMPARE(unavailable.count(), 2);
+    QTRY_COMPARE(m_unavailable->count(), 2);
     QCOMPARE(ZEMO_DevSrv_GetDevStatus(&status), 1L);
 }
 
@@ -418,14 +427,13 @@ void tst_ModemManager::modemThatStopsAnsweringIsRemoved()
     const QString modem = addModem(QStringLiteral("wcdma"));
     QVERIFY(!modem.isEmpty());
     QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
-    QSignalSpy unavailable(m_fixture->logic(), &DiagnosticsUILogic::DeviceUnavailable);
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
 
     // ModemManager gives a modem up after ten commands timed out (a few seconds each).
     QCOMPARE(m_simulators.front()->control("mute"), QStringLiteral("ok"));
     QVERIFY2(m_modemManager->waitForRemoval(modem, 60000), "ModemManager kept the modem");
     QTRY_VERIFY_WITH_TIMEOUT(delivered(ZEMO_EVENT_DEV_REMOVED), 10000);
-    QTRY_COMPARE(unavailable.count(), 1);
+    QTRY_COMPARE(m_unavailable->count(), 1);
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 1L);
     QCOMPARE(ZemoSim::sourceProblem(), QStringLiteral("ModemManager manages no modem"));
@@ -527,7 +535,6 @@ void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
     QVERIFY(!addModem(QStringLiteral("wcdma")).isEmpty());
     QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
-    QSignalSpy unavailable(m_fixture->logic(), &DiagnosticsUILogic::DeviceUnavailable);
     QVERIFY(m_fixture->plugin()->ShowWindow(m_fixture->host()));
     QLabel *imeiValue = valueLabel(QStringLiteral("IMEI"));
     QVERIFY(imeiValue);
@@ -539,7 +546,7 @@ void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
     else
         m_modemManager->stop();
     QTRY_VERIFY_WITH_TIMEOUT(delivered(ZEMO_EVENT_DEV_REMOVED), 10000);
-    QTRY_COMPARE(unavailable.count(), 1);
+    QTRY_COMPARE(m_unavailable->count(), 1);
     QCOMPARE(ZemoSim::sourceProblem(), problem);
     auto *refresh = m_fixture->host()->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonRefresh"));
     QVERIFY(refresh);
