@@ -149,6 +149,9 @@ private slots:
     void recordReplaysTheSameExport();
     void modemByIndexOrImei_data();
     void modemByIndexOrImei();
+    void valuesFollowTheModem_data();
+    void valuesFollowTheModem();
+    void reportModeSetterReachesTheState();
     void eventsFollowTheModemState();
     void modemThatStopsAnsweringIsRemoved();
     void noModemManager_data();
@@ -385,6 +388,66 @@ void tst_ModemManager::modemByIndexOrImei()
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
     QCOMPARE(QString::fromLatin1(imei), field(profileFile(profile), "DevSrv_GetImeiInfo", "imei"));
+}
+
+void tst_ModemManager::valuesFollowTheModem_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    // The simulator reports the new cell unsolicited (+CREG: with the report mode ModemManager
+    // set); ModemManager's location property changes.
+    QTest::newRow("another cell")
+        << QByteArray(R"(set NetSrv_GetCSRegState {"mode":2,"status":1,"lac":"2B3C","ci":"01A3C5F8"})")
+        << QStringLiteral("NetSrv_GetCSRegState") << QStringLiteral("ci") << QStringLiteral("01A3C5F8");
+    // ModemManager reads the signal at the rate the source set up; the property changes.
+    QTest::newRow("weaker signal")
+        << QByteArray(R"(set NetSrv_GetSignalQuality {"rscp":-101,"ecio":-11})")
+        << QStringLiteral("NetSrv_GetSignalQuality") << QStringLiteral("rscp") << QStringLiteral("-101");
+}
+
+void tst_ModemManager::valuesFollowTheModem()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QString, key);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    QVERIFY(!addModem(QStringLiteral("wcdma")).isEmpty());
+    QString error;
+    QVERIFY2(ZemoSim::useSource(QStringLiteral("modemmanager"), &error), qPrintable(error));
+    QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
+    const auto current = [&] {
+        return ZemoSim::currentProfile().value(key).toObject().value(field).toVariant().toString();
+    };
+    QVERIFY(current() != value);
+    QCOMPARE(m_simulators.front()->control(change), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(current(), value, 10000);
+}
+
+void tst_ModemManager::reportModeSetterReachesTheState()
+{
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    QVERIFY(!addModem(QStringLiteral("wcdma")).isEmpty());
+    QString error;
+    QVERIFY2(ZemoSim::useSource(QStringLiteral("modemmanager"), &error), qPrintable(error));
+    QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
+    const auto csState = [] { return ZemoSim::currentProfile().value(QLatin1String("NetSrv_GetCSRegState")).toObject(); };
+    QCOMPARE(csState().value(QLatin1String("mode")).toInt(), 2);
+    QCOMPARE(csState().value(QLatin1String("lac")).toString(), QStringLiteral("1A2B"));
+
+    // Mode 0 in the engine at once, and in the state the source publishes for the next cell.
+    QCOMPARE(ZEMO_NetSrv_SetCSRegReport(0), 0L);
+    QCOMPARE(csState().value(QLatin1String("mode")).toInt(), 0);
+    QCOMPARE(m_simulators.front()->control(
+                 R"(set NetSrv_GetCSRegState {"mode":2,"status":1,"lac":"1A2B","ci":"01A3C5F8"})"),
+             QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(csState().value(QLatin1String("ci")).toString(), QStringLiteral("01A3C5F8"), 10000);
+    QCOMPARE(csState().value(QLatin1String("mode")).toInt(), 0);
+    QCOMPARE(ZEMO_NetSrv_SetCSRegReport(2), 0L);
+    QTRY_COMPARE(csState().value(QLatin1String("mode")).toInt(), 2);
+    QCOMPARE(csState().value(QLatin1String("lac")).toString(), QStringLiteral("1A2B"));
 }
 
 void tst_ModemManager::eventsFollowTheModemState()
