@@ -8,7 +8,7 @@ shift || true
 
 packages=(cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev xvfb xauth
           fonts-dejavu-core openbox xdotool x11-utils fonts-liberation2 dbus modemmanager libmm-glib-dev
-          libglib2.0-dev)
+          libglib2.0-dev clang libclang-rt-14-dev llvm)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -21,7 +21,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc)
+# BUILD_JOBS limits the parallel jobs on a shared machine.
+jobs=${BUILD_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build" -j "$jobs"

@@ -1,0 +1,18 @@
+#pragma once
+
+// Entry points of the fuzz targets. libFuzzer calls each through LLVMFuzzerTestOneInput
+// (LibFuzzerEntry.cpp); the normal test suite replays the committed corpora through the same
+// functions (tst_fuzz.cpp). Each returns null, or what it found wrong beyond a crash or a
+// sanitizer report.
+
+#include <cstddef>
+#include <cstdint>
+
+// The input as DiagnosisConfig.xml: loaded twice by a fresh configuration object, then its
+// data released.
+const char *fuzzConfigReader(const uint8_t *data, size_t size);
+// The input as a modem profile, then every query of the logic object on that modem.
+const char *fuzzProfileQueries(const uint8_t *data, size_t size);
+// The input as bytes from an AT port (through the response framer, in pieces) and as the body
+// of every reply parser.
+const char *fuzzAtReplies(const uint8_t *data, size_t size);
