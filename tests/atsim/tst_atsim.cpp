@@ -4,8 +4,15 @@
 
 #include "AtSimulatorProcess.h"
 #include "AtTestClient.h"
+#include "ModemManagerTestBed.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
+
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -43,6 +50,34 @@ QJsonObject shippedProfile(const QString &name)
 bool finished(QProcess &process)
 {
     return process.state() == QProcess::NotRunning || process.waitForFinished(5000);
+}
+
+QString field(const QJsonObject &profile, const char *key, const char *name)
+{
+    return profile.value(QLatin1String(key)).toObject().value(QLatin1String(name)).toString();
+}
+
+const char modemManager[] = "org.freedesktop.ModemManager1";
+
+QVariant dbusProperty(const QDBusConnection &bus, const QString &path, const QString &interface, const QString &name)
+{
+    QDBusInterface properties(QLatin1String(modemManager), path, QStringLiteral("org.freedesktop.DBus.Properties"), bus);
+    const QDBusReply<QDBusVariant> reply = properties.call(QStringLiteral("Get"), interface, name);
+    return reply.isValid() ? reply.value().variant() : QVariant();
+}
+
+// The cell id of ModemManager's 3GPP location ("MCC,MNC,LAC,CI,TAC", hexadecimal), as a number.
+quint32 locationCellId(const QDBusConnection &bus, const QString &modem)
+{
+    QDBusInterface location(QLatin1String(modemManager), modem,
+                            QStringLiteral("org.freedesktop.ModemManager1.Modem.Location"), bus);
+    const QDBusMessage reply = location.call(QStringLiteral("GetLocation"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return 0;
+    QMap<uint, QDBusVariant> sources;
+    reply.arguments().first().value<QDBusArgument>() >> sources;
+    const QString lacCi = sources.value(1).variant().toString(); // the 3GPP LAC/CI source
+    return lacCi.section(QLatin1Char(','), 3, 3).toUInt(nullptr, 16);
 }
 
 QString portName(Port port)
@@ -88,6 +123,8 @@ private slots:
     void refusesPortInUse();
     void commandLineErrors_data();
     void commandLineErrors();
+    void underModemManager_data();
+    void underModemManager();
 
 private:
     QString fixture() const { return QFINDTESTDATA("data/modem.json"); }
@@ -712,6 +749,74 @@ void tst_AtSim::commandLineErrors()
     const QString error = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(!QFileInfo(portPath(Port::Pty)).isSymLink());
+}
+
+void tst_AtSim::underModemManager_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("wcdma") << QStringLiteral("wcdma");
+    QTest::newRow("lte") << QStringLiteral("lte");
+}
+
+// The real ModemManager probes the simulator as a generic modem, enables it, reads the
+// profile's values and follows a cell change through the unsolicited reports.
+void tst_AtSim::underModemManager()
+{
+    QFETCH(QString, profile);
+    const QJsonObject values = shippedProfile(profile);
+    QVERIFY(!values.isEmpty());
+    const QString log = m_dir.filePath(QStringLiteral("atsim.log"));
+    QVERIFY(m_sim.start(profile, Port::Socket, portPath(Port::Socket), {QStringLiteral("--log"), log}));
+    PrivateBus bus;
+    QVERIFY2(bus.start(), qPrintable(bus.errorOutput()));
+    ModemManagerProcess daemon;
+    QVERIFY2(daemon.start(bus, m_dir.filePath(QStringLiteral("mm.log"))), qPrintable(daemon.lastError()));
+    const QString modem = daemon.addModem(QStringLiteral("atsim"), portPath(Port::Socket));
+    QVERIFY2(!modem.isEmpty(), qPrintable(daemon.lastError() + daemon.log()));
+    QVERIFY2(daemon.enableAndRegister(modem), qPrintable(daemon.lastError() + daemon.log()));
+
+    const QDBusConnection c = bus.connection();
+    const QString modemInterface = QStringLiteral("org.freedesktop.ModemManager1.Modem");
+    const QString gpp = QStringLiteral("org.freedesktop.ModemManager1.Modem.Modem3gpp");
+    const QString imei = field(values, "DevSrv_GetImeiInfo", "imei");
+    const QString imsi = field(values, "DevSrv_GetImsiInfo", "imsi");
+    QCOMPARE(dbusProperty(c, modem, modemInterface, QStringLiteral("Manufacturer")).toString(),
+             field(values, "DevSrv_GetCustomizeName", "name"));
+    QCOMPARE(dbusProperty(c, modem, modemInterface, QStringLiteral("Model")).toString(),
+             field(values, "DevSrv_GetDeviceName", "name"));
+    QCOMPARE(dbusProperty(c, modem, modemInterface, QStringLiteral("Revision")).toString(),
+             field(values, "DevSrv_GetFirmwareVersion", "firmware"));
+    QCOMPARE(dbusProperty(c, modem, modemInterface, QStringLiteral("EquipmentIdentifier")).toString(), imei);
+    QCOMPARE(dbusProperty(c, modem, modemInterface, QStringLiteral("OwnNumbers")).toStringList(),
+             QStringList{field(values, "DevSrv_ReadUserNumItem", "number")});
+    QCOMPARE(dbusProperty(c, modem, gpp, QStringLiteral("Imei")).toString(), imei);
+    QCOMPARE(dbusProperty(c, modem, gpp, QStringLiteral("OperatorName")).toString(),
+             field(values, "NetSrv_GetCurPlmn", "long"));
+    QCOMPARE(dbusProperty(c, modem, gpp, QStringLiteral("OperatorCode")).toString(), imsi.left(5));
+    const QString sim = dbusProperty(c, modem, modemInterface, QStringLiteral("Sim")).value<QDBusObjectPath>().path();
+    const QString simInterface = QStringLiteral("org.freedesktop.ModemManager1.Sim");
+    QCOMPARE(dbusProperty(c, sim, simInterface, QStringLiteral("Imsi")).toString(), imsi);
+    QCOMPARE(dbusProperty(c, sim, simInterface, QStringLiteral("SimIdentifier")).toString(),
+             field(values, "NetSrv_GetEFFile", "iccid"));
+
+    // Another cell: ModemManager has the report modes on and follows the unsolicited report.
+    QDBusInterface location(QLatin1String(modemManager), modem,
+                            QStringLiteral("org.freedesktop.ModemManager1.Modem.Location"), c);
+    const QDBusMessage setup = location.call(QStringLiteral("Setup"), 1u, false);
+    QVERIFY2(setup.type() == QDBusMessage::ReplyMessage, qPrintable(setup.errorMessage()));
+    const quint32 oldCell = field(values, profile == QLatin1String("lte") ? "NetSrv_GetPSRegState"
+                                                                          : "NetSrv_GetCSRegState", "ci")
+                                .toUInt(nullptr, 16);
+    QTRY_COMPARE(locationCellId(c, modem), oldCell);
+    const QString newCell = QString::number(oldCell + 1, 16).toUpper();
+    for (const char *key : {"NetSrv_GetCSRegState", "NetSrv_GetPSRegState"}) {
+        QJsonObject state = values.value(QLatin1String(key)).toObject();
+        state.insert(QStringLiteral("ci"), newCell);
+        QCOMPARE(m_sim.control(QByteArray("set ") + key + ' ' + QJsonDocument(state).toJson(QJsonDocument::Compact)),
+                 QStringLiteral("ok"));
+    }
+    QTRY_COMPARE(locationCellId(c, modem), oldCell + 1);
+    QVERIFY(readFileBytes(log).contains("> (unsolicited) \\r\\n+C"));
 }
 
 QTEST_GUILESS_MAIN(tst_AtSim)

@@ -2,9 +2,8 @@
 // daemon's test session on it, and diagnosis-atsim serving a shipped profile as the modem on a
 // Unix socket. End to end through diagnosis-host and in-process through the plug-in.
 
-#include "ModemManagerTestBed.h"
-
 #include <AtSimulatorProcess.h>
+#include <ModemManagerTestBed.h>
 #include <PluginFixture.h>
 #include <TestFiles.h>
 #include <TestSupport.h>
