@@ -89,12 +89,24 @@ const int TabWidgetMaxHeight = 365;
 const int NameLabelWidth = 215;
 const int ButtonSpacing = 26;
 const int BottomRightMargin = 15;
+// The LTE "Network status" page shows 16 rows in the fixed-height tab widget: with the style's
+// row spacing they need more height than the page has and the layout squeezes each row below
+// its text's height. A pixel less between rows lets every row keep its full line.
+const int PageRowSpacing = 5;
 
 const char NetworkStatusTab[] = "Network status";
 
 using DialogShell::nameLabelObjectName;
 using DialogShell::pageObjectName;
 using DialogShell::valueLabelObjectName;
+
+// The name/value form of a page; createTab and setNewLayout must lay rows out alike.
+std::unique_ptr<QFormLayout> newPageForm()
+{
+    auto form = std::make_unique<QFormLayout>();
+    form->setVerticalSpacing(PageRowSpacing);
+    return form;
+}
 
 // Rows the "Network status" page and the export leave out for the current network.
 bool isExcludedForNetwork(const QString &itemName, bool isLte)
@@ -558,7 +570,7 @@ int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
         return Failure;
     }
     QWidget *page = m_pageIndex.page(m_ptabWidgetDiag, pageObjectName(tabInfo.name));
-    auto form = std::make_unique<QFormLayout>();
+    auto form = newPageForm();
     if (!page || !form) {
         DIAG_TRACE("%s: %s: %s: Memory Allocation Failed");
         return Failure;
@@ -815,7 +827,7 @@ void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items
     delete page->layout();
     // Filled before it is installed: rows added to the page's own layout would each be looked
     // for in it first and queue a show of their labels, quadratic in the rows of a long page.
-    auto form = std::make_unique<QFormLayout>();
+    auto form = newPageForm();
     PageLabelIndex::Rows rows;
     rows.items = *items;
     rows.isLte = isLte;

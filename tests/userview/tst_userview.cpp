@@ -56,6 +56,33 @@ bool fitsLabel(const QLabel *label, QString *why)
     return needed.width() <= area.width() && linesNeeded <= linesHeld;
 }
 
+// Whether the label is given the whole height its text needs: a squeezed row cuts the top and
+// bottom of its text (descenders first), however wide the label is.
+bool holdsTextHeight(const QLabel *label, QString *why)
+{
+    const QRect area = label->contentsRect().marginsRemoved(
+        QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+    const QFontMetrics metrics(label->font());
+    const int flags = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+    const QRect needed = metrics.boundingRect(QRect(0, 0, area.width(), 1 << 20), flags, label->text());
+    *why = QStringLiteral("%1 \"%2\" needs %3 px high, is given %4 px")
+               .arg(label->objectName(), label->text())
+               .arg(needed.height()).arg(area.height());
+    return area.height() >= needed.height();
+}
+
+// The name and value labels of the rows shown on a page (or in the CDMA list).
+QList<QLabel *> rowLabels(QWidget *area)
+{
+    QList<QLabel *> labels;
+    const QList<QLabel *> all = area->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^DiagnosticsUIPlugin_label")));
+    for (QLabel *label : all) {
+        if (label->isVisibleTo(area))
+            labels.append(label);
+    }
+    return labels;
+}
+
 }
 
 class tst_UserView : public QObject
@@ -85,6 +112,9 @@ private:
 void tst_UserView::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    // QTest measures fonts that belong to no widget at 96 dpi, the widgets' own at their screen's
+    // dpi; the host measures both alike (the CDMA rows' heights come from the former).
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
     QApplication::setFont(HostStyle::font());
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 }
@@ -190,6 +220,10 @@ void tst_UserView::everythingFits()
                  qPrintable(label->objectName()));
         QVERIFY2(!label->property("elided").toBool(), qPrintable(why));
         QVERIFY2(label->toolTip().isEmpty(), qPrintable(label->objectName()));
+    }
+    for (QLabel *label : rowLabels(area)) {
+        QString why;
+        QVERIFY2(holdsTextHeight(label, &why), qPrintable(why));
     }
 }
 
