@@ -49,10 +49,10 @@ void AtSource::stop()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
-        // Queued, so it also ends a loop that has not started yet.
-        if (m_session)
-            QMetaObject::invokeMethod(m_session, [this] { m_thread.quit(); }, Qt::QueuedConnection);
     }
+    // QThread::quit() called before the loop runs makes exec() return at once, and needs no
+    // event delivery: it also works while the application object is being destroyed.
+    m_thread.quit();
     m_thread.wait();
 }
 
