@@ -583,16 +583,23 @@ void tst_ModemManager::modemManagerStartedAfterTheHost()
 void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen_data()
 {
     QTest::addColumn<bool>("busGoes");
-    QTest::addColumn<QString>("problem");
-    QTest::newRow("ModemManager stops") << false << QStringLiteral("ModemManager is not running on the system bus");
-    // ModemManager goes with it; the source tries the bus again every 2 s.
-    QTest::newRow("the system bus goes") << true << QStringLiteral("the system D-Bus went away");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("ModemManager stops") << false << QStringList{QStringLiteral("ModemManager is not running on the system bus")};
+    // ModemManager may be seen leaving first; then the bus closes, and 2 s later the source
+    // tries it again.
+    QTest::newRow("the system bus goes")
+        << true << QStringList{QStringLiteral("the system D-Bus went away"), QStringLiteral("cannot connect to the system D-Bus: ")};
 }
 
 void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
 {
     QFETCH(bool, busGoes);
-    QFETCH(QString, problem);
+    QFETCH(QStringList, problems);
+    const auto problemIsOneOf = [&problems] {
+        const QString problem = ZemoSim::sourceProblem();
+        return std::any_of(problems.cbegin(), problems.cend(),
+                           [&problem](const QString &expected) { return problem.startsWith(expected); });
+    };
     QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
     QVERIFY(!addModem(QStringLiteral("wcdma")).isEmpty());
     QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
@@ -609,7 +616,7 @@ void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
         m_modemManager->stop();
     QTRY_VERIFY_WITH_TIMEOUT(delivered(ZEMO_EVENT_DEV_REMOVED), 10000);
     QTRY_COMPARE(m_unavailable->count(), 1);
-    QCOMPARE(ZemoSim::sourceProblem(), problem);
+    QTRY_VERIFY2(problemIsOneOf(), qPrintable(ZemoSim::sourceProblem()));
     auto *refresh = m_fixture->host()->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonRefresh"));
     QVERIFY(refresh);
     refresh->click();
