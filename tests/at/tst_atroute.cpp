@@ -24,9 +24,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(AtSimulatorProcess::Port)
+Q_DECLARE_METATYPE(std::function<QString()>)
 
 namespace {
 
@@ -83,6 +85,8 @@ private slots:
     void recordingReplays_data();
     void recordingReplays();
     void modemNeverThere();
+    void modemChangesAreFollowed_data();
+    void modemChangesAreFollowed();
     void unplugAndReplug_data();
     void unplugAndReplug();
 
@@ -251,6 +255,60 @@ void tst_AtRoute::modemNeverThere()
     QVERIFY2(errors.first().contains(work("ttyUSB9")) && errors.first().contains(QLatin1String("300 ms")),
              qPrintable(errors.first()));
     QVERIFY(!QFile::exists(work("at.txt")));
+}
+
+// What the modem says now, read through the device library as the plug-in reads it.
+using Probe = std::function<QString()>;
+
+void tst_AtRoute::modemChangesAreFollowed_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<Probe>("probe");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    const Probe cell = [] {
+        ZEMO_REG_STATE state{};
+        if (ZEMO_NetSrv_GetCSRegState(&state) != 0)
+            return QStringLiteral("(failed)");
+        return QStringLiteral("%1 %2").arg(QString::fromLatin1(state.szLac, int(qstrnlen(state.szLac, 16))),
+                                           QString::fromLatin1(state.szCellId, int(qstrnlen(state.szCellId, 16))));
+    };
+    QTest::newRow("moved to another cell")
+        << QByteArray(R"(set NetSrv_GetCSRegState {"mode":0,"status":1,"lac":"1A2C","ci":"01A3C5F8"})") << cell
+        << "1A2B 01A3C5F7" << "1A2C 01A3C5F8";
+    QTest::newRow("another operator")
+        << QByteArray(R"(set NetSrv_GetCurPlmn {"mode":1,"act":7,"long":"Harbour Telecom","short":"Harbour"})")
+        << Probe([] {
+               const QJsonObject host = ZemoSim::hostSection();
+               return host.value(QStringLiteral("networkName")).toString() + QLatin1Char(' ')
+                   + host.value(QStringLiteral("networkType")).toString();
+           })
+        << "Meridian Mobile UMTS" << "Harbour Telecom LTE";
+    QTest::newRow("signal")
+        << QByteArray(R"(set NetSrv_GetRowRSSI {"rssi":25,"ber":3})")
+        << Probe([] {
+               ZEMO_RSSI_INFO rssi{};
+               return ZEMO_NetSrv_GetRowRSSI(&rssi) == 0 ? QStringLiteral("%1, %2").arg(rssi.sRssi).arg(rssi.sBer)
+                                                         : QStringLiteral("(failed)");
+           })
+        << "18, 99" << "25, 3";
+}
+
+void tst_AtRoute::modemChangesAreFollowed()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(Probe, probe);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const auto port = AtSimulatorProcess::Port::Socket;
+    QVERIFY2(m_sim->start(QStringLiteral("wcdma"), port, portPath(port)), qPrintable(m_sim->errorOutput()));
+    QString error;
+    QVERIFY2(ZemoSim::useSource(modemSpec(port, portPath(port)), &error), qPrintable(error));
+    QVERIFY(ZemoSim::waitUntilReady(10000));
+    QCOMPARE(probe(), before);
+    QCOMPARE(m_sim->control(control), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(probe(), after, 10000);
 }
 
 // ---------------------------------------------------------------------------------------------
