@@ -103,13 +103,17 @@ bool PluginHost::start()
         QApplication::setLayoutDirection(Qt::RightToLeft);
 
     PluginContainer *container = Startup::CreatePluginContainer();
+    // A real modem may be read whole at any moment, also before the window exists: follow its
+    // state first, then read it, so that no state falls between the two.
+    if (m_live)
+        followModem();
     m_siblingsPresent = m_siblings.configure(ZemoSim::hostSection());
     m_siblings.registerIn(container, m_siblingsPresent);
 
     m_window.reset(new HostWindow(m_profileName, m_live, &m_siblings,
                                   m_siblingsPresent & SimulatedSiblings::StatusBar));
     if (m_live)
-        followModem();
+        qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
     connect(m_window.get(), &HostWindow::diagnosticsRequested, this, [this] { openDiagnostics(); });
     connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
     if (!loadPlugin())
@@ -235,13 +239,20 @@ void PluginHost::followModem()
 {
     // Called on the source's thread; the siblings and the window belong to this one.
     ZemoSim::setStateListener([this] {
-        QMetaObject::invokeMethod(this, [this] {
-            m_siblings.configure(ZemoSim::hostSection());
-            if (m_window)
-                m_window->updateNetworkStatus();
-            reportSourceProblem();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &PluginHost::showModemState, Qt::QueuedConnection);
     });
+    reportSourceProblem();
+}
+
+void PluginHost::showModemState()
+{
+    m_siblings.configure(ZemoSim::hostSection());
+    if (m_window) {
+        const QString shown = m_window->networkStatus();
+        m_window->updateNetworkStatus();
+        if (m_window->networkStatus() != shown)
+            qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
+    }
     reportSourceProblem();
 }
 

@@ -52,6 +52,8 @@ private:
     // The siblings and the status bar follow a live modem's state.
     void followModem();
     void reportSourceProblem();
+    // Takes the live modem's current state into the siblings and the status bar.
+    void showModemState();
     bool installTranslation();
     bool loadPlugin();
     bool openDiagnostics();

@@ -89,8 +89,11 @@ private slots:
     void modemChangesAreFollowed();
     void unplugAndReplug_data();
     void unplugAndReplug();
+    void hostWindowFollowsTheModem_data();
+    void hostWindowFollowsTheModem();
 
 private:
+    QProcessEnvironment hostEnvironment() const;
     HostRun runHost(const QStringList &arguments);
     QString work(const QString &name) const { return m_work->filePath(name); }
     QString portPath(AtSimulatorProcess::Port port) const
@@ -134,10 +137,8 @@ void tst_AtRoute::cleanup()
     m_work.reset();
 }
 
-HostRun tst_AtRoute::runHost(const QStringList &arguments)
+QProcessEnvironment tst_AtRoute::hostEnvironment() const
 {
-    HostRun run;
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "LANG", "LC_MESSAGES"})
         env.remove(QLatin1String(name));
@@ -145,7 +146,14 @@ HostRun tst_AtRoute::runHost(const QStringList &arguments)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), m_work->path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_work->path());
-    process.setProcessEnvironment(env);
+    return env;
+}
+
+HostRun tst_AtRoute::runHost(const QStringList &arguments)
+{
+    HostRun run;
+    QProcess process;
+    process.setProcessEnvironment(hostEnvironment());
     process.setWorkingDirectory(m_work->path());
     process.start(hostPath(), arguments);
     if (!process.waitForStarted(hostTimeoutMs))
@@ -385,6 +393,68 @@ void tst_AtRoute::unplugAndReplug()
     ZemoSim::stopSource();
     QCOMPARE(plugin->Notify(0x1004), 0);
     QVERIFY(fixture.tearDown());
+}
+
+void tst_AtRoute::hostWindowFollowsTheModem_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<AtSimulatorProcess::Port>("port");
+    QTest::addColumn<QString>("network");  // the host's status bar for that modem
+
+    QTest::newRow("wcdma on a socket") << "wcdma" << AtSimulatorProcess::Port::Socket << "Meridian Mobile · UMTS";
+    QTest::newRow("lte on a pseudo-terminal") << "lte" << AtSimulatorProcess::Port::Pty << "Meridian Mobile · LTE";
+}
+
+void tst_AtRoute::hostWindowFollowsTheModem()
+{
+    QFETCH(QString, profile);
+    QFETCH(AtSimulatorProcess::Port, port);
+    QFETCH(QString, network);
+
+    QVERIFY2(m_sim->start(profile, port, portPath(port)), qPrintable(m_sim->errorOutput()));
+    // The window as a user opens it: no wait for the modem, which is read while the window opens.
+    QProcess host;
+    QProcessEnvironment env = hostEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
+    host.setProcessEnvironment(env);
+    host.setWorkingDirectory(m_work->path());
+    host.start(hostPath(), {QStringLiteral("--modem"), modemSpec(port, portPath(port)),
+                            QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
+    QVERIFY(host.waitForStarted(hostTimeoutMs));
+    struct Stop {
+        QProcess &process;
+        ~Stop()
+        {
+            if (process.state() != QProcess::NotRunning) {
+                process.terminate();
+                if (!process.waitForFinished(5000)) {
+                    process.kill();
+                    process.waitForFinished(5000);
+                }
+            }
+        }
+    } stop{host};
+
+    QStringList shown;  // what the status bar said, in order
+    QByteArray pending;
+    const auto lastShown = [&] {
+        pending += host.readAllStandardError();
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            const int at = line.indexOf(QLatin1String("diagnosis.host: status bar: "));
+            if (at >= 0)
+                shown.append(line.mid(at + 28));
+        }
+        return shown.isEmpty() ? QString() : shown.last();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lastShown(), network, 10000);
+    QCOMPARE(m_sim->control("unplug"), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(lastShown(), QStringLiteral("No modem"), 10000);
+    QCOMPARE(m_sim->control("plug"), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(lastShown(), network, 10000);
+    QCOMPARE(host.state(), QProcess::Running);
 }
 
 QTEST_MAIN(tst_AtRoute)
