@@ -198,6 +198,7 @@ private slots:
     void lineFaults_data();
     void lineFaults();
     void portThatComesLater();
+    void portThatIsNoModem_data();
     void portThatIsNoModem();
     void modemThatStopsAnswering();
     void modemThatVanishesMidCommand();
@@ -320,10 +321,20 @@ void tst_AtSource::portThatComesLater()
     QCOMPARE(::imei(), QByteArray("352748104829138"));
 }
 
+void tst_AtSource::portThatIsNoModem_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::newRow("silent") << Reply([](const QByteArray &) { return QByteArray(); });
+    QTest::newRow("talks, never a final result") << Reply([](const QByteArray &) { return QByteArray("\r\nhello\r\n"); });
+    QTest::newRow("a GPS port") << Reply([](const QByteArray &) {
+        return QByteArray("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+    });
+}
+
 void tst_AtSource::portThatIsNoModem()
 {
-    // A device that takes the commands and never gives a final result.
-    m_modem->reply = [](const QByteArray &) { return QByteArray("\r\nhello\r\n"); };
+    QFETCH(Reply, reply);
+    m_modem->reply = reply;
     QVERIFY(m_modem->plug());
     QVERIFY(startSource());
     QTRY_VERIFY_WITH_TIMEOUT(m_modem->commands.count("ATE0") >= 2, 10000);  // timed out, reopened, tried again
