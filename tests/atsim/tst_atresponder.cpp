@@ -107,6 +107,16 @@ void tst_AtResponder::commandLines_data()
                                    << ok("+COPS: (2,\"Testnet Roaming\",\"TNR\",\"26201\",7),,(0-4),(0-2)");
     QTest::newRow("CGATT set refused") << QByteArray("AT+CGATT=0") << result("ERROR");
     QTest::newRow("CGACT read") << QByteArray("AT+CGACT?") << ok("+CGACT: 1,1");
+    QTest::newRow("context defined") << QByteArray("AT+CGDCONT=3,\"IPV4V6\",\"other.apn\";+CGDCONT?")
+                                     << ok("+CGDCONT: 1,\"IP\",\"apn.test\",\"100.64.1.2\",0,0\r\n"
+                                           "+CGDCONT: 3,\"IPV4V6\",\"other.apn\",\"0.0.0.0\",0,0");
+    QTest::newRow("context 1 redefined") << QByteArray("AT+CGDCONT=1,\"IP\",\"new.apn\";+CGDCONT?;+CGCONTRDP")
+                                         << ok("+CGDCONT: 1,\"IP\",\"new.apn\",\"100.64.1.2\",0,0\r\n"
+                                               "+CGCONTRDP: 1,5,\"new.apn\",\"100.64.1.2.255.255.255.0\",\"\","
+                                               "\"100.64.0.53\",\"\"");
+    QTest::newRow("context 1 undefined") << QByteArray("AT+CGDCONT=1;+CGDCONT?") << ok();
+    QTest::newRow("context type unknown") << QByteArray("AT+CGDCONT=2,\"PPP\",\"a\"") << result("ERROR");
+    QTest::newRow("context 17") << QByteArray("AT+CGDCONT=17,\"IP\",\"a\"") << result("ERROR");
     QTest::newRow("harmless read without a reading") << QByteArray("AT+CLIP?") << result("ERROR");
     QTest::newRow("harmless read") << QByteArray("AT+CGEREP?") << ok("+CGEREP: 0,0");
 }
@@ -143,6 +153,8 @@ void tst_AtResponder::settingsLastUntilReset()
     QCOMPARE(responder.settings().creg, 0);
     QCOMPARE(responder.settings().phonebook, QByteArray("SM"));
     QVERIFY(!responder.settings().verbose);
+    QCOMPARE(responder.respond("AT+CGDCONT=1;+CGDCONT=4,\"IP\",\"x\""), QByteArray("0\r"));
+    QCOMPARE(responder.respond("ATZ;+CGDCONT?"), QByteArray("+CGDCONT: 1,\"IP\",\"apn.test\",\"100.64.1.2\",0,0\r\n0\r"));
 
     // Power-on: report modes from the profile, text result codes again.
     responder.changeProfile(withEntry(m_profile, QStringLiteral("NetSrv_GetCSRegState"),

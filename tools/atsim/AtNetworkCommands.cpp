@@ -248,9 +248,24 @@ void cgpaddr(AtCall &c)
     }
 }
 
+// Context cid as the modem has it now; false when it is not defined.
+bool pdpContext(const AtCall &c, int cid, PdpContext *context)
+{
+    if (c.settings.contexts.contains(cid)) {
+        *context = c.settings.contexts.value(cid);
+        return true;
+    }
+    const QJsonObject host = c.profile.value(QLatin1String("host")).toObject();
+    if (cid != 1 || c.settings.profileContextUndefined || !host.contains(QLatin1String("apn")))
+        return false;
+    *context = {"IP", host.value(QLatin1String("apn")).toString().toUtf8()};
+    return true;
+}
+
 QByteArray apn(const AtCall &c)
 {
-    return c.profile.value(QLatin1String("host")).toObject().value(QLatin1String("apn")).toString().toUtf8();
+    PdpContext context;
+    return pdpContext(c, 1, &context) ? context.apn : QByteArray();
 }
 
 void cgcontrdp(AtCall &c)
@@ -277,21 +292,40 @@ void cgcontrdp(AtCall &c)
                  + quoted(dns ? c.text("NetSrv_GetDNS", "address") : QByteArray()) + ",\"\"");
 }
 
+constexpr int MaxContext = 16;
+
 void cgdcont(AtCall &c)
 {
     if (c.kind == AtCall::Test) {
         for (const char *type : {"IP", "IPV6", "IPV4V6"})
             c.reply.line(c.name + ": (1-16)," + quoted(type) + ",,,(0-2),(0-4)");
     } else if (c.kind == AtCall::Read) {
-        if (!c.profile.value(QLatin1String("host")).toObject().contains(QLatin1String("apn")))
-            return;
-        const QByteArray address = c.answers("NetSrv_GetIPAddress")
-            ? c.text("NetSrv_GetIPAddress", "address") : QByteArray("0.0.0.0");
-        c.reply.line(c.name + ": 1,\"IP\"," + quoted(apn(c)) + ',' + quoted(address) + ",0,0");
-    } else if (c.kind == AtCall::Action) {
+        for (int cid = 1; cid <= MaxContext; ++cid) {
+            PdpContext context;
+            if (!pdpContext(c, cid, &context))
+                continue;
+            // Only context 1 is active: the profile's address is its address.
+            const QByteArray address = cid == 1 && c.answers("NetSrv_GetIPAddress")
+                ? c.text("NetSrv_GetIPAddress", "address") : QByteArray("0.0.0.0");
+            c.reply.line(c.name + ": " + number(cid) + ',' + quoted(context.type) + ',' + quoted(context.apn) + ','
+                         + quoted(address) + ",0,0");
+        }
+    } else if (c.kind == AtCall::Set) {
+        const int cid = c.arg(0);
+        const QByteArray type = c.args.value(1).toUpper();
+        if (cid < 1 || cid > MaxContext || (c.args.size() > 1 && type != "IP" && type != "IPV6" && type != "IPV4V6")) {
+            c.reply.cme(CmeIncorrectParameters);
+        } else if (c.args.size() == 1) {
+            // +CGDCONT=<cid> undefines the context.
+            c.settings.contexts.remove(cid);
+            if (cid == 1)
+                c.settings.profileContextUndefined = true;
+        } else {
+            c.settings.contexts.insert(cid, {type, c.args.value(2)});
+        }
+    } else {
         c.reply.error();
     }
-    // A context definition is accepted and not remembered: the profile's APN stays.
 }
 
 void cgact(AtCall &c)

@@ -7,8 +7,16 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 
 struct AtReply;
+
+// A packet data context a client defined with +CGDCONT.
+struct PdpContext
+{
+    QByteArray type; // "IP", "IPV6", "IPV4V6"
+    QByteArray apn;
+};
 
 // What commands change on the modem; kept across connections, reset by ATZ / AT&F and by
 // power (unplug and plug).
@@ -27,6 +35,10 @@ struct AtSettings
     QByteArray charset = "IRA";
     QByteArray smsStorage[3] = {"SM", "SM", "SM"};
     QByteArray phonebook = "SM";
+    // Contexts defined by +CGDCONT=; context 1 is the profile's (host APN) until a client
+    // defines or undefines it.
+    QMap<int, PdpContext> contexts;
+    bool profileContextUndefined = false;
 };
 
 class AtResponder
