@@ -156,6 +156,7 @@ private slots:
     void noModemManager_data();
     void noModemManager();
     void modemManagerStartedAfterTheHost();
+    void modemManagerRestarted();
     void modemManagerStoppedWhileTheWindowIsOpen_data();
     void modemManagerStoppedWhileTheWindowIsOpen();
 
@@ -578,6 +579,32 @@ void tst_ModemManager::modemManagerStartedAfterTheHost()
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
     QCOMPARE(QString::fromLatin1(imei), field(profileFile(QStringLiteral("lte")), "DevSrv_GetImeiInfo", "imei"));
+}
+
+void tst_ModemManager::modemManagerRestarted()
+{
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    QVERIFY(!addModem(QStringLiteral("wcdma")).isEmpty());
+    QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
+    QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
+
+    m_modemManager->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(eventText(), QStringLiteral("6000 6014 6601"), 10000);
+    QVERIFY(!ZemoSim::waitUntilReady(0));
+
+    // A new daemon, and the system hands it the same port again.
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    const QString modem = m_modemManager->addModem(QStringLiteral("modem-again"), work(QStringLiteral("modem-a.sock")));
+    QVERIFY2(!modem.isEmpty(), qPrintable(m_modemManager->lastError()));
+    QTRY_COMPARE_WITH_TIMEOUT(eventText(), QStringLiteral("6000 6014 6601 6000 6603"), readyTimeoutMs);
+    QVERIFY2(m_modemManager->enableAndRegister(modem), qPrintable(m_modemManager->lastError()));
+    QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
+    QTRY_COMPARE(eventText(), QStringLiteral("6000 6014 6601 6000 6603 6014"));
+    QTRY_COMPARE(m_available->count(), 4);
+    QCOMPARE(ZemoSim::sourceProblem(), QString());
+    char imei[ZEMO_SHORT_TEXT_SIZE] = {};
+    QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
+    QCOMPARE(QString::fromLatin1(imei), field(profileFile(QStringLiteral("wcdma")), "DevSrv_GetImeiInfo", "imei"));
 }
 
 void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen_data()
