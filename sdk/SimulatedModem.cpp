@@ -908,9 +908,10 @@ void SimulatedModem::postEvent(int event)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // A modem that went away or stopped answering has no complete state until it is back.
         if (event == ZEMO_EVENT_DEV_DEVICE_INIT_FINISH)
             m_ready = true;
-        else if (event == ZEMO_EVENT_DEV_REMOVED)
+        else if (event == ZEMO_EVENT_DEV_REMOVED || event == ZEMO_EVENT_DEV_LOST)
             m_ready = false;
         m_readyChanged.notify_all();
         queueEventLocked(event, 0, true);

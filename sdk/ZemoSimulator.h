@@ -103,7 +103,8 @@ ZEMOSIM_EXPORT QString sourceDescription();
 // What keeps the source in use from its modem, in one line ("ModemManager is not running on the
 // system bus"); empty without a source or without a problem. The state listener hears changes.
 ZEMOSIM_EXPORT QString sourceProblem();
-// Blocks until the source has its first complete state (it posted 6014; 6601 takes that back)
+// Blocks until the source has its first complete state (it posted 6014; 6601 and 6603 take
+// that back)
 // or timeoutMs passed. True at once without a live source.
 ZEMOSIM_EXPORT bool waitUntilReady(int timeoutMs);
 // The modem's state now as a profile (function entries and "host"), for saving it to a file

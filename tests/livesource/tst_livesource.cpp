@@ -329,18 +329,21 @@ void tst_LiveSource::eventsAndReadiness()
     ZemoSim::waitForDeviceThread();
     QCOMPARE(events(), (std::vector<int>{ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH}));
 
-    // Gone: not ready until it is back.
-    source->runOnThread([](ZemoSim::ProfileSink *sink) { sink->postEvent(ZEMO_EVENT_DEV_REMOVED); });
-    QVERIFY(!ZemoSim::waitUntilReady(20));
-    source->runOnThread([](ZemoSim::ProfileSink *sink) {
-        sink->postEvent(ZEMO_EVENT_DEV_ARRIVAL);
-        sink->postEvent(ZEMO_EVENT_DEV_DEVICE_INIT_FINISH);
-    });
-    QVERIFY(ZemoSim::waitUntilReady(5000));
+    // Gone, or not answering: not ready until it is back.
+    for (const int gone : {ZEMO_EVENT_DEV_REMOVED, ZEMO_EVENT_DEV_LOST}) {
+        source->runOnThread([gone](ZemoSim::ProfileSink *sink) { sink->postEvent(gone); });
+        QVERIFY(!ZemoSim::waitUntilReady(20));
+        source->runOnThread([](ZemoSim::ProfileSink *sink) {
+            sink->postEvent(ZEMO_EVENT_DEV_ARRIVAL);
+            sink->postEvent(ZEMO_EVENT_DEV_DEVICE_INIT_FINISH);
+        });
+        QVERIFY(ZemoSim::waitUntilReady(5000));
+    }
     ZemoSim::waitForDeviceThread();
     QCOMPARE(events(), (std::vector<int>{ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH,
                                          ZEMO_EVENT_DEV_REMOVED, ZEMO_EVENT_DEV_ARRIVAL,
-                                         ZEMO_EVENT_DEV_DEVICE_INIT_FINISH}));
+                                         ZEMO_EVENT_DEV_DEVICE_INIT_FINISH, ZEMO_EVENT_DEV_LOST,
+                                         ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH}));
     QCOMPARE(ZEMO_DevSrv_UnRegisterDevMgrCallback(&recordEvent), 0);
     QCOMPARE(ZEMO_DevSrv_UnRegisterDevInitEventCallback(&recordEvent), 0);
 }
