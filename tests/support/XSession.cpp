@@ -80,25 +80,46 @@ bool XSession::start(const QSize &screen, bool windowManager)
         return fail(QStringLiteral("Xvfb gave no display: %1").arg(QString::fromLocal8Bit(m_server->readAllStandardError())));
     m_display = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
 
-    if (windowManager) {
-        m_windowManager.reset(new QProcess);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        m_windowManager->setProcessEnvironment(env);
-        m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!m_windowManager->waitForStarted(10000))
-            return fail(QStringLiteral("openbox did not start: %1").arg(m_windowManager->errorString()));
-        // Running once it announces itself on the root window.
-        timer.restart();
-        while (!run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains(QLatin1String("window id"))) {
-            if (timer.elapsed() > 15000 || m_windowManager->state() != QProcess::Running)
-                return fail(QStringLiteral("openbox did not take over the screen"));
-            QThread::msleep(50);
-        }
+    // A loaded machine has seen openbox give up at start-up now and then; a second one is
+    // started before the session counts as failed.
+    for (int attempt = 1; windowManager; ++attempt) {
+        const QString problem = startWindowManager();
+        if (problem.isEmpty())
+            break;
+        if (attempt == 2)
+            return fail(problem);
     }
     return true;
+}
+
+QString XSession::startWindowManager()
+{
+    m_windowManager.reset(new QProcess);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    m_windowManager->setProcessEnvironment(env);
+    m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_windowManager->waitForStarted(10000))
+        return QStringLiteral("openbox did not start: %1").arg(m_windowManager->errorString());
+    // Running once it announces itself on the root window.
+    QElapsedTimer timer;
+    timer.start();
+    while (!run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QLatin1String("window id"))) {
+        if (m_windowManager->state() != QProcess::Running) {
+            const QString problem = QStringLiteral("openbox ended (exit %1) before it took over the screen")
+                                        .arg(m_windowManager->exitCode());
+            stopProcess(m_windowManager);
+            return problem;
+        }
+        if (timer.elapsed() > 15000) {
+            stopProcess(m_windowManager);
+            return QStringLiteral("openbox did not take over the screen within 15 s");
+        }
+        QThread::msleep(50);
+    }
+    return QString();
 }
 
 void XSession::stop()

@@ -45,6 +45,8 @@ public:
 
 private:
     bool fail(const QString &error);
+    // Starts openbox and waits until it manages the screen; the problem, or empty.
+    QString startWindowManager();
 
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_windowManager;
