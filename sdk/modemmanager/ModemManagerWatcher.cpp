@@ -339,7 +339,8 @@ void ModemManagerWatcher::unbind(bool removed)
     dropBearers();
     dropObject(&m_modem, this);
     dropObject(&m_object, this);
-    m_simLoading = m_bearersLoading = m_messagesLoading = false;
+    m_simLoading = m_bearersLoading = m_messagesLoading = m_messagesListed = false;
+    m_messagesOnSim = m_messagesOnDevice = 0;
     m_signalSetting = m_locationSetting = false;
     m_last = QJsonObject();
     if (removed && m_announced != Announced::None) {
