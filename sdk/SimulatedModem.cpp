@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSet>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -661,12 +662,85 @@ int SimulatedModem::registeredCallbackCount() const
 // ---------------------------------------------------------------------------------------------
 // Control
 
+namespace {
+
+// The dotted path of the first key that one object of the JSON text gives twice, or empty.
+// A JSON reader would keep one of the two silently (and Qt 5.15's loses memory for each), so a
+// profile that says two things for one key is refused instead. Only looks at the structure;
+// whether the text is valid JSON the parser says afterwards.
+QString duplicateKey(const QByteArray &json)
+{
+    struct Container
+    {
+        bool object;
+        QSet<QString> keys;
+        QString lastKey;
+    };
+    std::vector<Container> open;
+    const auto path = [&open](const QString &key) {
+        QStringList parts;
+        for (const Container &c : open) {
+            if (c.object && &c != &open.back())
+                parts << c.lastKey;
+        }
+        parts << key;
+        return parts.join(QLatin1Char('.'));
+    };
+    const int size = json.size();
+    for (int i = 0; i < size; ++i) {
+        const char c = json.at(i);
+        if (c == '{' || c == '[') {
+            open.push_back({c == '{', {}, {}});
+        } else if (c == '}' || c == ']') {
+            if (open.empty())
+                return QString();
+            open.pop_back();
+        } else if (c == '"') {
+            int end = i + 1;
+            bool escaped = false;
+            for (; end < size && json.at(end) != '"'; ++end) {
+                if (json.at(end) == '\\') {
+                    escaped = true;
+                    ++end;
+                }
+            }
+            if (end >= size)
+                return QString();
+            QByteArray raw = json.mid(i + 1, end - i - 1);
+            i = end;
+            int next = end + 1;
+            while (next < size && (json.at(next) == ' ' || json.at(next) == '\t' || json.at(next) == '\n'
+                                   || json.at(next) == '\r'))
+                ++next;
+            if (open.empty() || !open.back().object || next >= size || json.at(next) != ':')
+                continue;
+            // Escapes decoded by the parser itself, on a one-string array (no keys, no leak).
+            QString key = QString::fromUtf8(raw);
+            if (escaped) {
+                const QJsonDocument one = QJsonDocument::fromJson("[\"" + raw + "\"]");
+                key = one.isArray() ? one.array().at(0).toString() : key;
+            }
+            Container &object = open.back();
+            if (object.keys.contains(key))
+                return path(key);
+            object.keys.insert(key);
+            object.lastKey = key;
+        }
+    }
+    return QString();
+}
+
+}
+
 bool SimulatedModem::loadProfileData(const QByteArray &json, const QString &sourceName, QString *error)
 {
+    const QString twice = duplicateKey(json);
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    const QJsonDocument document = twice.isEmpty() ? QJsonDocument::fromJson(json, &parseError) : QJsonDocument();
     QString problem;
-    if (parseError.error != QJsonParseError::NoError)
+    if (!twice.isEmpty())
+        problem = twice + QStringLiteral(": given twice");
+    else if (parseError.error != QJsonParseError::NoError)
         problem = QStringLiteral("not valid JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset);
     else if (!document.isObject())
         problem = QStringLiteral("expected a JSON object");

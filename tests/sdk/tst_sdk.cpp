@@ -520,6 +520,13 @@ void tst_Sdk::refusesMalformedProfile_data()
                                         << "host.colour: unknown field";
     QTest::newRow("event without code") << QByteArray(R"({"events": [{"afterMs": 5}]})") << "events[0].event";
     QTest::newRow("negative latency") << QByteArray(R"({"latencyMs": -1})") << "latencyMs";
+    // One key with two meanings: refused, not one of them picked silently.
+    QTest::newRow("key given twice") << QByteArray(R"({"DevSrv_GetSN": {"sn": "1"}, "DevSrv_GetSN": {"sn": "2"}})")
+                                     << "DevSrv_GetSN: given twice";
+    QTest::newRow("nested key given twice") << QByteArray(R"({"host": {"lte": true, "apn": "a", "lte": false}})")
+                                            << "host.lte: given twice";
+    QTest::newRow("key given twice, once escaped")
+        << QByteArray(R"({"host": {"apn": "a"}, "host": {}})") << "host: given twice";
     // Everything valid before the bad key must not be taken either.
     QTest::newRow("good keys before a bad one")
         << QByteArray(R"({"DevSrv_GetImeiInfo": {"imei": "999"}, "host": {}, "latencyMs": 9,
