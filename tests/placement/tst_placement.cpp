@@ -170,10 +170,11 @@ void tst_Placement::onScreenWithTitleBar()
                                                   QStringLiteral("key"), QStringLiteral("Escape")})
                  .isNull());
     QVERIFY2(waitUntilGone(dialogTitle), "Escape did not close the diagnostics window");
-    const QStringList hosts = m_x->windowsTitled(hostTitle);
-    QCOMPARE(hosts.size(), 1);
+    // On a loaded machine the window manager may still be handing the focus back.
+    const QString host = settledWindow(hostTitle);
+    QVERIFY2(!host.isEmpty(), qPrintable(hostLog()));
     QVERIFY(!m_x->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                                  hosts.first(), QStringLiteral("key"), QStringLiteral("ctrl+d")})
+                                                  host, QStringLiteral("key"), QStringLiteral("ctrl+d")})
                  .isNull());
     dialog = settledWindow(dialogTitle);
     QVERIFY2(!dialog.isEmpty(), qPrintable(hostLog()));
