@@ -100,7 +100,7 @@ private:
     {
         return work(port == AtSimulatorProcess::Port::Pty ? QStringLiteral("ttyUSB2") : QStringLiteral("modem.sock"));
     }
-    static QString modemSpec(AtSimulatorProcess::Port port, const QString &path)
+    static QString modemArgument(AtSimulatorProcess::Port port, const QString &path)
     {
         return QStringLiteral("at:") + (port == AtSimulatorProcess::Port::Socket ? QStringLiteral("unix:") : QString()) + path;
     }
@@ -212,7 +212,7 @@ void tst_AtRoute::exportDiffersOnlyInListedRows()
     QVERIFY2(fromFile.finished && fromFile.exitCode == 0, qPrintable(fromFile.describe()));
 
     QVERIFY2(m_sim->start(profile, port, portPath(port)), qPrintable(m_sim->errorOutput()));
-    const HostRun fromModem = runHost({QStringLiteral("--modem"), modemSpec(port, portPath(port)),
+    const HostRun fromModem = runHost({QStringLiteral("--modem"), modemArgument(port, portPath(port)),
                                        QStringLiteral("--export"), work("at.txt")});
     QVERIFY2(fromModem.finished && fromModem.exitCode == 0, qPrintable(fromModem.describe()));
 
@@ -236,11 +236,11 @@ void tst_AtRoute::recordingReplays()
     QFETCH(QString, profile);
     QFETCH(AtSimulatorProcess::Port, port);
     QVERIFY2(m_sim->start(profile, port, portPath(port)), qPrintable(m_sim->errorOutput()));
-    const QString spec = modemSpec(port, portPath(port));
+    const QString modemText = modemArgument(port, portPath(port));
 
-    const HostRun record = runHost({QStringLiteral("--modem"), spec, QStringLiteral("--record"), work("modem.json")});
+    const HostRun record = runHost({QStringLiteral("--modem"), modemText, QStringLiteral("--record"), work("modem.json")});
     QVERIFY2(record.finished && record.exitCode == 0, qPrintable(record.describe()));
-    const HostRun live = runHost({QStringLiteral("--modem"), spec, QStringLiteral("--export"), work("at.txt")});
+    const HostRun live = runHost({QStringLiteral("--modem"), modemText, QStringLiteral("--export"), work("at.txt")});
     QVERIFY2(live.finished && live.exitCode == 0, qPrintable(live.describe()));
     QVERIFY(m_sim->stop());
     const HostRun replay = runHost({QStringLiteral("--modem"), work("modem.json"), QStringLiteral("--export"),
@@ -312,7 +312,7 @@ void tst_AtRoute::modemChangesAreFollowed()
     const auto port = AtSimulatorProcess::Port::Socket;
     QVERIFY2(m_sim->start(QStringLiteral("wcdma"), port, portPath(port)), qPrintable(m_sim->errorOutput()));
     QString error;
-    QVERIFY2(ZemoSim::useSource(modemSpec(port, portPath(port)), &error), qPrintable(error));
+    QVERIFY2(ZemoSim::useSource(modemArgument(port, portPath(port)), &error), qPrintable(error));
     QVERIFY(ZemoSim::waitUntilReady(10000));
     QCOMPARE(probe(), before);
     QCOMPARE(m_sim->control(control), QStringLiteral("ok"));
@@ -346,7 +346,7 @@ void tst_AtRoute::unplugAndReplug()
     QSignalSpy unavailable(fixture.logic(), &DiagnosticsUILogic::DeviceUnavailable);
 
     QString error;
-    QVERIFY2(ZemoSim::useSource(modemSpec(port, portPath(port)), &error), qPrintable(error));
+    QVERIFY2(ZemoSim::useSource(modemArgument(port, portPath(port)), &error), qPrintable(error));
     // 6000, then 6014 with the device status 3: DeviceAvailable twice.
     QTRY_COMPARE_WITH_TIMEOUT(available.count(), 2, 10000);
     QCoreApplication::processEvents();
@@ -418,7 +418,7 @@ void tst_AtRoute::hostWindowFollowsTheModem()
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
     host.setProcessEnvironment(env);
     host.setWorkingDirectory(m_work->path());
-    host.start(hostPath(), {QStringLiteral("--modem"), modemSpec(port, portPath(port)),
+    host.start(hostPath(), {QStringLiteral("--modem"), modemArgument(port, portPath(port)),
                             QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
     QVERIFY(host.waitForStarted(hostTimeoutMs));
     struct Stop {

@@ -3,6 +3,7 @@
 // a port that is no modem, a modem that stops answering or vanishes mid-command and comes
 // back, the report-mode setter reaching the modem, and stopping at any point.
 
+#include <DeviceEvents.h>
 #include <ZemoSdk.h>
 #include <ZemoSimulator.h>
 
@@ -23,36 +24,6 @@
 #include <vector>
 
 namespace {
-
-std::mutex g_eventsMutex;
-std::vector<int> g_events;
-
-bool recordEvent(int event, void *)
-{
-    std::lock_guard<std::mutex> lock(g_eventsMutex);
-    g_events.push_back(event);
-    return true;
-}
-
-std::vector<int> events()
-{
-    std::lock_guard<std::mutex> lock(g_eventsMutex);
-    return g_events;
-}
-
-void clearEvents()
-{
-    std::lock_guard<std::mutex> lock(g_eventsMutex);
-    g_events.clear();
-}
-
-QString eventsText()
-{
-    QStringList parts;
-    for (int e : events())
-        parts.append(QString::number(e));
-    return parts.join(QLatin1Char(' '));
-}
 
 QByteArray imei()
 {
@@ -216,9 +187,9 @@ private:
 void tst_AtSource::init()
 {
     ZemoSim::reset();
-    clearEvents();
-    QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(&recordEvent), 0);
-    QCOMPARE(ZEMO_DevSrv_RegisterDevInitEventCallback(&recordEvent), 0);
+    DeviceEvents::clear();
+    QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(&DeviceEvents::record), 0);
+    QCOMPARE(ZEMO_DevSrv_RegisterDevInitEventCallback(&DeviceEvents::record), 0);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_link = m_dir->filePath(QStringLiteral("ttyUSB2"));
@@ -244,7 +215,7 @@ bool tst_AtSource::startSource()
 
 void tst_AtSource::refusedSpecs_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("modem");
     QTest::newRow("no port") << "at";
     QTest::newRow("empty port") << "at:";
     QTest::newRow("socket without a path") << "at:unix:";
@@ -252,9 +223,9 @@ void tst_AtSource::refusedSpecs_data()
 
 void tst_AtSource::refusedSpecs()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, modem);
     QString error;
-    QVERIFY(!ZemoSim::useSource(spec, &error));
+    QVERIFY(!ZemoSim::useSource(modem, &error));
     QVERIFY2(error.contains(QLatin1String("at:/dev/ttyUSB2")), qPrintable(error));
 }
 
@@ -302,7 +273,7 @@ void tst_AtSource::lineFaults()
     QVERIFY(startSource());
     QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
     ZemoSim::waitForDeviceThread();
-    QCOMPARE(eventsText(), QStringLiteral("6000 6014"));
+    QCOMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6014"));
     QCOMPARE(::imei(), imei);
     QCOMPARE(deviceName(), name);
     int status = 0;
@@ -339,7 +310,7 @@ void tst_AtSource::portThatIsNoModem()
     QVERIFY(startSource());
     QTRY_VERIFY_WITH_TIMEOUT(m_modem->commands.count("ATE0") >= 2, 10000);  // timed out, reopened, tried again
     ZemoSim::waitForDeviceThread();
-    QCOMPARE(eventsText(), QString());
+    QCOMPARE(DeviceEvents::recordedText(), QString());
     QVERIFY(!ZemoSim::waitUntilReady(0));
     QCOMPARE(::imei(), QByteArray("(failed)"));
 }
@@ -352,10 +323,10 @@ void tst_AtSource::modemThatStopsAnswering()
     QVERIFY(startSource());
     QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
     mute = true;
-    QTRY_VERIFY_WITH_TIMEOUT(eventsText() == QLatin1String("6000 6014 6603"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::recordedText() == QLatin1String("6000 6014 6603"), 10000);
     QCOMPARE(::imei(), QByteArray("(failed)"));
     mute = false;
-    QTRY_COMPARE_WITH_TIMEOUT(eventsText(), QStringLiteral("6000 6014 6603 6000 6014"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6603 6000 6014"), 10000);
     QCOMPARE(::imei(), QByteArray("352748104829138"));
 }
 
@@ -372,12 +343,12 @@ void tst_AtSource::modemThatVanishesMidCommand()
     };
     QVERIFY(m_modem->plug());
     QVERIFY(startSource());
-    QTRY_VERIFY_WITH_TIMEOUT(eventsText() == QLatin1String("6000 6014 6601"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::recordedText() == QLatin1String("6000 6014 6601"), 10000);
     QCOMPARE(::imei(), QByteArray("(failed)"));
     QVERIFY(m_modem->plug());
     QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
     ZemoSim::waitForDeviceThread();
-    QCOMPARE(eventsText(), QStringLiteral("6000 6014 6601 6000 6014"));
+    QCOMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6601 6000 6014"));
     QCOMPARE(::imei(), QByteArray("352748104829138"));
 }
 
@@ -413,10 +384,10 @@ void tst_AtSource::stopWhileACommandIsOut()
     QTRY_VERIFY_WITH_TIMEOUT(m_modem->commands.contains("AT+CGMM"), 10000);
     ZemoSim::stopSource();
     ZemoSim::waitForDeviceThread();
-    const QString before = eventsText();
+    const QString before = DeviceEvents::recordedText();
     QCOMPARE(before, QStringLiteral("6000"));
     QTest::qWait(300);
-    QCOMPARE(eventsText(), before);
+    QCOMPARE(DeviceEvents::recordedText(), before);
 }
 
 QTEST_GUILESS_MAIN(tst_AtSource)

@@ -2,6 +2,7 @@
 // thread, its events, readiness, the report-mode setters reaching the modem, and the switch
 // back to a profile file.
 
+#include <DeviceEvents.h>
 #include <ProfileSource.h>
 #include <ZemoSdk.h>
 #include <ZemoSimulator.h>
@@ -129,22 +130,6 @@ std::unique_ptr<ZemoSim::ProfileSource> createScripted(const QString &argument, 
 
 const bool registered = ZemoSim::registerSourceKind("scripted", &createScripted);
 
-std::mutex g_eventsMutex;
-std::vector<int> g_events;
-
-bool recordEvent(int event, void *)
-{
-    std::lock_guard<std::mutex> lock(g_eventsMutex);
-    g_events.push_back(event);
-    return true;
-}
-
-std::vector<int> events()
-{
-    std::lock_guard<std::mutex> lock(g_eventsMutex);
-    return g_events;
-}
-
 const char kState[] = R"({
     "DevSrv_GetDevStatus": { "status": 3 },
     "DevSrv_GetImeiInfo": { "imei": "490154203237518" },
@@ -193,8 +178,7 @@ void tst_LiveSource::init()
     ZemoSim::reset();
     g_lastSource = nullptr;
     g_nextFailsStart = false;
-    std::lock_guard<std::mutex> lock(g_eventsMutex);
-    g_events.clear();
+    DeviceEvents::clear();
 }
 
 void tst_LiveSource::cleanup()
@@ -314,8 +298,8 @@ void tst_LiveSource::publishRefusesFileOnlyKeys()
 
 void tst_LiveSource::eventsAndReadiness()
 {
-    QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(&recordEvent), 0);
-    QCOMPARE(ZEMO_DevSrv_RegisterDevInitEventCallback(&recordEvent), 0);
+    QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(&DeviceEvents::record), 0);
+    QCOMPARE(ZEMO_DevSrv_RegisterDevInitEventCallback(&DeviceEvents::record), 0);
     ScriptedSource *source = startScripted();
     QVERIFY(source);
     QVERIFY(!ZemoSim::waitUntilReady(20));
@@ -327,7 +311,7 @@ void tst_LiveSource::eventsAndReadiness()
     });
     QVERIFY(ZemoSim::waitUntilReady(5000));
     ZemoSim::waitForDeviceThread();
-    QCOMPARE(events(), (std::vector<int>{ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH}));
+    QCOMPARE(DeviceEvents::recorded(), (std::vector<int>{ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH}));
 
     // Gone, or not answering: not ready until it is back.
     for (const int gone : {ZEMO_EVENT_DEV_REMOVED, ZEMO_EVENT_DEV_LOST}) {
@@ -340,12 +324,12 @@ void tst_LiveSource::eventsAndReadiness()
         QVERIFY(ZemoSim::waitUntilReady(5000));
     }
     ZemoSim::waitForDeviceThread();
-    QCOMPARE(events(), (std::vector<int>{ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH,
+    QCOMPARE(DeviceEvents::recorded(), (std::vector<int>{ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH,
                                          ZEMO_EVENT_DEV_REMOVED, ZEMO_EVENT_DEV_ARRIVAL,
                                          ZEMO_EVENT_DEV_DEVICE_INIT_FINISH, ZEMO_EVENT_DEV_LOST,
                                          ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH}));
-    QCOMPARE(ZEMO_DevSrv_UnRegisterDevMgrCallback(&recordEvent), 0);
-    QCOMPARE(ZEMO_DevSrv_UnRegisterDevInitEventCallback(&recordEvent), 0);
+    QCOMPARE(ZEMO_DevSrv_UnRegisterDevMgrCallback(&DeviceEvents::record), 0);
+    QCOMPARE(ZEMO_DevSrv_UnRegisterDevInitEventCallback(&DeviceEvents::record), 0);
 }
 
 void tst_LiveSource::reportModeReachesTheModem()
@@ -398,7 +382,7 @@ void tst_LiveSource::newSourceDropsTheOldState()
     QVERIFY(ZemoSim::loadProfileData(R"({"DevSrv_GetImeiInfo": {"imei": "1"}, "latencyMs": 30,
                                          "events": [{"afterMs": 60000, "event": 6000}]})",
                                      QStringLiteral("file"), &error));
-    QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(&recordEvent), 0);
+    QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(&DeviceEvents::record), 0);
     ScriptedSource *first = startScripted();
     QVERIFY(first);
     QCOMPARE(ZemoSim::latencyMs(), 0);
@@ -410,8 +394,8 @@ void tst_LiveSource::newSourceDropsTheOldState()
     QCOMPARE(imei(), QByteArray("(failed)"));
     // The file's event, still a minute away, went with its modem: nothing is left to wait for.
     ZemoSim::waitForDeviceThread();
-    QVERIFY(events().empty());
-    QCOMPARE(ZEMO_DevSrv_UnRegisterDevMgrCallback(&recordEvent), 0);
+    QVERIFY(DeviceEvents::recorded().empty());
+    QCOMPARE(ZEMO_DevSrv_UnRegisterDevMgrCallback(&DeviceEvents::record), 0);
 }
 
 void tst_LiveSource::publishWhileQuerying()

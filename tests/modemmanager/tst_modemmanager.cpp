@@ -3,6 +3,7 @@
 // Unix socket. End to end through diagnosis-host and in-process through the plug-in.
 
 #include <AtSimulatorProcess.h>
+#include <DeviceEvents.h>
 #include <ModemManagerTestBed.h>
 #include <PluginFixture.h>
 #include <TestFiles.h>
@@ -100,36 +101,6 @@ QString rowName(const QString &line, const QStringList &names)
     return line;
 }
 
-// Every event the device library delivers, both callback kinds.
-std::mutex eventMutex;
-std::vector<int> deliveredEvents;
-
-bool recordEvent(int event, void *)
-{
-    std::lock_guard<std::mutex> lock(eventMutex);
-    deliveredEvents.push_back(event);
-    return true;
-}
-
-std::vector<int> events()
-{
-    std::lock_guard<std::mutex> lock(eventMutex);
-    return deliveredEvents;
-}
-
-bool delivered(int event)
-{
-    const std::vector<int> all = events();
-    return std::find(all.begin(), all.end(), event) != all.end();
-}
-
-QString eventText()
-{
-    QStringList codes;
-    for (int event : events())
-        codes.append(QString::number(event));
-    return codes.join(QLatin1Char(' '));
-}
 
 }
 
@@ -169,7 +140,7 @@ private:
     QProcessEnvironment hostEnvironment(const QString &systemBus) const;
     ProgramRun runHost(const QStringList &arguments) const;
     // The plug-in in this process, on the ModemManager source, with its window's frame.
-    bool startPluginOnSource(const QString &spec);
+    bool startPluginOnSource(const QString &modem);
     QString unknownText() const { return Change::tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"), QStringLiteral("DiagnosisPlugin")); }
     QLabel *valueLabel(const QString &item) const;
 
@@ -204,15 +175,14 @@ void tst_ModemManager::init()
     // The source in this process talks to the test's bus as to the system bus.
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_bus->address().toUtf8());
     m_modemCount = 0;
-    std::lock_guard<std::mutex> lock(eventMutex);
-    deliveredEvents.clear();
+    DeviceEvents::clear();
 }
 
 void tst_ModemManager::cleanup()
 {
     ZemoSim::stopSource();
-    ZEMO_DevSrv_UnRegisterDevMgrCallback(recordEvent);
-    ZEMO_DevSrv_UnRegisterDevInitEventCallback(recordEvent);
+    ZEMO_DevSrv_UnRegisterDevMgrCallback(DeviceEvents::record);
+    ZEMO_DevSrv_UnRegisterDevInitEventCallback(DeviceEvents::record);
     m_available.reset();
     m_unavailable.reset();
     const bool singletonsGone = !m_fixture || m_fixture->tearDown();
@@ -270,12 +240,12 @@ ProgramRun tst_ModemManager::runHost(const QStringList &arguments) const
                       hostEnvironment(m_bus->address()));
 }
 
-bool tst_ModemManager::startPluginOnSource(const QString &spec)
+bool tst_ModemManager::startPluginOnSource(const QString &modem)
 {
     if (!Change::installTranslation(buildBaseDir() + QStringLiteral("/translations"), QStringLiteral("DiagnosisPlugin"),
                                     QStringLiteral("en")))
         return false;
-    if (ZEMO_DevSrv_RegisterDevMgrCallback(recordEvent) != 0 || ZEMO_DevSrv_RegisterDevInitEventCallback(recordEvent) != 0)
+    if (ZEMO_DevSrv_RegisterDevMgrCallback(DeviceEvents::record) != 0 || ZEMO_DevSrv_RegisterDevInitEventCallback(DeviceEvents::record) != 0)
         return false;
     // The plug-in and the spies first, so that they hear the source's first events.
     m_fixture = std::make_unique<PluginFixture>();
@@ -284,7 +254,7 @@ bool tst_ModemManager::startPluginOnSource(const QString &spec)
     m_available = std::make_unique<QSignalSpy>(m_fixture->logic(), &DiagnosticsUILogic::DeviceAvailable);
     m_unavailable = std::make_unique<QSignalSpy>(m_fixture->logic(), &DiagnosticsUILogic::DeviceUnavailable);
     QString error;
-    if (!ZemoSim::useSource(spec, &error)) {
+    if (!ZemoSim::useSource(modem, &error)) {
         qWarning().noquote() << error;
         return false;
     }
@@ -364,7 +334,7 @@ void tst_ModemManager::recordReplaysTheSameExport()
 
 void tst_ModemManager::modemByIndexOrImei_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("modem");
     QTest::addColumn<QString>("profile");
     QTest::newRow("modemmanager: the first") << QStringLiteral("modemmanager") << QStringLiteral("wcdma");
     QTest::newRow("modemmanager:0") << QStringLiteral("modemmanager:0") << QStringLiteral("wcdma");
@@ -376,14 +346,14 @@ void tst_ModemManager::modemByIndexOrImei_data()
 
 void tst_ModemManager::modemByIndexOrImei()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, modem);
     QFETCH(QString, profile);
     QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
     QCOMPARE(addModem(QStringLiteral("wcdma")), QStringLiteral("/org/freedesktop/ModemManager1/Modem/0"));
     QCOMPARE(addModem(QStringLiteral("lte")), QStringLiteral("/org/freedesktop/ModemManager1/Modem/1"));
 
     QString error;
-    QVERIFY2(ZemoSim::useSource(spec, &error), qPrintable(error));
+    QVERIFY2(ZemoSim::useSource(modem, &error), qPrintable(error));
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
@@ -458,8 +428,8 @@ void tst_ModemManager::eventsFollowTheModemState()
     QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
 
     // A disabled modem: there, but not answering.
-    QTRY_VERIFY_WITH_TIMEOUT(delivered(ZEMO_EVENT_DEV_LOST), readyTimeoutMs);
-    QCOMPARE(eventText(), QStringLiteral("6000 6603"));
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::wasRecorded(ZEMO_EVENT_DEV_LOST), readyTimeoutMs);
+    QCOMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6603"));
     // The plug-in hears them on its own thread, a little later.
     QTRY_COMPARE(m_available->count(), 1);
     QTRY_COMPARE(m_unavailable->count(), 1);
@@ -467,8 +437,8 @@ void tst_ModemManager::eventsFollowTheModemState()
     // Enabled by the system (as NetworkManager would): read whole, then ready.
     QVERIFY2(m_modemManager->enableAndRegister(modem), qPrintable(m_modemManager->lastError()));
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
-    QTRY_VERIFY(delivered(ZEMO_EVENT_DEV_DEVICE_INIT_FINISH));
-    QCOMPARE(eventText(), QStringLiteral("6000 6603 6014"));
+    QTRY_VERIFY(DeviceEvents::wasRecorded(ZEMO_EVENT_DEV_DEVICE_INIT_FINISH));
+    QCOMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6603 6014"));
     QTRY_COMPARE(m_available->count(), 2);
     int status = 0;
     QCOMPARE(ZEMO_DevSrv_GetDevStatus(&status), 0L);
@@ -479,7 +449,7 @@ void tst_ModemManager::eventsFollowTheModemState()
                            QStringLiteral("org.freedesktop.ModemManager1.Modem"), m_bus->connection());
     control.setTimeout(15000);
     QCOMPARE(control.call(QStringLiteral("Enable"), false).type(), QDBusMessage::ReplyMessage);
-    QTRY_COMPARE_WITH_TIMEOUT(eventText(), QStringLiteral("6000 6603 6014 6603"), readyTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6603 6014 6603"), readyTimeoutMs);
     QTRY_COMPARE(m_unavailable->count(), 2);
     QCOMPARE(ZEMO_DevSrv_GetDevStatus(&status), 1L);
 }
@@ -495,7 +465,7 @@ void tst_ModemManager::modemThatStopsAnsweringIsRemoved()
     // ModemManager gives a modem up after ten commands timed out (a few seconds each).
     QCOMPARE(m_simulators.front()->control("mute"), QStringLiteral("ok"));
     QVERIFY2(m_modemManager->waitForRemoval(modem, 60000), "ModemManager kept the modem");
-    QTRY_VERIFY_WITH_TIMEOUT(delivered(ZEMO_EVENT_DEV_REMOVED), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::wasRecorded(ZEMO_EVENT_DEV_REMOVED), 10000);
     QTRY_COMPARE(m_unavailable->count(), 1);
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 1L);
@@ -545,7 +515,7 @@ void tst_ModemManager::noModemManager()
     QVERIFY(imeiValue);
     QVERIFY(!unknownText().isEmpty());
     QCOMPARE(imeiValue->text(), unknownText());
-    QVERIFY(events().empty());
+    QVERIFY(DeviceEvents::recorded().empty());
 
     // The host opens its window and says in one line what is missing.
     const ProgramRun host = runProgram(hostPath(),
@@ -571,10 +541,10 @@ void tst_ModemManager::modemManagerStartedAfterTheHost()
     QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
     const QString modem = addModem(QStringLiteral("lte"), false);
     QVERIFY(!modem.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(eventText(), QStringLiteral("6000 6603"), readyTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6603"), readyTimeoutMs);
     QVERIFY2(m_modemManager->enableAndRegister(modem), qPrintable(m_modemManager->lastError()));
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
-    QTRY_COMPARE(eventText(), QStringLiteral("6000 6603 6014"));
+    QTRY_COMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6603 6014"));
     QCOMPARE(ZemoSim::sourceProblem(), QString());
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
@@ -589,17 +559,17 @@ void tst_ModemManager::modemManagerRestarted()
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
 
     m_modemManager->stop();
-    QTRY_COMPARE_WITH_TIMEOUT(eventText(), QStringLiteral("6000 6014 6601"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6601"), 10000);
     QVERIFY(!ZemoSim::waitUntilReady(0));
 
     // A new daemon, and the system hands it the same port again.
     QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
     const QString modem = m_modemManager->addModem(QStringLiteral("modem-again"), work(QStringLiteral("modem-a.sock")));
     QVERIFY2(!modem.isEmpty(), qPrintable(m_modemManager->lastError()));
-    QTRY_COMPARE_WITH_TIMEOUT(eventText(), QStringLiteral("6000 6014 6601 6000 6603"), readyTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6601 6000 6603"), readyTimeoutMs);
     QVERIFY2(m_modemManager->enableAndRegister(modem), qPrintable(m_modemManager->lastError()));
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
-    QTRY_COMPARE(eventText(), QStringLiteral("6000 6014 6601 6000 6603 6014"));
+    QTRY_COMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6601 6000 6603 6014"));
     QTRY_COMPARE(m_available->count(), 4);
     QCOMPARE(ZemoSim::sourceProblem(), QString());
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
@@ -641,7 +611,7 @@ void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
         m_bus->stop();
     else
         m_modemManager->stop();
-    QTRY_VERIFY_WITH_TIMEOUT(delivered(ZEMO_EVENT_DEV_REMOVED), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::wasRecorded(ZEMO_EVENT_DEV_REMOVED), 10000);
     QTRY_COMPARE(m_unavailable->count(), 1);
     QTRY_VERIFY2(problemIsOneOf(), qPrintable(ZemoSim::sourceProblem()));
     auto *refresh = m_fixture->host()->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonRefresh"));
