@@ -262,6 +262,8 @@ void tst_AtRoute::modemNeverThere()
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(work("ttyUSB9")) && errors.first().contains(QLatin1String("300 ms")),
              qPrintable(errors.first()));
+    // And why: the port is not there.
+    QVERIFY2(errors.first().contains(QLatin1String("cannot open the modem's AT port")), qPrintable(errors.first()));
     QVERIFY(!QFile::exists(work("at.txt")));
 }
 

@@ -313,6 +313,7 @@ void tst_AtSource::portThatIsNoModem()
     QCOMPARE(DeviceEvents::recordedText(), QString());
     QVERIFY(!ZemoSim::waitUntilReady(0));
     QCOMPARE(::imei(), QByteArray("(failed)"));
+    QVERIFY2(ZemoSim::sourceProblem().endsWith(QLatin1String(" does not answer")), qPrintable(ZemoSim::sourceProblem()));
 }
 
 void tst_AtSource::modemThatStopsAnswering()
@@ -325,9 +326,11 @@ void tst_AtSource::modemThatStopsAnswering()
     mute = true;
     QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::recordedText() == QLatin1String("6000 6014 6603"), 10000);
     QCOMPARE(::imei(), QByteArray("(failed)"));
+    QVERIFY2(ZemoSim::sourceProblem().endsWith(QLatin1String(" does not answer")), qPrintable(ZemoSim::sourceProblem()));
     mute = false;
     QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6603 6000 6014"), 10000);
     QCOMPARE(::imei(), QByteArray("352748104829138"));
+    QCOMPARE(ZemoSim::sourceProblem(), QString());
 }
 
 void tst_AtSource::modemThatVanishesMidCommand()
