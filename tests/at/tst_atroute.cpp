@@ -9,6 +9,7 @@
 #include <DialogShell.h>
 #include <DiagnosticsUILogic.h>
 #include <DiagnosticsUIPlugin.h>
+#include <ProgramRun.h>
 #include <PluginFixture.h>
 #include <SimulatedSiblings.h>
 #include <TestFiles.h>
@@ -38,18 +39,6 @@ QString hostPath()
 {
     return buildBaseDir() + QStringLiteral("/bin/diagnosis-host");
 }
-
-struct HostRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray err;
-
-    QString describe() const
-    {
-        return QStringLiteral("exit %1, stderr: %2").arg(exitCode).arg(QString::fromUtf8(err).left(2000));
-    }
-};
 
 // Non-empty lines of an export, in order.
 QStringList exportLines(const QString &path)
@@ -94,7 +83,7 @@ private slots:
 
 private:
     QProcessEnvironment hostEnvironment() const;
-    HostRun runHost(const QStringList &arguments);
+    ProgramRun runHost(const QStringList &arguments);
     QString work(const QString &name) const { return m_work->filePath(name); }
     QString portPath(AtSimulatorProcess::Port port) const
     {
@@ -149,23 +138,9 @@ QProcessEnvironment tst_AtRoute::hostEnvironment() const
     return env;
 }
 
-HostRun tst_AtRoute::runHost(const QStringList &arguments)
+ProgramRun tst_AtRoute::runHost(const QStringList &arguments)
 {
-    HostRun run;
-    QProcess process;
-    process.setProcessEnvironment(hostEnvironment());
-    process.setWorkingDirectory(m_work->path());
-    process.start(hostPath(), arguments);
-    if (!process.waitForStarted(hostTimeoutMs))
-        return run;
-    run.finished = process.waitForFinished(hostTimeoutMs) && process.exitStatus() == QProcess::NormalExit;
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    run.exitCode = process.exitCode();
-    run.err = process.readAllStandardError();
-    return run;
+    return runProgram(hostPath(), arguments, hostEnvironment(), hostTimeoutMs, m_work->path());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,11 +183,11 @@ void tst_AtRoute::exportDiffersOnlyInListedRows()
     QFETCH(QStringList, fileOnly);
     QFETCH(QStringList, atOnly);
 
-    const HostRun fromFile = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"), work("file.txt")});
+    const ProgramRun fromFile = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"), work("file.txt")});
     QVERIFY2(fromFile.finished && fromFile.exitCode == 0, qPrintable(fromFile.describe()));
 
     QVERIFY2(m_sim->start(profile, port, portPath(port)), qPrintable(m_sim->errorOutput()));
-    const HostRun fromModem = runHost({QStringLiteral("--modem"), modemArgument(port, portPath(port)),
+    const ProgramRun fromModem = runHost({QStringLiteral("--modem"), modemArgument(port, portPath(port)),
                                        QStringLiteral("--export"), work("at.txt")});
     QVERIFY2(fromModem.finished && fromModem.exitCode == 0, qPrintable(fromModem.describe()));
 
@@ -238,12 +213,12 @@ void tst_AtRoute::recordingReplays()
     QVERIFY2(m_sim->start(profile, port, portPath(port)), qPrintable(m_sim->errorOutput()));
     const QString modemText = modemArgument(port, portPath(port));
 
-    const HostRun record = runHost({QStringLiteral("--modem"), modemText, QStringLiteral("--record"), work("modem.json")});
+    const ProgramRun record = runHost({QStringLiteral("--modem"), modemText, QStringLiteral("--record"), work("modem.json")});
     QVERIFY2(record.finished && record.exitCode == 0, qPrintable(record.describe()));
-    const HostRun live = runHost({QStringLiteral("--modem"), modemText, QStringLiteral("--export"), work("at.txt")});
+    const ProgramRun live = runHost({QStringLiteral("--modem"), modemText, QStringLiteral("--export"), work("at.txt")});
     QVERIFY2(live.finished && live.exitCode == 0, qPrintable(live.describe()));
     QVERIFY(m_sim->stop());
-    const HostRun replay = runHost({QStringLiteral("--modem"), work("modem.json"), QStringLiteral("--export"),
+    const ProgramRun replay = runHost({QStringLiteral("--modem"), work("modem.json"), QStringLiteral("--export"),
                                     work("replay.txt")});
     QVERIFY2(replay.finished && replay.exitCode == 0, qPrintable(replay.describe()));
 
@@ -253,7 +228,7 @@ void tst_AtRoute::recordingReplays()
 
 void tst_AtRoute::modemNeverThere()
 {
-    const HostRun run = runHost({QStringLiteral("--modem"), QStringLiteral("at:") + work("ttyUSB9"),
+    const ProgramRun run = runHost({QStringLiteral("--modem"), QStringLiteral("at:") + work("ttyUSB9"),
                                  QStringLiteral("--ready-timeout"), QStringLiteral("300"),
                                  QStringLiteral("--export"), work("at.txt")});
     QVERIFY2(run.finished, qPrintable(run.describe()));

@@ -4,6 +4,7 @@
 #include <HostOptions.h>
 #include <HostStyle.h>
 #include <HostWindow.h>
+#include <ProgramRun.h>
 #include <TestFiles.h>
 #include <TestSupport.h>
 #include <XSession.h>
@@ -139,21 +140,6 @@ int differingPixels(const QImage &a, const QImage &b, const QRect &area)
 
 }
 
-struct HostRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-
-    QString describe() const
-    {
-        return QStringLiteral("exit %1\nstdout: %2\nstderr: %3")
-            .arg(exitCode)
-            .arg(QString::fromUtf8(out), QString::fromUtf8(err).left(4000));
-    }
-};
-
 class tst_Host : public QObject
 {
     Q_OBJECT
@@ -196,9 +182,9 @@ private slots:
 
 private:
     QProcessEnvironment headlessEnvironment() const;
-    HostRun runHost(const QStringList &arguments, const QProcessEnvironment &environment,
+    ProgramRun runHost(const QStringList &arguments, const QProcessEnvironment &environment,
                     const QString &program = hostPath());
-    HostRun runHost(const QStringList &arguments) { return runHost(arguments, headlessEnvironment()); }
+    ProgramRun runHost(const QStringList &arguments) { return runHost(arguments, headlessEnvironment()); }
     QString work(const QString &relative) const { return m_work->path() + QLatin1Char('/') + relative; }
     QWidget *openReferenceDialog(const QString &profile, bool rtl);
     void closeReferenceDialog();
@@ -263,25 +249,10 @@ QProcessEnvironment tst_Host::headlessEnvironment() const
     return env;
 }
 
-HostRun tst_Host::runHost(const QStringList &arguments, const QProcessEnvironment &environment,
+ProgramRun tst_Host::runHost(const QStringList &arguments, const QProcessEnvironment &environment,
                           const QString &program)
 {
-    HostRun run;
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_work->path());
-    process.start(program, arguments);
-    if (!process.waitForStarted(hostTimeoutMs))
-        return run;
-    run.finished = process.waitForFinished(hostTimeoutMs) && process.exitStatus() == QProcess::NormalExit;
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runProgram(program, arguments, environment, hostTimeoutMs, m_work->path());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -322,7 +293,7 @@ void tst_Host::exportProfile()
     else
         QVERIFY(QDir().mkpath(work(QStringLiteral("out"))));
 
-    const HostRun run = runHost(arguments + QStringList{QStringLiteral("--export"), target});
+    const ProgramRun run = runHost(arguments + QStringList{QStringLiteral("--export"), target});
     QVERIFY2(run.finished, qPrintable(run.describe()));
     QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
     // The success line names the file written.
@@ -348,13 +319,13 @@ void tst_Host::recordReplays()
     QFETCH(QString, profile);
     QFETCH(QString, golden);
     const QString recorded = work(QStringLiteral("recorded.json"));
-    const HostRun record = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--record"), recorded});
+    const ProgramRun record = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--record"), recorded});
     QVERIFY2(record.finished && record.exitCode == 0, qPrintable(record.describe()));
     QCOMPARE(lines(record.out), QStringList{QStringLiteral("Recorded the modem to %1").arg(recorded)});
     QVERIFY2(record.err.isEmpty(), record.err.constData());
 
     const QString target = work(QStringLiteral("replayed.txt"));
-    const HostRun replay = runHost({QStringLiteral("--modem"), recorded, QStringLiteral("--export"), target});
+    const ProgramRun replay = runHost({QStringLiteral("--modem"), recorded, QStringLiteral("--export"), target});
     QVERIFY2(replay.finished && replay.exitCode == 0, qPrintable(replay.describe()));
     QCOMPARE(exportLines(target), goldenLines(golden));
 }
@@ -448,7 +419,7 @@ void tst_Host::failure()
 
     for (QString &argument : arguments)
         argument.replace(QLatin1Char('@'), m_work->path());
-    const HostRun run = runHost(arguments);
+    const ProgramRun run = runHost(arguments);
     QVERIFY2(run.finished, qPrintable(run.describe()));
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
 
@@ -511,7 +482,7 @@ void tst_Host::nodeTargets()
     said.replace(QLatin1Char('@'), target);
 
     // A FIFO must not hold the host: runHost gives up (and fails the row) after its timeout.
-    const HostRun run = runHost({QStringLiteral("--modem"), profile, option, target});
+    const ProgramRun run = runHost({QStringLiteral("--modem"), profile, option, target});
     QVERIFY2(run.finished, qPrintable(run.describe()));
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
     QVERIFY2((run.out + run.err).contains(said.toUtf8()), qPrintable(run.describe()));
@@ -623,7 +594,7 @@ void tst_Host::profileThatIsNoFile()
             QSKIP(qPrintable(why));
     }
     const QString target = work(QStringLiteral("out.txt"));
-    const HostRun run = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"), target});
+    const ProgramRun run = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"), target});
     QVERIFY2(run.finished, qPrintable(run.describe()));
     QVERIFY2(run.exitCode == 1, qPrintable(run.describe()));
     const QStringList errors = lines(run.err);
@@ -634,11 +605,11 @@ void tst_Host::profileThatIsNoFile()
 
 void tst_Host::helpAndVersion()
 {
-    const HostRun version = runHost({QStringLiteral("--version")});
+    const ProgramRun version = runHost({QStringLiteral("--version")});
     QVERIFY2(version.finished && version.exitCode == 0, qPrintable(version.describe()));
     QCOMPARE(lines(version.out), QStringList{QStringLiteral("diagnosis-host " DIAG_HOST_VERSION)});
 
-    const HostRun help = runHost({QStringLiteral("--help")});
+    const ProgramRun help = runHost({QStringLiteral("--help")});
     QVERIFY2(help.finished && help.exitCode == 0, qPrintable(help.describe()));
     const QString text = QString::fromUtf8(help.out);
     for (const char *option : {"--modem <PROFILE>", "--base-dir <DIR>", "--lang <CODE>", "--rtl", "--export <FILE>",
@@ -737,7 +708,7 @@ void tst_Host::screenshot()
                           QStringLiteral("--tab"), QString::number(tab)};
     if (rtl)
         arguments.append(QStringLiteral("--rtl"));
-    const HostRun run = runHost(arguments);
+    const ProgramRun run = runHost(arguments);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
     QVERIFY2(run.err.isEmpty(), run.err.constData());
     QCOMPARE(lines(run.out).size(), 1);
@@ -802,7 +773,7 @@ void tst_Host::realWindowUnderXvfb()
 
     // The user's way: the window opens with the diagnostics window on it, the profile's device
     // events arrive while both are open, and closing the host window lets the plug-in go.
-    const HostRun window = runHost({QStringLiteral("--close-after-ms"), QStringLiteral("1500")}, env);
+    const ProgramRun window = runHost({QStringLiteral("--close-after-ms"), QStringLiteral("1500")}, env);
     QVERIFY2(window.finished && window.exitCode == 0, qPrintable(window.describe()));
     const QStringList trace = lines(window.err);
     const auto at = [&](const QString &text, int from) {
@@ -828,7 +799,7 @@ void tst_Host::realWindowUnderXvfb()
 
     // A screenshot on the X server, with the same teardown.
     const QString file = work(QStringLiteral("x11.png"));
-    const HostRun shot = runHost({QStringLiteral("--screenshot"), file, QStringLiteral("--tab"), QStringLiteral("3")}, env);
+    const ProgramRun shot = runHost({QStringLiteral("--screenshot"), file, QStringLiteral("--tab"), QStringLiteral("3")}, env);
     QVERIFY2(shot.finished && shot.exitCode == 0, qPrintable(shot.describe()));
     QVERIFY(shot.err.contains("diagnosis.host: platform xcb"));
     QVERIFY(shot.err.contains("diagnosis.host: UnSDKRegisterEvent"));
@@ -907,7 +878,7 @@ void tst_Host::oneLineFailure()
     }
     for (QString &argument : arguments)
         argument.replace(QLatin1Char('@'), m_work->path());
-    const HostRun run = runHost(arguments, env);
+    const ProgramRun run = runHost(arguments, env);
     QVERIFY2(run.finished && run.exitCode == exitCode, qPrintable(run.describe()));
     const QStringList errors = lines(run.err);
     QVERIFY2(errors.size() == 1, qPrintable(run.describe()));
@@ -934,7 +905,7 @@ void tst_Host::headlessOnStaleDisplay()
     const QString display = staleDisplay();
     QVERIFY(!display.isEmpty());
     env.insert(QStringLiteral("DISPLAY"), display);
-    const HostRun run = runHost({option, work(file)}, env);
+    const ProgramRun run = runHost({option, work(file)}, env);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.describe()));
     QVERIFY2(lines(run.out).value(0).startsWith(QStringLiteral("wrote %1: ").arg(work(file))), qPrintable(run.describe()));
@@ -1018,7 +989,7 @@ void tst_Host::statusBarFollowsDevice()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
     // The window stays open well past the last event, also on a slow (sanitizer) build.
-    const HostRun run = runHost({QStringLiteral("--modem"), file, QStringLiteral("--lang"), language,
+    const ProgramRun run = runHost({QStringLiteral("--modem"), file, QStringLiteral("--lang"), language,
                                  QStringLiteral("--close-after-ms"), QStringLiteral("3000")},
                                 env);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
@@ -1186,7 +1157,7 @@ void tst_Host::installedTree()
             env.insert(QLatin1String(name), system.value(QLatin1String(name)));
     }
     const QString target = work(QStringLiteral("installed.txt"));
-    const HostRun run = runHost({QStringLiteral("--modem"), QStringLiteral("lte"), QStringLiteral("--export"), target},
+    const ProgramRun run = runHost({QStringLiteral("--modem"), QStringLiteral("lte"), QStringLiteral("--export"), target},
                                 env, prefix + QStringLiteral("/bin/diagnosis-host"));
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
     QCOMPARE(exportLines(target), goldenLines(QStringLiteral("export-lte.txt")));

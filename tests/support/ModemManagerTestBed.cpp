@@ -214,28 +214,3 @@ bool ModemManagerProcess::waitForRemoval(const QString &modemPath, int timeoutMs
     return waitFor([&] { return !modemPaths().contains(modemPath); }, timeoutMs);
 }
 
-QString ProgramRun::describe() const
-{
-    return QStringLiteral("exit %1%2\nstdout: %3\nstderr: %4")
-        .arg(exitCode)
-        .arg(finished ? QString() : QStringLiteral(" (did not finish)"))
-        .arg(QString::fromUtf8(out), QString::fromUtf8(err).left(4000));
-}
-
-ProgramRun runProgram(const QString &program, const QStringList &arguments,
-                      const QProcessEnvironment &environment, int timeoutMs)
-{
-    ProgramRun run;
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    run.finished = process.waitForStarted(5000) && process.waitForFinished(timeoutMs);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}

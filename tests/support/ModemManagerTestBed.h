@@ -5,6 +5,8 @@
 // modems added through ModemManager's Test interface. Each is stopped by its own process id when
 // its object goes, also when the test failed.
 
+#include "ProgramRun.h"
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
@@ -73,14 +75,3 @@ private:
     QString m_lastError;
 };
 
-// Runs a program to its end with the environment given; the result of one run.
-struct ProgramRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    QString describe() const;
-};
-ProgramRun runProgram(const QString &program, const QStringList &arguments,
-                      const QProcessEnvironment &environment, int timeoutMs = 60000);
