@@ -173,10 +173,13 @@ QJsonObject buildProfile(const ModemState &s)
     QJsonObject host;
     if (s.copsLong && !s.copsLong->oper.isEmpty())
         host.insert(QStringLiteral("networkName"), s.copsLong->oper);
-    const QString type = networkTypeForAct(act);
+    // The access technology numbers are 3GPP's; a CDMA modem is on a CDMA network whatever
+    // it answers there.
+    const bool cdma = s.productType && *s.productType == 1;
+    const QString type = cdma ? QStringLiteral("CDMA") : networkTypeForAct(act);
     if (!type.isEmpty())
         host.insert(QStringLiteral("networkType"), type);
-    host.insert(QStringLiteral("lte"), isEutran(act));
+    host.insert(QStringLiteral("lte"), !cdma && isEutran(act));
     const QString apn = apnOf(s);
     if (!apn.isEmpty()) {
         host.insert(QStringLiteral("apn"), apn);

@@ -754,6 +754,16 @@ void tst_AtParsers::profile_data()
                        "apn": "internet.meridian.example", "profileName": "internet.meridian.example"}})")
         << QStringList{"NetSrv_GetSignalQuality", "NetSrv_GetIPAddress", "NetSrv_GetDNS"};
 
+    ModemState cdma = utran;
+    cdma.productType = 1;
+    cdma.copsLong->act = 0;
+    cdma.copsShort->act = 0;
+    QTest::newRow("CDMA modem: a CDMA network whatever AcT it gives") << cdma
+        << QByteArray(R"({"DevSrv_GetProductType": {"type": 1},
+              "host": {"networkName": "Meridian Mobile", "networkType": "CDMA", "lte": false,
+                       "apn": "internet.meridian.example", "profileName": "internet.meridian.example"}})")
+        << QStringList();
+
     ModemState noAct;
     noAct.cgreg = Registration{0, 0, QString(), QString(), -1, false};
     noAct.cereg = Registration{0, 5, QString(), QString(), -1, false};

@@ -415,14 +415,15 @@ void tst_LiveSource::publishWhileQuerying()
                 qFatal("torn answer: %s", value.constData());
         }
     });
-    source->runOnThread([](ZemoSim::ProfileSink *sink) {
-        for (int i = 0; i < 2000; ++i)
+    // Swaps go on until the querier has asked often enough, however the threads are scheduled.
+    source->runOnThread([&](ZemoSim::ProfileSink *sink) {
+        for (int i = 0; i < 2000 || answered < 1000; ++i)
             sink->publish(json(i % 2 ? R"({"DevSrv_GetImeiInfo": {"imei": "111111111111111"}})"
                                      : R"({"DevSrv_GetImeiInfo": {"imei": "222222222222222"}})"));
     });
     done = true;
     querier.join();
-    QVERIFY(answered > 0);
+    QVERIFY(answered >= 1000);
 }
 
 QTEST_GUILESS_MAIN(tst_LiveSource)
