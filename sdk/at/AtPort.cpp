@@ -37,11 +37,15 @@ void AtPort::open()
         });
         connect(m_socket, &QLocalSocket::readyRead, this, &AtPort::readAvailable);
         connect(m_socket, &QLocalSocket::disconnected, this, [this] { lose(QStringLiteral("the socket was closed")); });
-        connect(m_socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError) {
+        connect(m_socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
             if (m_open) {
                 lose(m_socket->errorString());
             } else {
-                const QString reason = m_socket->errorString();
+                // Qt calls a missing socket an invalid name; say what the user can check.
+                const QString reason = error == QLocalSocket::ServerNotFoundError
+                    ? QStringLiteral("no such socket")
+                    : error == QLocalSocket::ConnectionRefusedError ? QStringLiteral("nothing serves that socket")
+                                                                    : m_socket->errorString();
                 close();
                 emit openFailed(reason);
             }

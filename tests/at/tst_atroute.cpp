@@ -73,6 +73,7 @@ private slots:
     void exportDiffersOnlyInListedRows();
     void recordingReplays_data();
     void recordingReplays();
+    void modemNeverThere_data();
     void modemNeverThere();
     void modemChangesAreFollowed_data();
     void modemChangesAreFollowed();
@@ -226,9 +227,20 @@ void tst_AtRoute::recordingReplays()
     QCOMPARE(exportLines(work("replay.txt")), exportLines(work("at.txt")));
 }
 
+void tst_AtRoute::modemNeverThere_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("serial port") << "@/ttyUSB9" << "No such file or directory";
+    QTest::newRow("socket") << "unix:@/ttyUSB9" << "no such socket";
+}
+
 void tst_AtRoute::modemNeverThere()
 {
-    const ProgramRun run = runHost({QStringLiteral("--modem"), QStringLiteral("at:") + work("ttyUSB9"),
+    QFETCH(QString, port);
+    QFETCH(QString, reason);
+    port.replace(QLatin1Char('@'), m_work->path());
+    const ProgramRun run = runHost({QStringLiteral("--modem"), QStringLiteral("at:") + port,
                                  QStringLiteral("--ready-timeout"), QStringLiteral("300"),
                                  QStringLiteral("--export"), work("at.txt")});
     QVERIFY2(run.finished, qPrintable(run.describe()));
@@ -239,6 +251,7 @@ void tst_AtRoute::modemNeverThere()
              qPrintable(errors.first()));
     // And why: the port is not there.
     QVERIFY2(errors.first().contains(QLatin1String("cannot open the modem's AT port")), qPrintable(errors.first()));
+    QVERIFY2(errors.first().endsWith(reason), qPrintable(errors.first()));
     QVERIFY(!QFile::exists(work("at.txt")));
 }
 
