@@ -429,6 +429,8 @@ void SimulatedModem::logAndWait(const QString &entry)
     int latency = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_calls.size() >= callLogLimit)
+            m_calls.erase(m_calls.begin(), m_calls.begin() + callLogLimit / 10);
         m_calls.append(entry);
         latency = m_latencyMs;
     }

@@ -57,7 +57,7 @@ ZEMOSIM_EXPORT QJsonObject hostSection();
 ZEMOSIM_EXPORT void setLatencyMs(int ms);
 ZEMOSIM_EXPORT int latencyMs();
 
-// Every device call since the last reset()/clearCalls(), oldest first, logged when the call
+// Every device call since the last reset()/clearCalls() (the newest callLogLimit), oldest first, logged when the call
 // starts (before the latency): the key, and when the function takes arguments by value, those
 // in parentheses in the order of the signature, separated by ", ". Integers in decimal; 8-bit
 // strings read as Latin-1 in double quotes, with \ and " escaped by a backslash, and a null
@@ -65,7 +65,9 @@ ZEMOSIM_EXPORT int latencyMs();
 // "DevSrv_GetImeiInfo", "DevSrv_RegisterDevMgrCallback", "NetSrv_SetCSRegReport(2)",
 // "DevSrv_GetPortInfo(2)", "DevSrv_GetPinStatus(0)", "SMSSrv_GetRecordInfo(1)",
 // "NetSrv_GetIPAddress(\"ZM-2000\", \"Internet\", 64)", "SMSSrv_GetSMSCentreNumber(0)".
-// The control functions of this header are not logged.
+// The control functions of this header are not logged. A host that runs for days never clears
+// the log, so it keeps the newest calls only: past callLogLimit entries the oldest tenth goes.
+constexpr int callLogLimit = 100000;
 ZEMOSIM_EXPORT QStringList calls();
 ZEMOSIM_EXPORT void clearCalls();
 

@@ -270,6 +270,7 @@ private slots:
 
     void callLogRecordsValueArguments();
     void callLogIsThreadSafe();
+    void callLogKeepsTheNewest();
 
     void eventsReachCallbacksOfTheirKind_data();
     void eventsReachCallbacksOfTheirKind();
@@ -875,6 +876,21 @@ void tst_Sdk::callLogIsThreadSafe()
     QCOMPARE(calls.size(), 4 * perThread);
     for (int t = 0; t < 4; ++t)
         QCOMPARE(calls.count(QStringLiteral("PBSrv_GetSize(%1)").arg(t)), perThread);
+}
+
+void tst_Sdk::callLogKeepsTheNewest()
+{
+    const int total = ZemoSim::callLogLimit + ZemoSim::callLogLimit / 2;
+    for (int i = 0; i < total; ++i)
+        ZEMO_PBSrv_GetSize(i, nullptr);
+    const QStringList calls = ZemoSim::calls();
+    QVERIFY2(calls.size() <= ZemoSim::callLogLimit, qPrintable(QString::number(calls.size())));
+    QVERIFY(calls.size() >= ZemoSim::callLogLimit * 9 / 10);
+    // Oldest first, none missing in between, the last call last.
+    const int first = total - int(calls.size());
+    for (int i = 0; i < calls.size(); i += 997)
+        QCOMPARE(calls.at(i), QStringLiteral("PBSrv_GetSize(%1)").arg(first + i));
+    QCOMPARE(calls.last(), QStringLiteral("PBSrv_GetSize(%1)").arg(total - 1));
 }
 
 void tst_Sdk::eventsReachCallbacksOfTheirKind_data()
