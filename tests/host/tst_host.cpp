@@ -927,24 +927,52 @@ void tst_Host::exportIntoReadOnlyFolder()
 {
     QFETCH(QString, profile);
 
-    // Root writes into any folder: as root, the host runs as nobody.
+    // Root writes into any folder: as root, the host runs as nobody. The build tree may lie
+    // where nobody cannot go (a clone under /root), so nobody runs a copy of it.
     const bool root = ::getuid() == 0;
-    if (root && !QFileInfo(hostPath()).permission(QFileDevice::ExeOther))
-        QSKIP("the host cannot be run as another user from this build tree");
+    QString host = hostPath();
     const QString folder = work(QStringLiteral("readonly"));
     QVERIFY(QDir().mkpath(folder));
     if (root) {
         for (const QString &path : {m_work->path(), m_home->path()})
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+        const QString tree = work(QStringLiteral("tree"));
+        const QString base = buildBaseDir();
+        QVERIFY(copyFileTo(host, tree + QStringLiteral("/bin/diagnosis-host")));
+        for (const char *part : {"lib", "plugins", "translations", "profiles"}) {
+            QDirIterator files(base + QLatin1Char('/') + QLatin1String(part), QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString file = files.next();
+                QVERIFY(copyFileTo(file, tree + file.mid(base.size())));
+            }
+        }
+        host = tree + QStringLiteral("/bin/diagnosis-host");
     }
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
 
     std::unique_ptr<QProcess> process(root ? new UnprivilegedProcess : new QProcess);
-    process->setProcessEnvironment(headlessEnvironment());
+    QProcessEnvironment env = headlessEnvironment();
+    if (root) {
+        // The build tree's run path names the original lib/; the sanitizer's suppressions
+        // file lies in the source tree, out of nobody's reach too.
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(host).absolutePath() + QStringLiteral("/../lib"));
+        QStringList lsan = env.value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        for (QString &option : lsan) {
+            const QString prefix = QStringLiteral("suppressions=");
+            if (!option.startsWith(prefix))
+                continue;
+            const QString copy = work(QStringLiteral("tree/lsan.supp"));
+            QVERIFY(copyFileTo(option.mid(prefix.size()), copy));
+            option = prefix + copy;
+        }
+        if (!lsan.isEmpty())
+            env.insert(QStringLiteral("LSAN_OPTIONS"), lsan.join(QLatin1Char(':')));
+    }
+    process->setProcessEnvironment(env);
     process->setWorkingDirectory(m_work->path());
     const QString target = folder + QStringLiteral("/out.txt");
-    process->start(hostPath(), {QStringLiteral("--modem"), profile, QStringLiteral("--export"), target});
-    QVERIFY(process->waitForStarted(hostTimeoutMs));
+    process->start(host, {QStringLiteral("--modem"), profile, QStringLiteral("--export"), target});
+    QVERIFY2(process->waitForStarted(hostTimeoutMs), qPrintable(process->errorString()));
     const bool finished = process->waitForFinished(hostTimeoutMs);
     if (!finished) {
         process->kill();

@@ -28,6 +28,13 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes)
         && file.flush();
 }
 
+bool copyFileTo(const QString &from, const QString &to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
     m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);

@@ -12,6 +12,8 @@
 QByteArray readFileBytes(const QString &path);
 // Writes the bytes (creating missing parent folders); true when all of them reached the file.
 bool writeFileBytes(const QString &path, const QByteArray &bytes);
+// Copies a file with its permissions, creating missing parent folders (readable by everyone).
+bool copyFileTo(const QString &from, const QString &to);
 
 // Lowers the largest file size this process may write while it lives: a write past it fails
 // (EFBIG), as on a full disk. SIGXFSZ is ignored meanwhile so the write fails instead of the
