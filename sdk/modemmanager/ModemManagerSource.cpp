@@ -99,10 +99,11 @@ namespace {
 
 std::unique_ptr<ProfileSource> createModemManagerSource(const QString &argument, QString *error)
 {
-    // An index, or an equipment identifier (IMEI, MEID, ESN: hexadecimal digits).
-    static const QRegularExpression selector(QStringLiteral("^[0-9A-Fa-f]*$"));
+    // Nothing (the first modem), an index or an IMEI (decimal digits), or an ESN or MEID
+    // (8 or 14 hexadecimal digits).
+    static const QRegularExpression selector(QStringLiteral("^([0-9]*|[0-9A-Fa-f]{8}|[0-9A-Fa-f]{14})$"));
     if (!selector.match(argument).hasMatch()) {
-        *error = QStringLiteral("modemmanager:%1: expected a modem index or an IMEI").arg(argument);
+        *error = QStringLiteral("modemmanager:%1: expected a modem index, an IMEI, an ESN or a MEID").arg(argument);
         return nullptr;
     }
     return std::make_unique<ModemManagerSource>(argument);

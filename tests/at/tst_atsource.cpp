@@ -164,8 +164,8 @@ private slots:
     void init();
     void cleanup();
 
-    void refusedSpecs_data();
-    void refusedSpecs();
+    void refusedModemArguments_data();
+    void refusedModemArguments();
     void lineFaults_data();
     void lineFaults();
     void portThatComesLater();
@@ -213,7 +213,7 @@ bool tst_AtSource::startSource()
     return ok;
 }
 
-void tst_AtSource::refusedSpecs_data()
+void tst_AtSource::refusedModemArguments_data()
 {
     QTest::addColumn<QString>("modem");
     QTest::newRow("no port") << "at";
@@ -221,7 +221,7 @@ void tst_AtSource::refusedSpecs_data()
     QTest::newRow("socket without a path") << "at:unix:";
 }
 
-void tst_AtSource::refusedSpecs()
+void tst_AtSource::refusedModemArguments()
 {
     QFETCH(QString, modem);
     QString error;

@@ -385,6 +385,11 @@ void tst_Host::failure_data()
     QTest::newRow("screenshot into a missing folder")
         << QStringList{"--screenshot", "@/missing/out.png"} << 1
         << QStringList{"cannot write the screenshot @/missing/out.png"};
+    QTest::newRow("ModemManager modem named by neither index nor identifier")
+        << QStringList{"--modem", "modemmanager:abc", "--export", "@/out.txt"} << 1
+        << QStringList{"modemmanager:abc", "expected a modem index, an IMEI"};
+    QTest::newRow("AT source without a port")
+        << QStringList{"--modem", "at:", "--export", "@/out.txt"} << 1 << QStringList{"name the modem's AT port"};
     QTest::newRow("record into a missing folder")
         << QStringList{"--record", "@/missing/modem.json"} << 1
         << QStringList{"cannot record the modem to @/missing/modem.json"};

@@ -154,8 +154,8 @@ private slots:
     void init();
     void cleanup();
 
-    void specs_data();
-    void specs();
+    void modemArguments_data();
+    void modemArguments();
     void refusedSources_data();
     void refusedSources();
     void publishedStateAnswers();
@@ -197,7 +197,7 @@ ScriptedSource *tst_LiveSource::startScripted()
     return g_lastSource;
 }
 
-void tst_LiveSource::specs_data()
+void tst_LiveSource::modemArguments_data()
 {
     QTest::addColumn<QString>("modem");
     QTest::addColumn<bool>("live");
@@ -209,7 +209,7 @@ void tst_LiveSource::specs_data()
     QTest::newRow("empty") << "" << false;
 }
 
-void tst_LiveSource::specs()
+void tst_LiveSource::modemArguments()
 {
     QFETCH(QString, modem);
     QFETCH(bool, live);
