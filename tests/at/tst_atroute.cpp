@@ -6,6 +6,7 @@
 
 #include <AtSimulatorProcess.h>
 #include <Change.h>
+#include <DeviceEvents.h>
 #include <DialogShell.h>
 #include <DiagnosticsUILogic.h>
 #include <DiagnosticsUIPlugin.h>
@@ -123,6 +124,8 @@ void tst_AtRoute::init()
 void tst_AtRoute::cleanup()
 {
     ZemoSim::stopSource();
+    ZEMO_DevSrv_UnRegisterDevMgrCallback(&DeviceEvents::record);
+    ZEMO_DevSrv_UnRegisterDevInitEventCallback(&DeviceEvents::record);
     m_sim.reset();  // stopped by its own process id
     m_work.reset();
 }
@@ -334,11 +337,16 @@ void tst_AtRoute::unplugAndReplug()
     QVERIFY(plugin);
     QSignalSpy available(fixture.logic(), &DiagnosticsUILogic::DeviceAvailable);
     QSignalSpy unavailable(fixture.logic(), &DiagnosticsUILogic::DeviceUnavailable);
+    // The counts above do not tell which events came: record the codes too.
+    DeviceEvents::clear();
+    QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(&DeviceEvents::record), 0);
+    QCOMPARE(ZEMO_DevSrv_RegisterDevInitEventCallback(&DeviceEvents::record), 0);
 
     QString error;
     QVERIFY2(ZemoSim::useSource(modemArgument(port, portPath(port)), &error), qPrintable(error));
     // 6000, then 6014 with the device status 3: DeviceAvailable twice.
     QTRY_COMPARE_WITH_TIMEOUT(available.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6014"), 10000);
     QCoreApplication::processEvents();
     fixture.siblings().configure(ZemoSim::hostSection());
     QVERIFY(plugin->ShowWindow(fixture.host()));
@@ -363,6 +371,8 @@ void tst_AtRoute::unplugAndReplug()
         QCOMPARE(m_sim->control("unplug"), QStringLiteral("ok"));
     }
     QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, 10000);
+    // Unplugged or killed, the port is gone (6601); the modem did not merely stop answering.
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6601"), 10000);
     // The plug-in's slot was queued before the spy counted: let it run.
     QCoreApplication::processEvents();
     refresh->click();
@@ -375,6 +385,7 @@ void tst_AtRoute::unplugAndReplug()
         QCOMPARE(m_sim->control("plug"), QStringLiteral("ok"));
     }
     QTRY_COMPARE_WITH_TIMEOUT(available.count(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6601 6000 6014"), 10000);
     QCOMPARE(unavailable.count(), 1);
     QCoreApplication::processEvents();
     refresh->click();
