@@ -27,7 +27,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Something the user does in a dialog frame.
@@ -205,6 +207,7 @@ struct ExportFault
     bool earlierFile = true; // an earlier export sits at file and must stay as it was
     std::vector<std::shared_ptr<void>> held;
     std::unique_ptr<FileSizeLimit> sizeLimit; // lifted right after the export
+    bool asOrdinaryUser = false; // root writes anywhere: export as nobody
     QString skip;
 };
 using ExportFaultSetup = std::function<void(const QString &folder, ExportFault &fault)>;
@@ -1391,14 +1394,19 @@ void tst_TabbedDialog::exportFailure_data()
         fault.earlierFile = false;
     }) << "Error in opening file";
     QTest::newRow("read-only folder and file") << ExportFaultSetup([earlier](const QString &folder, ExportFault &fault) {
-        if (geteuid() == 0) {
-            fault.skip = QStringLiteral("root writes into read-only folders");
-            return;
-        }
         QVERIFY(writeFileBytes(fault.file, earlier));
+        if (geteuid() == 0) {
+            // Folder and file are nobody's own, as an ordinary user's would be; the folders
+            // above only let nobody pass.
+            const QByteArray out = QFile::encodeName(QFileInfo(folder).path());
+            QCOMPARE(::chmod(out.constData(), 0711), 0);
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), OrdinaryUser::uid(), OrdinaryUser::gid()), 0);
+            QCOMPARE(::chown(QFile::encodeName(fault.file).constData(), OrdinaryUser::uid(), OrdinaryUser::gid()), 0);
+        }
         // A writable file would be written in place where no temporary file can be made.
         QVERIFY(QFile::setPermissions(fault.file, QFileDevice::ReadOwner));
         fault.held.push_back(std::make_shared<ReadOnlyFolder>(folder));
+        fault.asOrdinaryUser = true;
     }) << "Error in opening file";
     QTest::newRow("no inode left") << ExportFaultSetup([earlier](const QString &folder, ExportFault &fault) {
         // Room for the folder and the earlier file only: no temporary file can be made.
@@ -1452,7 +1460,19 @@ void tst_TabbedDialog::exportFailure()
 
     TraceCapture trace;
     const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    std::unique_ptr<OrdinaryUser> user;
+    if (fault.asOrdinaryUser) {
+        user = std::make_unique<OrdinaryUser>();
+        if (!user->isActive())
+            QSKIP(qPrintable(user->error()));
+        const QByteArray folderName = QFile::encodeName(folder);
+        // As that user: the folder can be reached and listed, but takes no new file.
+        QCOMPARE(::faccessat(AT_FDCWD, folderName.constData(), R_OK | X_OK, AT_EACCESS), 0);
+        QVERIFY(::faccessat(AT_FDCWD, folderName.constData(), W_OK, AT_EACCESS) != 0);
+        QVERIFY(::faccessat(AT_FDCWD, QFile::encodeName(fault.file).constData(), W_OK, AT_EACCESS) != 0);
+    }
     const QString complaint = pressSave(fault.file);
+    user.reset();
     fault.sizeLimit.reset();
     QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
     QVERIFY(expectFailureMessage());
