@@ -1062,28 +1062,32 @@ void tst_Sdk::fullQueueDropsTheStalest()
 
 void tst_Sdk::latencyDelaysDeviceCallsOnly()
 {
-    QVERIFY(ZemoSim::loadProfileData(R"({"latencyMs": 40, "DevSrv_GetImeiInfo": {"imei": "1"}})", "slow.json"));
-    QCOMPARE(ZemoSim::latencyMs(), 40);
+    // A latency far above what a stall on a loaded machine costs, so that "not delayed"
+    // (under three quarters of it) and "delayed" (at least all of it) cannot be mistaken.
+    const int latency = 200;
+    const int undelayed = 150;
+    QVERIFY(ZemoSim::loadProfileData(R"({"latencyMs": 200, "DevSrv_GetImeiInfo": {"imei": "1"}})", "slow.json"));
+    QCOMPARE(ZemoSim::latencyMs(), latency);
 
     QElapsedTimer timer;
     timer.start();
     ZemoSim::setFunction("DevSrv_GetSN", json(R"({"sn": "2"})"));
     ZemoSim::calls();
     ZemoSim::fireEvent(6000);
-    QVERIFY(timer.elapsed() < 40);
+    QVERIFY2(timer.elapsed() < undelayed, qPrintable(QString::number(timer.elapsed())));
 
     char imei[ZEMO_SHORT_TEXT_SIZE];
     timer.restart();
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
-    QVERIFY(timer.elapsed() >= 40);
+    QVERIFY2(timer.elapsed() >= latency, qPrintable(QString::number(timer.elapsed())));
     timer.restart();
     QCOMPARE(ZEMO_DevSrv_RegisterDevMgrCallback(devMgrCallback), 0L); // every device call
-    QVERIFY(timer.elapsed() >= 40);
+    QVERIFY2(timer.elapsed() >= latency, qPrintable(QString::number(timer.elapsed())));
 
     ZemoSim::setLatencyMs(0);
     timer.restart();
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
-    QVERIFY(timer.elapsed() < 40);
+    QVERIFY2(timer.elapsed() < undelayed, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_Sdk)
