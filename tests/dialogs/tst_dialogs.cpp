@@ -24,6 +24,7 @@ private slots:
     void answersSaveDialog_data();
     void answersSaveDialog();
     void answersEachDialogOnce();
+    void answersBeforeAnyTimer();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -158,6 +159,28 @@ void tst_Dialogs::answersEachDialogOnce()
     QCOMPARE(QFileInfo(second).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
     QCOMPARE(answerer.dialogCount(), 2);
     QCOMPARE(answerer.questionCount(), 1);
+}
+
+// The answer follows the dialog's show event, not a timer that looks for open dialogs: handing
+// out the events posted so far, and running no timer at all, is enough to close it.
+void tst_Dialogs::answersBeforeAnyTimer()
+{
+    const QString target = path(QStringLiteral("at-once.txt"));
+    FileDialogAnswerer answerer(target);
+    QFileDialog dialog(nullptr, QString(), startPath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.open();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(answerer.dialogCount(), 1);
+
+    QCoreApplication::sendPostedEvents();
+    QVERIFY2(answerer.error().isEmpty(), qPrintable(answerer.error()));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.constFirst().constFirst().toInt(), int(QDialog::Accepted));
+    QCOMPARE(dialog.selectedFiles().size(), 1);
+    QCOMPARE(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
 }
 
 QTEST_MAIN(tst_Dialogs)
