@@ -281,7 +281,7 @@ QStringList tst_Cdma::shownRows() const
     auto *form = frame ? qobject_cast<QFormLayout *>(frame->layout()) : nullptr;
     if (!form)
         return {QStringLiteral("<no form>")};
-    const QString prefix = QStringLiteral("DiagnosticsUIPlugin_label");
+    const QString prefix = DialogShell::nameLabelObjectName(QString());
     for (int i = 0; i < form->rowCount(); ++i) {
         QLayoutItem *label = form->itemAt(i, QFormLayout::LabelRole);
         QLayoutItem *field = form->itemAt(i, QFormLayout::FieldRole);
@@ -498,7 +498,7 @@ void tst_Cdma::geometry()
     QVERIFY(useConfig(settings));
     QVERIFY(show());
     QCOMPARE(shownRows().size(), rows);
-    auto *frame = mainWidget()->findChild<QFrame *>(QStringLiteral("DiagnosticsUIPlugin_frameCdmaDiag"));
+    auto *frame = mainWidget()->findChild<QFrame *>(DialogShell::objectName(QStringLiteral("frameCdmaDiag")));
     QVERIFY(frame);
     QCOMPARE(frame->frameShape(), QFrame::Box);
     QCOMPARE(frame->minimumSize(), QSize(420, 35 * rows));
@@ -510,8 +510,8 @@ void tst_Cdma::geometry()
         int width = 0;
         int height = 0;
         CommonUtils::GetApplicationStringHeightAndWidth(trKey(key), width, height);
-        auto *name = mainWidget()->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_label") + key);
-        auto *value = mainWidget()->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_label") + key + "Value");
+        auto *name = mainWidget()->findChild<QLabel *>(DialogShell::nameLabelObjectName(key));
+        auto *value = mainWidget()->findChild<QLabel *>(DialogShell::valueLabelObjectName(key));
         QCOMPARE(name->minimumSize(), QSize(215, height));
         QCOMPARE(value->minimumHeight(), height);
         QCOMPARE(value->maximumHeight(), height);
@@ -554,11 +554,12 @@ void tst_Cdma::saveButton()
     QCOMPARE(cancel->text(), trKey(QStringLiteral("IDS_MAINFRM_CANCEL_PROMPT")));
 
     // The bottom row: [Save, 5,] Refresh, 5, Cancel, aligned right.
-    auto *bottom = mainWidget()->findChild<QHBoxLayout *>(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutCdmaBottom"));
+    auto *bottom = mainWidget()->findChild<QHBoxLayout *>(DialogShell::objectName(QStringLiteral("hboxLayoutCdmaBottom")));
     QVERIFY(bottom);
     QStringList items;
     for (int i = 0; i < bottom->count(); ++i) {
         QLayoutItem *item = bottom->itemAt(i);
+        // The buttons' names spelt out, so that a broken name helper fails here.
         if (item->widget())
             items << item->widget()->objectName().remove(QStringLiteral("DiagnosticsUIPlugin_pushButtonCdma"));
         else if (item->spacerItem())
@@ -692,8 +693,8 @@ void tst_Cdma::earlierFrameLeavesCurrent_data()
     QTest::addColumn<FrameAction>("action");
     for (const char *role : {"Cancel", "Refresh", "Save"}) {
         QTest::newRow(role) << FrameAction([role](ExtendDialog *frame) {
-            auto *button = frame->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonCdma")
-                                                           + QLatin1String(role));
+            auto *button = frame->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonCdma")
+                                                                                      + QLatin1String(role)));
             QVERIFY2(button, role);
             button->click();
         });
@@ -828,7 +829,7 @@ void tst_Cdma::exportRowWithoutLabel()
     QVERIFY(useConfig(rowSettings(QStringLiteral("false"), {{"Messages in SIM/USIM", "true"}, {"IMSI Number", "true"}})));
     DiagnosticsCdmaUI *ui = show();
     QVERIFY(ui);
-    delete mainWidget()->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_label") + kSimMessages);
+    delete mainWidget()->findChild<QLabel *>(DialogShell::nameLabelObjectName(kSimMessages));
 
     const QString path = m_out->filePath(QStringLiteral("nolabel.txt"));
     QCOMPARE(ui->saveFile(path), 0);

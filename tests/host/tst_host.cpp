@@ -11,6 +11,7 @@
 
 #include <Change.h>
 #include <CommonUtils.h>
+#include <DialogShell.h>
 #include <ExtendDialog.h>
 #include <PluginInterfaces.h>
 #include <SimulatedSiblings.h>
@@ -725,7 +726,7 @@ void tst_Host::screenshot()
     QWidget *dialog = openReferenceDialog(profile, rtl);
     QVERIFY(dialog);
     QWidget *page = dialog;
-    if (auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"))) {
+    if (auto *tabs = dialog->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag")))) {
         QVERIFY(tab < tabs->count());
         tabs->setCurrentIndex(tab);
         page = tabs->widget(tab);
@@ -740,7 +741,7 @@ void tst_Host::screenshot()
     // Every row of the page holds drawn text, and the text the dialog here draws: the page
     // asked for, filled from the profile, laid out the same way.
     const QList<QLabel *> labels = page->findChildren<QLabel *>(
-        QRegularExpression(QStringLiteral("^DiagnosticsUIPlugin_label")));
+        QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(DialogShell::nameLabelObjectName(QString()))));
     int rows = 0;
     for (QLabel *label : labels) {
         if (!label->isVisible() || label->text().isEmpty())

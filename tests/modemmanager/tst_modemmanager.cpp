@@ -4,6 +4,7 @@
 
 #include <AtSimulatorProcess.h>
 #include <DeviceEvents.h>
+#include <DialogShell.h>
 #include <ModemManagerTestBed.h>
 #include <PluginFixture.h>
 #include <TestFiles.h>
@@ -263,7 +264,7 @@ bool tst_ModemManager::startPluginOnSource(const QString &modem)
 
 QLabel *tst_ModemManager::valueLabel(const QString &item) const
 {
-    return m_fixture->host()->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_label%1Value").arg(item));
+    return m_fixture->host()->findChild<QLabel *>(DialogShell::valueLabelObjectName(item));
 }
 
 void tst_ModemManager::exportMatchesFileExport_data()
@@ -614,7 +615,7 @@ void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
     QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::wasRecorded(ZEMO_EVENT_DEV_REMOVED), 10000);
     QTRY_COMPARE(m_unavailable->count(), 1);
     QTRY_VERIFY2(problemIsOneOf(), qPrintable(ZemoSim::sourceProblem()));
-    auto *refresh = m_fixture->host()->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonRefresh"));
+    auto *refresh = m_fixture->host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
     QVERIFY(refresh);
     refresh->click();
     QCOMPARE(imeiValue->text(), unknownText());

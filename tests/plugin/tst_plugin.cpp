@@ -1,3 +1,4 @@
+#include <DialogShell.h>
 #include <DiagnosticsConfigParse.h>
 #include <DiagnosticsUILogic.h>
 #include <DiagnosticsUIPlugin.h>
@@ -367,7 +368,7 @@ void tst_Plugin::tabbedDialogForNonCdmaTypes()
     auto *dialog = host()->findChild<ExtendDialog *>();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
-    QVERIFY(dialog->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag")));
+    QVERIFY(dialog->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag"))));
     QVERIFY(trace.matching(QStringLiteral("DiagnosticsCdmaUI")).isEmpty());
 }
 
@@ -379,7 +380,7 @@ void tst_Plugin::cdmaObjectIsReused()
     plugin()->ShowWindow(host());
     plugin()->ShowWindow(host());
     QCOMPARE(trace.matching(QStringLiteral("CreateInstance: Entered")).size(), 1);
-    QVERIFY(!host()->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag")));
+    QVERIFY(!host()->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag"))));
 
     // The teardown gives the CDMA object back after the two counted singletons.
     trace.clear();
@@ -413,7 +414,7 @@ void tst_Plugin::destructorGivesBackButLeavesDialog_data()
     // The tabbed frame carries no object name; it is the only dialog.
     QTest::newRow("tabbed dialog open") << 0 << QString() << 1 << 0;
     // The CDMA object hands back a configuration reference of its own when it goes.
-    QTest::newRow("CDMA dialog open") << 1 << "DiagnosticsUIPlugin_dialogCdma" << 2 << 1;
+    QTest::newRow("CDMA dialog open") << 1 << DialogShell::objectName(QStringLiteral("dialogCdma")) << 2 << 1;
 }
 
 void tst_Plugin::destructorGivesBackButLeavesDialog()

@@ -443,6 +443,7 @@ void tst_TabbedDialog::widgetTree()
 
     QWidget *main = dialog->mainWidget();
     QVERIFY(main);
+    // The object names themselves are checked here, spelt out, so that a broken name helper fails.
     QCOMPARE(main->objectName(), QStringLiteral("DiagnosticsUIPlugin_widgetDiagnostic"));
     QTabWidget *tabs = tabWidget();
     QCOMPARE(tabs->parentWidget(), main);
@@ -526,6 +527,7 @@ void tst_TabbedDialog::rowsPerShownItem()
     auto *form = qobject_cast<QFormLayout *>(p->layout());
     QVERIFY(form);
 
+    // The row labels' names are checked here, spelt out, so that a broken name helper fails.
     QStringList found;
     for (int row = 0; row < form->rowCount(); ++row) {
         QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
@@ -552,7 +554,7 @@ void tst_TabbedDialog::hiddenTabKeepsItsFlag()
     QCOMPARE(tabWidget()->count(), 5);
     QCOMPARE(DiagnosticsUIPluginInspector::tabFilledFlagCount(*plugin()), 6);
     QVERIFY(!page(QStringLiteral("Hidden")));
-    QVERIFY(!host()->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_labelSerial number")));
+    QVERIFY(!host()->findChild<QLabel *>(DialogShell::nameLabelObjectName(QStringLiteral("Serial number"))));
 }
 
 void tst_TabbedDialog::saveButtonOnlyForTrue_data()
@@ -576,7 +578,7 @@ void tst_TabbedDialog::saveButtonOnlyForTrue()
     QVERIFY(openDialog(configWith("<item name=\"SaveButton\" value=\"true\"/>", setting)));
     QCOMPARE(button("Save") != nullptr, save);
 
-    auto *bottom = host()->findChild<QHBoxLayout *>(QStringLiteral("DiagnosticsUIPlugin_hboxLayoutBottom"));
+    auto *bottom = host()->findChild<QHBoxLayout *>(DialogShell::objectName(QStringLiteral("hboxLayoutBottom")));
     QVERIFY(bottom);
     // Save (when there), 26, Refresh, 26, Cancel: the leading spacing stays without Save.
     QList<QWidget *> widgets;
@@ -1179,8 +1181,8 @@ void tst_TabbedDialog::earlierFrameLeavesCurrent_data()
 
     const auto press = [](const char *role) {
         return FrameAction([role](ExtendDialog *frame) {
-            auto *button = frame->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButton")
-                                                           + QLatin1String(role));
+            auto *button = frame->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButton")
+                                                                                      + QLatin1String(role)));
             QVERIFY2(button, role);
             button->click();
         });
@@ -1189,7 +1191,7 @@ void tst_TabbedDialog::earlierFrameLeavesCurrent_data()
     QTest::newRow("Refresh") << press("Refresh");
     QTest::newRow("Save") << press("Save");
     QTest::newRow("tab change") << FrameAction([](ExtendDialog *frame) {
-        auto *tabs = frame->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"));
+        auto *tabs = frame->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag")));
         QVERIFY(tabs);
         tabs->setCurrentIndex(2);
     });
@@ -1207,7 +1209,7 @@ void tst_TabbedDialog::earlierFrameLeavesCurrent()
     QCOMPARE(frames.size(), 2);
     QPointer<ExtendDialog> current = frames.at(0) == earlier ? frames.at(1) : frames.at(0);
     QVERIFY(current && current != earlier);
-    auto *currentTabs = current->findChild<QTabWidget *>(QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag"));
+    auto *currentTabs = current->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag")));
     QVERIFY(currentTabs);
     QCOMPARE(currentTabs->currentIndex(), 0);
     QVERIFY(!DiagnosticsUIPluginInspector::isTabFilled(*plugin(), 2));
@@ -1228,15 +1230,15 @@ void tst_TabbedDialog::earlierFrameLeavesCurrent()
     QCOMPARE(deviceCalls(), QStringList());
     QCOMPARE(currentTabs->currentIndex(), 0);
     QVERIFY(!DiagnosticsUIPluginInspector::isTabFilled(*plugin(), 2));
-    auto *devicePage = currentTabs->findChild<QWidget *>(QStringLiteral("DiagnosticsUIPlugin_DeviceTab"));
+    auto *devicePage = currentTabs->findChild<QWidget *>(DialogShell::pageObjectName(QStringLiteral("Device")));
     QVERIFY(devicePage);
-    auto *imei = devicePage->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_labelIMEIValue"));
+    auto *imei = devicePage->findChild<QLabel *>(DialogShell::valueLabelObjectName(QStringLiteral("IMEI")));
     QVERIFY(imei);
     QCOMPARE(imei->text(), QStringLiteral("490154203237518"));
     QVERIFY(!QFile::exists(outPath(QStringLiteral("earlier.txt"))));
 
     // The current dialog's own Refresh still reads the device.
-    auto *refresh = current->findChild<QPushButton *>(QStringLiteral("DiagnosticsUIPlugin_pushButtonRefresh"));
+    auto *refresh = current->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
     QVERIFY(refresh);
     refresh->click();
     QCOMPARE(imei->text(), QStringLiteral("111111111111111"));

@@ -6,6 +6,7 @@
 #include <TestSupport.h>
 
 #include <Change.h>
+#include <DialogShell.h>
 #include <DiagnosticsUIPlugin.h>
 #include <ExtendDialog.h>
 #include <SimulatedSiblings.h>
@@ -27,12 +28,18 @@
 
 namespace {
 
-const QString tabWidgetName = QStringLiteral("DiagnosticsUIPlugin_tabWidgetDiag");
+const QString tabWidgetName = DialogShell::objectName(QStringLiteral("tabWidgetDiag"));
+
+// Every row label's name starts so; a value label's ends in "Value".
+QString rowLabelPattern()
+{
+    return QLatin1Char('^') + QRegularExpression::escape(DialogShell::nameLabelObjectName(QString()));
+}
 
 QList<QLabel *> valueLabels(QWidget *area)
 {
     QList<QLabel *> labels;
-    const QList<QLabel *> all = area->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^DiagnosticsUIPlugin_label.*Value$")));
+    const QList<QLabel *> all = area->findChildren<QLabel *>(QRegularExpression(rowLabelPattern() + QStringLiteral(".*Value$")));
     for (QLabel *label : all) {
         if (label->isVisibleTo(area))
             labels.append(label);
@@ -75,7 +82,7 @@ bool holdsTextHeight(const QLabel *label, QString *why)
 QList<QLabel *> rowLabels(QWidget *area)
 {
     QList<QLabel *> labels;
-    const QList<QLabel *> all = area->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^DiagnosticsUIPlugin_label")));
+    const QList<QLabel *> all = area->findChildren<QLabel *>(QRegularExpression(rowLabelPattern()));
     for (QLabel *label : all) {
         if (label->isVisibleTo(area))
             labels.append(label);
@@ -233,12 +240,12 @@ void tst_UserView::tooLongValueIsElided_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("one long word") << "wcdma" << "DiagnosticsUIPlugin_labelIMEIValue"
+    QTest::newRow("one long word") << "wcdma" << DialogShell::valueLabelObjectName(QStringLiteral("IMEI"))
                                    << "35274810482913835274810482913835274810482913835274810482913";
     QTest::newRow("words that wrap past the row")
-        << "wcdma" << "DiagnosticsUIPlugin_labelIMEIValue"
+        << "wcdma" << DialogShell::valueLabelObjectName(QStringLiteral("IMEI"))
         << QString(QStringLiteral("internet meridian example ")).repeated(20).trimmed();
-    QTest::newRow("CDMA row") << "cdma" << "DiagnosticsUIPlugin_labelIDS_DIAGNOSE_MEIDValue"
+    QTest::newRow("CDMA row") << "cdma" << DialogShell::valueLabelObjectName(QStringLiteral("IDS_DIAGNOSE_MEID"))
                               << "A1000031F4C2D7A1000031F4C2D7A1000031F4C2D7A1000031F4C2D7";
 }
 
@@ -282,7 +289,7 @@ void tst_UserView::valueCopiedWithKeyboardAndMouse()
 {
     ExtendDialog *dialog = open(QStringLiteral("wcdma"), QStringLiteral("en"));
     QVERIFY(dialog);
-    auto *iccid = dialog->findChild<QLabel *>(QStringLiteral("DiagnosticsUIPlugin_labelICCIDValue"));
+    auto *iccid = dialog->findChild<QLabel *>(DialogShell::valueLabelObjectName(QStringLiteral("ICCID")));
     auto *tabs = dialog->findChild<QTabWidget *>(tabWidgetName);
     QVERIFY(iccid && tabs);
     tabs->setCurrentWidget(iccid->parentWidget());
