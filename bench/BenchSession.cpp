@@ -176,7 +176,7 @@ Sample BenchSession::refresh()
 Sample BenchSession::exportToFile(bool *ok)
 {
     m_messages.clear();
-    const QString file = m_exportDir.filePath(QStringLiteral("diagnostics.txt"));
+    const QString file = exportPath();
     int result = -1;
     const Sample sample = measure([&] { result = m_diagnostics->saveToFile(file); });
     const QString success = Change::tr(QStringLiteral("IDS_EXPORTSUCCESS_PROMPT"), QStringLiteral("DiagnosisPlugin"));
@@ -184,6 +184,11 @@ Sample BenchSession::exportToFile(bool *ok)
     if (!*ok)
         fail(QStringLiteral("the export to %1 failed (result %2)").arg(file).arg(result));
     return sample;
+}
+
+QString BenchSession::exportPath() const
+{
+    return m_exportDir.filePath(QStringLiteral("diagnostics.txt"));
 }
 
 void BenchSession::closeWindow()

@@ -45,6 +45,7 @@ public:
     Sample makeCurrent(int index);
     Sample refresh();
     Sample exportToFile(bool *ok);
+    QString exportPath() const;
     void closeWindow();
 
 private:

@@ -59,3 +59,12 @@ StepTable::Figure StepTable::figure(const QString &step) const
     }
     return {};
 }
+
+std::vector<Sample> StepTable::samples(const QString &step) const
+{
+    for (const auto &row : m_rows) {
+        if (row.first == step)
+            return row.second;
+    }
+    return {};
+}

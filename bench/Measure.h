@@ -73,6 +73,8 @@ public:
     };
     std::vector<Figure> figures() const;
     Figure figure(const QString &step) const;
+    // The step's samples in the order they were taken (none for an unknown step).
+    std::vector<Sample> samples(const QString &step) const;
 
 private:
     std::vector<std::pair<QString, std::vector<Sample>>> m_rows;

@@ -4,11 +4,15 @@
 // diagnosis-atsim plays the profile and answers each command after --latency ms (default 50).
 // Every step on the GUI thread (ShowWindow, each page's first fill, Refresh, the export) is
 // timed on the file source at no latency and on the AT source; the AT source's own thread takes
-// the modem's latency, so the two must come out alike. The time to the first complete state is
-// set against the commands it took times the latency.
+// the modem's latency, so the two must come out alike. The file is the AT modem's own state,
+// recorded at the start, so that both windows show the same text. Each round runs both sources,
+// each after the same pause (the AT source's wait for its first complete state), and a step's
+// ratio is the median over the rounds of its AT time / its file time in that round.
+// The time to the first complete state is set against the commands it took times the latency.
 
 #include "BenchSession.h"
 #include "Measure.h"
+#include "PrivateRuntimeDir.h"
 #include "SimulatorControl.h"
 
 #include <QApplication>
@@ -17,13 +21,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -97,6 +103,30 @@ int commandsLogged(const QString &log)
     return count;
 }
 
+const QString diskStep = QStringLiteral("disk: the export's file saved again");
+
+QString ratioText(double ratio)
+{
+    QString text = QString::number(ratio, 'f', 3);
+    // The AT source cannot do less on the GUI thread than the file source: below 1 is noise.
+    if (ratio < 1)
+        text += QStringLiteral(" (<1: noise)");
+    return text;
+}
+
+// The exported text saved once more the export's way (QSaveFile: write, fdatasync, rename)
+// outside the plug-in, right after the export: what the disk alone does in the same moment.
+Sample saveAgain(const QString &exported)
+{
+    QFile in(exported);
+    const QByteArray text = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    return measure([&] {
+        QSaveFile out(exported + QStringLiteral(".again"));
+        if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
+            out.commit();
+    });
+}
+
 bool runOnce(BenchSession &session, StepTable &table, QString *error)
 {
     bool ok = false;
@@ -112,6 +142,7 @@ bool runOnce(BenchSession &session, StepTable &table, QString *error)
         table.add(QStringLiteral("Refresh: ") + session.pageCaption(i), session.refresh());
     }
     table.add(QStringLiteral("export"), session.exportToFile(&ok));
+    table.add(diskStep, saveAgain(session.exportPath()));
     session.closeWindow();
     if (!ok)
         *error = session.error();
@@ -127,8 +158,11 @@ struct Figures
 };
 
 // The file source and the AT source in turn on one window, one run each per round, so that
-// both see the same machine; the first round warms up.
-bool measureInTurn(const QString &buildDir, const QString &profile, const QString &spec, const QString &log,
+// both see the same machine; the first round warms up, and every other round the AT source goes
+// first, so that neither is always the one that runs right after the other. The AT run starts
+// after the GUI thread slept through the source's start; the file run gets the same pause
+// first, so that both start from a thread that was idle as long.
+bool measureInTurn(const QString &buildDir, const QString &profile, const QString &modem, const QString &log,
                    int runs, Figures *figures, QString *error)
 {
     BenchSession session(buildDir, buildDir);
@@ -136,36 +170,67 @@ bool measureInTurn(const QString &buildDir, const QString &profile, const QStrin
         *error = session.error();
         return false;
     }
+    // The file source plays the AT modem's own state, recorded once it was read whole, with
+    // the profile's events: the profile has values the modem does not answer over AT, and a
+    // window with other text is other work.
     const QString profilePath = buildDir + QStringLiteral("/profiles/") + profile + QStringLiteral(".json");
-    for (int round = 0; round <= runs; ++round) {
-        StepTable warmUp;
-        if (!ZemoSim::loadProfile(profilePath, error))
+    QFile shipped(profilePath);
+    if (!shipped.open(QIODevice::ReadOnly)) {
+        *error = profilePath + QStringLiteral(": ") + shipped.errorString();
+        return false;
+    }
+    if (!ZemoSim::useSource(modem, error))
+        return false;
+    if (!ZemoSim::waitUntilReady(readyTimeoutMs)) {
+        *error = QStringLiteral("%1 not read whole within %2 s").arg(modem).arg(readyTimeoutMs / 1000);
+        return false;
+    }
+    QJsonObject recorded = ZemoSim::currentProfile();
+    const QJsonObject shippedProfile = QJsonDocument::fromJson(shipped.readAll()).object();
+    recorded.insert(QStringLiteral("events"), shippedProfile.value(QStringLiteral("events")));
+    const QByteArray fileProfile = QJsonDocument(recorded).toJson(QJsonDocument::Compact);
+    const QString fileProfileName = QStringLiteral("%1 as read over AT").arg(profile);
+
+    double pauseMs = 0;
+    StepTable warmUp;
+    const auto onFile = [&](StepTable &table) {
+        if (!ZemoSim::loadProfileData(fileProfile, fileProfileName, error))
             return false;
         ZemoSim::setLatencyMs(0);
         ZemoSim::waitForDeviceThread();
         QCoreApplication::processEvents();
-        if (!runOnce(session, round == 0 ? warmUp : figures->file, error))
-            return false;
-
+        QThread::usleep(static_cast<unsigned long>(pauseMs * 1000));
+        return runOnce(session, table, error);
+    };
+    const auto onModem = [&](StepTable &table, bool measured) {
         const int commandsBefore = commandsLogged(log);
         QElapsedTimer timer;
         timer.start();
-        if (!ZemoSim::useSource(spec, error))
+        if (!ZemoSim::useSource(modem, error))
             return false;
         if (!ZemoSim::waitUntilReady(readyTimeoutMs)) {
-            *error = QStringLiteral("%1 not read whole within %2 s").arg(spec).arg(readyTimeoutMs / 1000);
+            *error = QStringLiteral("%1 not read whole within %2 s").arg(modem).arg(readyTimeoutMs / 1000);
             return false;
         }
         const double firstMs = double(timer.nsecsElapsed()) / 1e6;
+        pauseMs = firstMs;
         const int commands = commandsLogged(log) - commandsBefore;
         ZemoSim::waitForDeviceThread();
         QCoreApplication::processEvents();  // the plug-in hears of the modem before it is timed
-        if (!runOnce(session, round == 0 ? warmUp : figures->at, error))
-            return false;
-        if (round > 0) {
+        if (measured) {
             figures->firstStateMs.push_back(firstMs);
             figures->commands.push_back(commands);
         }
+        return runOnce(session, table, error);
+    };
+    for (int round = 0; round <= runs; ++round) {
+        const bool measured = round > 0;
+        StepTable &fileTable = measured ? figures->file : warmUp;
+        StepTable &modemTable = measured ? figures->at : warmUp;
+        const bool ok = round % 2 ? onModem(modemTable, measured) && onFile(fileTable)
+                                  : onFile(fileTable) && onModem(modemTable, measured);
+        if (!ok)
+            return false;
     }
     ZemoSim::stopSource();
     return true;
@@ -177,6 +242,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const PrivateRuntimeDir runtimeDir;
     QApplication app(argc, argv);
     previousHandler = qInstallMessageHandler(quietHandler);
 
@@ -210,7 +276,7 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("no temporary directory"));
     const QString socket = work.filePath(QStringLiteral("modem.sock"));
     const QString log = work.filePath(QStringLiteral("atsim.log"));
-    const QString spec = QStringLiteral("at:unix:") + socket;
+    const QString modem = QStringLiteral("at:unix:") + socket;
 
     Simulator simulator;
     QString error;
@@ -220,26 +286,20 @@ int main(int argc, char *argv[])
                          &error))
         return fail(error);
 
-    std::printf("diagnosis-atbench: profile %s, simulator latency %d ms per command, %d processors; file and AT "
-                "source in turn, median of %d runs each after one warm-up\n",
+    std::printf("diagnosis-atbench: profile %s, simulator latency %d ms per command, %d processors; the file: the "
+                "modem's state as read over AT; file and AT source in turn (each first every other round) after the "
+                "same pause, %d rounds after one warm-up; ms: medians; ratio: median over the rounds of AT / file, "
+                "worst pair: the highest\n",
                 qPrintable(profile), latency, QThread::idealThreadCount(), runs);
 
     Figures figures;
-    const bool measured = measureInTurn(buildDir, profile, spec, log, runs, &figures, &error);
+    const bool measured = measureInTurn(buildDir, profile, modem, log, runs, &figures, &error);
     ZemoSim::stopSource();
     if (!measured)
         return fail(error);
-    std::map<QString, double> fileMs, atMs, fileCallMs, atCallMs;
     QStringList steps;
-    for (const StepTable::Figure &figure : figures.file.figures()) {
-        fileMs[figure.step] = figure.medianMs;
-        fileCallMs[figure.step] = figure.medianInCallMs;
+    for (const StepTable::Figure &figure : figures.file.figures())
         steps.append(figure.step);
-    }
-    for (const StepTable::Figure &figure : figures.at.figures()) {
-        atMs[figure.step] = figure.medianMs;
-        atCallMs[figure.step] = figure.medianInCallMs;
-    }
     const double firstStateMs = median(figures.firstStateMs);
     // A command of the previous source still on its way when it stopped can land in the next
     // round's count: the fewest is the count of a start alone.
@@ -249,20 +309,36 @@ int main(int argc, char *argv[])
     const double boundMs = commands * latency * firstStateGoal;
 
     bool allMet = true;
-    std::printf("\n  %-34s %12s %12s %8s %18s\n", "step (GUI thread)", "file, ms", "AT, ms", "ratio",
-                "in device calls");
+    std::printf("\n  %-38s %9s %9s  %-17s %-17s %15s\n", "step (GUI thread)", "file, ms", "AT, ms", "ratio",
+                "worst pair", "in device calls");
     double worst = 0;
+    QString worstStep;
     for (const QString &step : steps) {
-        const double f = fileMs[step], a = atMs[step];
-        const double ratio = f > 0 ? a / f : 0;
-        worst = std::max(worst, ratio);
-        std::printf("  %-34s %12.3f %12.3f %8.2f %8.3f %8.3f\n", qPrintable(step), f, a, ratio, fileCallMs[step],
-                    atCallMs[step]);
+        const std::vector<Sample> file = figures.file.samples(step), at = figures.at.samples(step);
+        std::vector<double> fileMs, atMs, fileCallMs, atCallMs, ratios;
+        for (size_t i = 0; i < file.size() && i < at.size(); ++i) {
+            fileMs.push_back(file[i].ms);
+            atMs.push_back(at[i].ms);
+            fileCallMs.push_back(file[i].inCallMs);
+            atCallMs.push_back(at[i].inCallMs);
+            if (file[i].ms > 0)
+                ratios.push_back(at[i].ms / file[i].ms);
+        }
+        const double ratio = median(ratios);
+        const double worstPair = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
+        // The disk line is no step of the window: it shows how far the file system alone moves.
+        if (step != diskStep && ratio > worst) {
+            worst = ratio;
+            worstStep = step;
+        }
+        std::printf("  %-38s %9.3f %9.3f  %-17s %-17s %7.3f %7.3f\n", qPrintable(step), median(fileMs), median(atMs),
+                    qPrintable(ratioText(ratio)), qPrintable(ratioText(worstPair)), median(fileCallMs),
+                    median(atCallMs));
     }
     const bool stepsMet = worst <= stepRatioGoal;
     allMet = allMet && stepsMet;
-    std::printf("  goal: every step on the AT source within %.2f x the file source: %s (worst %.2f)\n", stepRatioGoal,
-                stepsMet ? "met" : "MISSED", worst);
+    std::printf("  goal: every step on the AT source within %.2f x the file source: %s (highest %.3f, %s)\n",
+                stepRatioGoal, stepsMet ? "met" : "MISSED", worst, qPrintable(worstStep));
     const bool firstMet = firstStateMs <= boundMs;
     allMet = allMet && firstMet;
     std::printf("\n  first complete state: %.0f ms for %d commands x %d ms = %d ms (ratio %.3f)\n", firstStateMs,

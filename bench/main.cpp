@@ -7,6 +7,7 @@
 
 #include "BenchSession.h"
 #include "Measure.h"
+#include "PrivateRuntimeDir.h"
 #include "ScaledConfig.h"
 #include "SimulatorControl.h"
 #include "WholeProcess.h"
@@ -368,6 +369,7 @@ int main(int argc, char *argv[])
 #endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const PrivateRuntimeDir runtimeDir;
     previousHandler = qInstallMessageHandler(benchMessageHandler);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("diagnosis-bench"));

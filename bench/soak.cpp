@@ -1,8 +1,12 @@
 // diagnosis-soak: the diagnostics window opened and closed many times while the device library
 // reports events without pause; prints the resident memory along the way (not a test).
-//   diagnosis-soak [--cycles N] [--events-per-second N] [--profile NAME]
+//   diagnosis-soak [--cycles N] [--events-per-second N] [--burst N] [--profile NAME]
+// --burst N pushes N events back to back every millisecond, faster than the library's thread
+// delivers them, so that its bounded queue fills and drops.
 // One cycle: ShowWindow, every page made current, Refresh, Cancel, the frame deleted. Exit 1
 // when the memory grows by 1 MB or more between cycle 100 and the last one.
+
+#include "PrivateRuntimeDir.h"
 
 #include <Change.h>
 #include <CommonUtils.h>
@@ -52,13 +56,14 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Device events from a thread of their own into the library's event thread, at a steady rate:
-// arrival, ready and removal in turn, as a flapping modem reports them.
+// Device events from a thread of their own into the library's event thread, at a steady rate
+// or in bursts: arrival, ready and removal in turn, as a flapping modem reports them.
 class EventPump
 {
 public:
-    explicit EventPump(int perSecond)
-        : m_thread([this, perSecond] { run(perSecond); })
+    // perSecond events spread over each second, plus burst events at once every millisecond.
+    EventPump(int perSecond, int burst)
+        : m_thread([this, perSecond, burst] { run(perSecond, burst); })
     {
     }
     ~EventPump()
@@ -69,15 +74,18 @@ public:
     long pushed() const { return m_pushed; }
 
 private:
-    void run(int perSecond)
+    void run(int perSecond, int burst)
     {
         static const int events[] = {6000, 6011, 6601};
         const auto start = std::chrono::steady_clock::now();
         long sent = 0;
+        long steady = 0;
         while (!m_stop) {
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const long due = long(elapsed * perSecond);
-            for (; sent < due; ++sent)
+            for (; steady < due; ++steady, ++sent)
+                ZemoSim::fireEventOnDeviceThread(events[sent % 3]);
+            for (int i = 0; i < burst; ++i, ++sent)
                 ZemoSim::fireEventOnDeviceThread(events[sent % 3]);
             m_pushed = sent;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -95,6 +103,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const PrivateRuntimeDir runtimeDir;
     QApplication app(argc, argv);
     // The plug-in's trace would be most of the work measured.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
@@ -108,11 +117,16 @@ int main(int argc, char *argv[])
                       QStringLiteral("1000")});
     parser.addOption({QStringLiteral("events-per-second"), QStringLiteral("Device events (default 3000)."),
                       QStringLiteral("N"), QStringLiteral("3000")});
+    parser.addOption({QStringLiteral("burst"),
+                      QStringLiteral("Also N device events at once every millisecond, faster than they are delivered "
+                                     "(default 0)."),
+                      QStringLiteral("N"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("profile"), QStringLiteral("Shipped modem profile (default wcdma)."),
                       QStringLiteral("NAME"), QStringLiteral("wcdma")});
     parser.process(app);
     const int cycles = qMax(1, parser.value(QStringLiteral("cycles")).toInt());
     const int perSecond = qMax(0, parser.value(QStringLiteral("events-per-second")).toInt());
+    const int burst = qMax(0, parser.value(QStringLiteral("burst")).toInt());
 
     const QString base = baseDir();
     CommonUtils::SetPluginLibraryPath(base);
@@ -142,8 +156,8 @@ int main(int argc, char *argv[])
     QWidget host;
     host.resize(800, 600);
     host.show();
-    std::printf("diagnosis-soak: %d cycles, %d device events a second, profile %s\n", cycles, perSecond,
-                qPrintable(parser.value(QStringLiteral("profile"))));
+    std::printf("diagnosis-soak: %d cycles, %d device events a second, bursts of %d every ms, profile %s\n", cycles,
+                perSecond, burst, qPrintable(parser.value(QStringLiteral("profile"))));
     std::fflush(stdout);
 
     long rssAt100 = -1;
@@ -152,8 +166,8 @@ int main(int argc, char *argv[])
     clock.start();
     {
         std::unique_ptr<EventPump> pump;
-        if (perSecond > 0)
-            pump = std::make_unique<EventPump>(perSecond);
+        if (perSecond > 0 || burst > 0)
+            pump = std::make_unique<EventPump>(perSecond, burst);
         for (int cycle = 1; cycle <= cycles; ++cycle) {
             if (!plugin->ShowWindow(&host)) {
                 std::fprintf(stderr, "diagnosis-soak: ShowWindow failed in cycle %d\n", cycle);
