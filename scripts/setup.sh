@@ -8,7 +8,7 @@ shift || true
 
 packages=(cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev xvfb xauth
           fonts-dejavu-core openbox xdotool x11-utils fonts-liberation2 dbus modemmanager libmm-glib-dev
-          libglib2.0-dev clang libclang-rt-14-dev llvm)
+          libglib2.0-dev clang libclang-rt-14-dev llvm clang-format)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
