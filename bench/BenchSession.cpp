@@ -18,9 +18,9 @@ const int sourceReadyMs = 15000;
 }
 
 BenchSession::BenchSession(const QString &buildDir, const QString &configDir)
-    : m_buildDir(buildDir), m_configDir(configDir)
-{
-}
+    : m_buildDir(buildDir)
+    , m_configDir(configDir)
+{}
 
 BenchSession::~BenchSession()
 {
@@ -78,7 +78,8 @@ bool BenchSession::setUp(const QString &modem)
     m_notify = qobject_cast<INotify *>(instance);
     m_diagnostics = qobject_cast<DiagnosticsUIPlugin *>(instance);
     if (!m_plugin || !m_notify || !m_diagnostics)
-        return fail(m_loader.fileName() + QStringLiteral(" is not the diagnostics plug-in this program was built with"));
+        return fail(m_loader.fileName()
+                    + QStringLiteral(" is not the diagnostics plug-in this program was built with"));
     const CallCounter::Snapshot beforeInit = CallCounter::now();
     if (!m_plugin->Init())
         return fail(QStringLiteral("Init failed"));
@@ -147,7 +148,8 @@ int BenchSession::pageIndex(const QString &tabName) const
     if (!tabWidget)
         return -1;
     for (int i = 0; i < tabWidget->count(); ++i) {
-        if (tabWidget->widget(i)->objectName() == QStringLiteral("DiagnosticsUIPlugin_") + tabName + QStringLiteral("Tab"))
+        if (tabWidget->widget(i)->objectName()
+            == QStringLiteral("DiagnosticsUIPlugin_") + tabName + QStringLiteral("Tab"))
             return i;
     }
     return -1;

@@ -45,7 +45,8 @@ std::vector<StepTable::Figure> StepTable::figures() const
         figure.medianFloorMs = median(floor);
         figure.medianRatio = median(ratio);
         figure.calls = long(median(calls));
-        figure.callsVary = *std::min_element(calls.begin(), calls.end()) != *std::max_element(calls.begin(), calls.end());
+        figure.callsVary = *std::min_element(calls.begin(), calls.end())
+                           != *std::max_element(calls.begin(), calls.end());
         result.push_back(figure);
     }
     return result;

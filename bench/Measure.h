@@ -13,10 +13,10 @@
 // One run of one step.
 struct Sample
 {
-    double ms = 0;        // wall time of the step
-    long calls = 0;       // device calls the step made (counted at the C API)
-    double inCallMs = 0;  // of the wall time, spent inside the device library
-    double floorMs = 0;   // the same number of device calls, timed right after the step
+    double ms = 0;         // wall time of the step
+    long calls = 0;        // device calls the step made (counted at the C API)
+    double inCallMs = 0;   // of the wall time, spent inside the device library
+    double floorMs = 0;    // the same number of device calls, timed right after the step
     long loggedCalls = -1; // the simulated library's own log of the step, when it is that library
 };
 

@@ -10,9 +10,9 @@ QByteArray scaledConfig(const QByteArray &shipped, const QString &tabName, int r
         return {};
     }
     const QString text = QString::fromUtf8(shipped);
-    const QRegularExpression tabPattern(QStringLiteral("(<tab name=\"%1\"[^>]*>)(.*?)(</tab>)")
-                                            .arg(QRegularExpression::escape(tabName)),
-                                        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression tabPattern(
+        QStringLiteral("(<tab name=\"%1\"[^>]*>)(.*?)(</tab>)").arg(QRegularExpression::escape(tabName)),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch tab = tabPattern.match(text);
     if (!tab.hasMatch()) {
         *error = QStringLiteral("the configuration has no tab \"%1\"").arg(tabName);

@@ -21,6 +21,6 @@ __attribute__((weak)) void waitForDeviceThread();
 inline bool haveSimulatorControl()
 {
     return &ZemoSim::loadProfile && &ZemoSim::namesLiveSource && &ZemoSim::useSource && &ZemoSim::waitUntilReady
-        && &ZemoSim::hostSection && &ZemoSim::setLatencyMs && &ZemoSim::calls && &ZemoSim::clearCalls
-        && &ZemoSim::waitForDeviceThread;
+           && &ZemoSim::hostSection && &ZemoSim::setLatencyMs && &ZemoSim::calls && &ZemoSim::clearCalls
+           && &ZemoSim::waitForDeviceThread;
 }

@@ -60,13 +60,13 @@ double runOnce(const QString &program, const QStringList &arguments, QString *er
 int traceTime(const QByteArray &trace, const QString &functionAndText)
 {
     const QRegularExpression line(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d):(\\d\\d\\d): [^:]*: ")
-                                  + QRegularExpression::escape(functionAndText) + QLatin1Char('$'),
+                                      + QRegularExpression::escape(functionAndText) + QLatin1Char('$'),
                                   QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(trace));
     if (!match.hasMatch())
         return -1;
     return QTime::fromString(match.captured(1), QStringLiteral("hh:mm:ss")).msecsSinceStartOfDay()
-        + match.captured(2).toInt();
+           + match.captured(2).toInt();
 }
 
 }

@@ -34,7 +34,7 @@
 namespace {
 
 const double stepRatioGoal = 1.10;
-const double firstStateGoal = 1.10;  // of commands x latency
+const double firstStateGoal = 1.10; // of commands x latency
 const int readyTimeoutMs = 60000;
 
 QtMessageHandler previousHandler = nullptr;
@@ -79,7 +79,8 @@ public:
         while (!out.contains('\n') && m_process.waitForReadyRead(10000))
             out += m_process.readAllStandardOutput();
         if (!out.startsWith("ready ")) {
-            *error = QStringLiteral("the simulator did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
+            *error = QStringLiteral("the simulator did not start: ")
+                     + QString::fromUtf8(m_process.readAllStandardError());
             return false;
         }
         return true;
@@ -162,8 +163,8 @@ struct Figures
 // first, so that neither is always the one that runs right after the other. The AT run starts
 // after the GUI thread slept through the source's start; the file run gets the same pause
 // first, so that both start from a thread that was idle as long.
-bool measureInTurn(const QString &buildDir, const QString &profile, const QString &modem, const QString &log,
-                   int runs, Figures *figures, QString *error)
+bool measureInTurn(const QString &buildDir, const QString &profile, const QString &modem, const QString &log, int runs,
+                   Figures *figures, QString *error)
 {
     BenchSession session(buildDir, buildDir);
     if (!session.setUp(profile)) {
@@ -216,7 +217,7 @@ bool measureInTurn(const QString &buildDir, const QString &profile, const QStrin
         pauseMs = firstMs;
         const int commands = commandsLogged(log) - commandsBefore;
         ZemoSim::waitForDeviceThread();
-        QCoreApplication::processEvents();  // the plug-in hears of the modem before it is timed
+        QCoreApplication::processEvents(); // the plug-in hears of the modem before it is timed
         if (measured) {
             figures->firstStateMs.push_back(firstMs);
             figures->commands.push_back(commands);
@@ -255,8 +256,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption latencyOption(QStringLiteral("latency"),
                                            QStringLiteral("Simulator latency per command in ms (default 50)."),
                                            QStringLiteral("MS"), QStringLiteral("50"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs per source (default 21)."),
-                                        QStringLiteral("N"), QStringLiteral("21"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"),
+                                        QStringLiteral("Measured runs per source (default 21)."), QStringLiteral("N"),
+                                        QStringLiteral("21"));
     parser.addOptions({profileOption, latencyOption, runsOption});
     parser.process(app);
 

@@ -116,8 +116,7 @@ bool runShippedOnce(BenchSession &session, StepTable &table)
 
 void printShipped(const StepTable &table, int latency, Goals &goals)
 {
-    std::printf("  %-38s %9s %6s %9s %9s %s\n", "step", "median ms", "calls", "in calls", "floor ms",
-                "ratio to floor");
+    std::printf("  %-38s %9s %6s %9s %9s %s\n", "step", "median ms", "calls", "in calls", "floor ms", "ratio to floor");
     bool anyVary = false;
     bool anyDisagree = false;
     double worstRatio = 0;
@@ -149,10 +148,11 @@ void printShipped(const StepTable &table, int latency, Goals &goals)
         const double showMs = table.figure(showWindowStep).medianMs;
         goals.check(showMs <= showWindowGoalMs,
                     QStringLiteral("ShowWindow at most %1 ms (%2 ms)").arg(showWindowGoalMs).arg(showMs, 0, 'f', 3));
-        goals.check(worstFillMs <= fillGoalMs, QStringLiteral("every fill and Refresh at most %1 ms (highest %2 ms, %3)")
-                                                   .arg(fillGoalMs)
-                                                   .arg(worstFillMs, 0, 'f', 3)
-                                                   .arg(worstFill));
+        goals.check(worstFillMs <= fillGoalMs,
+                    QStringLiteral("every fill and Refresh at most %1 ms (highest %2 ms, %3)")
+                        .arg(fillGoalMs)
+                        .arg(worstFillMs, 0, 'f', 3)
+                        .arg(worstFill));
     } else {
         goals.check(worstRatio <= floorRatioGoal, QStringLiteral("every step at most %1 x its floor (highest %2, %3)")
                                                       .arg(floorRatioGoal, 0, 'f', 2)
@@ -238,7 +238,8 @@ bool measureScalePoint(const QString &program, const QStringList &common, const 
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, common + QStringList {QStringLiteral("--scale"), tabName + QLatin1Char(':') + QString::number(rows)});
+    child.start(program,
+                common + QStringList{QStringLiteral("--scale"), tabName + QLatin1Char(':') + QString::number(rows)});
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         *error = QStringLiteral("the %1-row run on %2 failed").arg(rows).arg(tabName);
         return false;
@@ -263,7 +264,7 @@ QString msText(double ms)
 
 bool runScaling(const QString &program, const QStringList &common, const std::vector<int> &rowCounts, Goals &goals)
 {
-    const QStringList tabNames {QStringLiteral("Device"), QStringLiteral("Network status")};
+    const QStringList tabNames{QStringLiteral("Device"), QStringLiteral("Network status")};
     std::printf("\nscaling: one tab with N rows (the shipped ones, then rows that ask no device query), device "
                 "latency 0, own process per line\n");
     std::printf("  %-15s %6s %14s %15s %12s %12s %13s\n", "page", "rows", "ShowWindow ms", "fill ms", "Refresh ms",
@@ -314,7 +315,7 @@ bool runScaling(const QString &program, const QStringList &common, const std::ve
             continue;
         const ScalePoint &small = byRows.at(100);
         const ScalePoint &big = byRows.at(1000);
-        const std::vector<std::pair<const char *, std::pair<double, double>>> steps {
+        const std::vector<std::pair<const char *, std::pair<double, double>>> steps{
             {"ShowWindow", {small.showWindowMs, big.showWindowMs}},
             {"fill", {small.fillMs, big.fillMs}},
             {"Refresh", {small.refreshMs, big.refreshMs}},
@@ -379,18 +380,19 @@ int main(int argc, char *argv[])
                                                     "the same with N rows on one tab, and the demo host's headless "
                                                     "export as a whole process."));
     parser.addHelpOption();
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs per latency (default 11)."),
-                                        QStringLiteral("N"), QStringLiteral("11"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"),
+                                        QStringLiteral("Measured runs per latency (default 11)."), QStringLiteral("N"),
+                                        QStringLiteral("11"));
     const QCommandLineOption profileOption(QStringLiteral("modem"),
                                            QStringLiteral("Modem profile (shipped name or JSON file) or live source "
                                                           "(default wcdma)."),
                                            QStringLiteral("PROFILE"), QStringLiteral("wcdma"));
-    const QCommandLineOption latencyOption(QStringLiteral("latency"),
-                                           QStringLiteral("Device latency in ms per call; repeatable (default 0 and 1)."),
-                                           QStringLiteral("MS"));
-    const QCommandLineOption baseOption(QStringLiteral("base-dir"),
-                                        QStringLiteral("Build tree to load the plug-in from (default: this program's)."),
-                                        QStringLiteral("DIR"));
+    const QCommandLineOption latencyOption(
+        QStringLiteral("latency"), QStringLiteral("Device latency in ms per call; repeatable (default 0 and 1)."),
+        QStringLiteral("MS"));
+    const QCommandLineOption baseOption(
+        QStringLiteral("base-dir"), QStringLiteral("Build tree to load the plug-in from (default: this program's)."),
+        QStringLiteral("DIR"));
     const QCommandLineOption rowsOption(QStringLiteral("rows"),
                                         QStringLiteral("Row counts of the scaling table (default 10,100,1000)."),
                                         QStringLiteral("N,..."), QStringLiteral("10,100,1000"));
@@ -400,8 +402,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption processRunsOption(QStringLiteral("process-runs"),
                                                QStringLiteral("Whole-process runs of each command (default 11)."),
                                                QStringLiteral("N"), QStringLiteral("11"));
-    const QCommandLineOption noScalingOption(QStringLiteral("no-scaling"), QStringLiteral("Leave out the scaling table."));
-    const QCommandLineOption noProcessOption(QStringLiteral("no-process"), QStringLiteral("Leave out the whole-process row."));
+    const QCommandLineOption noScalingOption(QStringLiteral("no-scaling"),
+                                             QStringLiteral("Leave out the scaling table."));
+    const QCommandLineOption noProcessOption(QStringLiteral("no-process"),
+                                             QStringLiteral("Leave out the whole-process row."));
     const QCommandLineOption scaleOption(QStringLiteral("scale"),
                                          QStringLiteral("Internal: one scaling line, TAB:ROWS, printed as numbers."),
                                          QStringLiteral("TAB:ROWS"));
@@ -488,8 +492,9 @@ int main(int argc, char *argv[])
     }
 
     if (!parser.isSet(noScalingOption)) {
-        const QStringList common {QStringLiteral("--base-dir"), buildDir, QStringLiteral("--modem"), modem,
-                                  QStringLiteral("--scale-runs"), QString::number(scaleRuns)};
+        const QStringList common{QStringLiteral("--base-dir"),   buildDir,
+                                 QStringLiteral("--modem"),      modem,
+                                 QStringLiteral("--scale-runs"), QString::number(scaleRuns)};
         if (!runScaling(QCoreApplication::applicationFilePath(), common, rowCounts, goals))
             return 2;
     }

@@ -64,8 +64,7 @@ public:
     // perSecond events spread over each second, plus burst events at once every millisecond.
     EventPump(int perSecond, int burst)
         : m_thread([this, perSecond, burst] { run(perSecond, burst); })
-    {
-    }
+    {}
     ~EventPump()
     {
         m_stop = true;

@@ -26,16 +26,14 @@ public:
 
     // Shows a message box and returns the button pressed. When a message handler is set,
     // the handler receives the message instead and nothing is shown (headless runs, tests).
-    static int ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString caption, QString text,
-                           QString button1, QString button2, QString button3, bool modal,
-                           Qt::WindowFlags flags, QDialog **dialogOut, QString checkText,
-                           bool centre);
+    static int ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString caption, QString text, QString button1,
+                           QString button2, QString button3, bool modal, Qt::WindowFlags flags, QDialog **dialogOut,
+                           QString checkText, bool centre);
     // The same with a detailed text (the box's "Show Details..."), for example the system's
     // reason of a failure.
-    static int ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString caption, QString text,
-                           QString button1, QString button2, QString button3, bool modal,
-                           Qt::WindowFlags flags, QDialog **dialogOut, QString checkText,
-                           bool centre, QString details);
+    static int ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString caption, QString text, QString button1,
+                           QString button2, QString button3, bool modal, Qt::WindowFlags flags, QDialog **dialogOut,
+                           QString checkText, bool centre, QString details);
 
     struct Message
     {

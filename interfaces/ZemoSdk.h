@@ -40,12 +40,12 @@ enum { ZEMO_DEV_STATUS_READY = 3 };
 
 /* Sizes of the plain text buffers, terminating NUL included. */
 enum {
-    ZEMO_SHORT_TEXT_SIZE = 24,     /* device name, IMEI, serial number, IMSI */
-    ZEMO_PRL_TEXT_SIZE = 64,       /* PRL version */
+    ZEMO_SHORT_TEXT_SIZE = 24, /* device name, IMEI, serial number, IMSI */
+    ZEMO_PRL_TEXT_SIZE = 64,   /* PRL version */
     ZEMO_CUSTOMIZE_NAME_SIZE = 128,
-    ZEMO_EF_FILE_SIZE = 256,       /* ICCID */
+    ZEMO_EF_FILE_SIZE = 256, /* ICCID */
     ZEMO_ADDRESS_BUFFER_SIZE = 255,
-    ZEMO_SMSC_CAPACITY = 50        /* UTF-16 code units */
+    ZEMO_SMSC_CAPACITY = 50 /* UTF-16 code units */
 };
 
 /* Port selectors of ZEMO_DevSrv_GetPortInfo. */
@@ -57,55 +57,63 @@ enum { ZEMO_STORAGE_SIM = 1, ZEMO_STORAGE_DEVICE = 2 };
 /* Registration report mode in which location area code and cell ID are filled. */
 enum { ZEMO_REG_REPORT_LOCATION = 2 };
 
-typedef struct ZEMO_FIRMWARE_INFO {
+typedef struct ZEMO_FIRMWARE_INFO
+{
     char szFirmwareVersion[40];
     char szHardwareVersion[40];
 } ZEMO_FIRMWARE_INFO;
 ZEMO_STATIC_ASSERT(sizeof(ZEMO_FIRMWARE_INFO) == 80, "firmware record is 80 bytes");
 ZEMO_STATIC_ASSERT(offsetof(ZEMO_FIRMWARE_INFO, szHardwareVersion) == 40, "hardware at 40");
 
-typedef struct ZEMO_ESN_INFO {
+typedef struct ZEMO_ESN_INFO
+{
     char szEsn[32];
     char szMeid[32];
 } ZEMO_ESN_INFO;
 ZEMO_STATIC_ASSERT(sizeof(ZEMO_ESN_INFO) == 64, "ESN record is 64 bytes");
 ZEMO_STATIC_ASSERT(offsetof(ZEMO_ESN_INFO, szMeid) == 32, "MEID at 32");
 
-typedef struct ZEMO_PORT_INFO {
+typedef struct ZEMO_PORT_INFO
+{
     char szPort[260];
     int32_t iPortNumber;
 } ZEMO_PORT_INFO;
 ZEMO_STATIC_ASSERT(sizeof(ZEMO_PORT_INFO) == 264, "port record is 264 bytes");
 ZEMO_STATIC_ASSERT(offsetof(ZEMO_PORT_INFO, iPortNumber) == 260, "port number at 260");
 
-typedef struct ZEMO_RSSI_INFO {
+typedef struct ZEMO_RSSI_INFO
+{
     int16_t sRssi;
     int16_t sBer;
 } ZEMO_RSSI_INFO;
 ZEMO_STATIC_ASSERT(sizeof(ZEMO_RSSI_INFO) == 4, "RSSI record is 4 bytes");
 ZEMO_STATIC_ASSERT(offsetof(ZEMO_RSSI_INFO, sBer) == 2, "BER at 2");
 
-typedef struct ZEMO_SIGNAL_QUALITY {
+typedef struct ZEMO_SIGNAL_QUALITY
+{
     int16_t sRscp;
     int16_t sEcio;
 } ZEMO_SIGNAL_QUALITY;
 ZEMO_STATIC_ASSERT(sizeof(ZEMO_SIGNAL_QUALITY) == 4, "signal-quality record is 4 bytes");
 ZEMO_STATIC_ASSERT(offsetof(ZEMO_SIGNAL_QUALITY, sEcio) == 2, "Ec/Io at 2");
 
-typedef struct ZEMO_LTE_SIGNAL_QUALITY {
+typedef struct ZEMO_LTE_SIGNAL_QUALITY
+{
     int16_t sRsrp;
     int16_t sRsrq;
 } ZEMO_LTE_SIGNAL_QUALITY;
 ZEMO_STATIC_ASSERT(sizeof(ZEMO_LTE_SIGNAL_QUALITY) == 4, "LTE signal-quality record is 4 bytes");
 ZEMO_STATIC_ASSERT(offsetof(ZEMO_LTE_SIGNAL_QUALITY, sRsrq) == 2, "RSRQ at 2");
 
-typedef struct ZEMO_LTE_SC_INFO {
+typedef struct ZEMO_LTE_SC_INFO
+{
     int32_t iPci;
     char reserved[12];
 } ZEMO_LTE_SC_INFO;
 ZEMO_STATIC_ASSERT(sizeof(ZEMO_LTE_SC_INFO) == 16, "LTE cell record is 16 bytes");
 
-typedef struct ZEMO_REG_STATE {
+typedef struct ZEMO_REG_STATE
+{
     int32_t iReportMode;
     int32_t iStatus;
     char szLac[16];
@@ -117,7 +125,8 @@ ZEMO_STATIC_ASSERT(offsetof(ZEMO_REG_STATE, szLac) == 8, "LAC at 8");
 ZEMO_STATIC_ASSERT(offsetof(ZEMO_REG_STATE, szCellId) == 24, "cell ID at 24");
 
 #pragma pack(push, 1)
-typedef struct ZEMO_PLMN_INFO {
+typedef struct ZEMO_PLMN_INFO
+{
     int32_t iFormat;
     int32_t iPlmnStatus;
     char szLongName[64];
@@ -132,7 +141,8 @@ ZEMO_STATIC_ASSERT(offsetof(ZEMO_PLMN_INFO, ucAct) == 136, "access technology at
 /* Access technology of ZEMO_PLMN_INFO::ucAct. */
 enum { ZEMO_ACT_UTRAN = 2, ZEMO_ACT_EUTRAN = 7 };
 
-typedef struct ZEMO_USER_NUM_ITEM {
+typedef struct ZEMO_USER_NUM_ITEM
+{
     char reserved[260];
     char szNumber[128];
 } ZEMO_USER_NUM_ITEM;

@@ -58,10 +58,22 @@ struct FunctionLayout
 
 namespace {
 
-FieldLayout int32(const char *name) { return {name, Kind::Int32, 0}; }
-FieldLayout int16(const char *name) { return {name, Kind::Int16, 0}; }
-FieldLayout uint32(const char *name) { return {name, Kind::UInt32, 0}; }
-FieldLayout text(const char *name, int size) { return {name, Kind::Text, size}; }
+FieldLayout int32(const char *name)
+{
+    return {name, Kind::Int32, 0};
+}
+FieldLayout int16(const char *name)
+{
+    return {name, Kind::Int16, 0};
+}
+FieldLayout uint32(const char *name)
+{
+    return {name, Kind::UInt32, 0};
+}
+FieldLayout text(const char *name, int size)
+{
+    return {name, Kind::Text, size};
+}
 
 const QHash<QString, FunctionLayout> &schema()
 {
@@ -139,8 +151,7 @@ QString expectInteger(const QJsonValue &value, const QString &path, double low, 
 {
     if (isInteger(value, low, high))
         return QString();
-    return fail(path, QStringLiteral("expected an integer from %1 to %2")
-                          .arg(qint64(low)).arg(qint64(high)));
+    return fail(path, QStringLiteral("expected an integer from %1 to %2").arg(qint64(low)).arg(qint64(high)));
 }
 
 const double kInt32Min = std::numeric_limits<qint32>::min();
@@ -185,8 +196,7 @@ QString checkField(const FieldLayout &layout, const QJsonValue &value, const QSt
     case Kind::Int32:
         return expectInt32(value, path);
     case Kind::Int16:
-        return expectInteger(value, path, std::numeric_limits<qint16>::min(),
-                             std::numeric_limits<qint16>::max());
+        return expectInteger(value, path, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
     case Kind::UInt32:
         return expectInteger(value, path, 0, std::numeric_limits<quint32>::max());
     case Kind::UInt8:
@@ -238,8 +248,7 @@ QString checkHost(const QJsonValue &value)
     for (auto it = host.begin(); it != host.end(); ++it) {
         const QString path = key + QLatin1Char('.') + it.key();
         const QByteArray name = it.key().toLatin1();
-        if (std::any_of(std::begin(kHostStrings), std::end(kHostStrings),
-                        [&](const char *s) { return name == s; })) {
+        if (std::any_of(std::begin(kHostStrings), std::end(kHostStrings), [&](const char *s) { return name == s; })) {
             if (!it.value().isString())
                 return fail(path, QStringLiteral("expected a string"));
         } else if (name == "lte") {
@@ -252,8 +261,8 @@ QString checkHost(const QJsonValue &value)
             for (int i = 0; i < siblings.size(); ++i) {
                 const QByteArray sibling = siblings.at(i).toString().toLatin1();
                 const bool known = siblings.at(i).isString()
-                    && std::any_of(std::begin(kSiblings), std::end(kSiblings),
-                                   [&](const char *s) { return sibling == s; });
+                                   && std::any_of(std::begin(kSiblings), std::end(kSiblings),
+                                                  [&](const char *s) { return sibling == s; });
                 if (!known)
                     return fail(path + QStringLiteral("[%1]").arg(i),
                                 QStringLiteral("expected \"statusBar\", \"dialup\" or \"connectionSettings\""));
@@ -280,14 +289,13 @@ QString readEvents(const QJsonValue &value, std::vector<ProfileEvent> *events)
             if (it.key() != QLatin1String("afterMs") && it.key() != QLatin1String("event"))
                 return fail(path + QLatin1Char('.') + it.key(), QStringLiteral("unknown field"));
         }
-        QString error = expectInteger(item.value(QLatin1String("afterMs")), path + QStringLiteral(".afterMs"),
-                                      0, kInt32Max);
+        QString error =
+            expectInteger(item.value(QLatin1String("afterMs")), path + QStringLiteral(".afterMs"), 0, kInt32Max);
         if (error.isEmpty())
             error = expectInt32(item.value(QLatin1String("event")), path + QStringLiteral(".event"));
         if (!error.isEmpty())
             return error;
-        events->push_back({item.value(QLatin1String("afterMs")).toInt(),
-                           item.value(QLatin1String("event")).toInt()});
+        events->push_back({item.value(QLatin1String("afterMs")).toInt(), item.value(QLatin1String("event")).toInt()});
     }
     return QString();
 }
@@ -503,8 +511,7 @@ ZEMO_RESULT SimulatedModem::setRegReport(const char *key, const char *stateKey, 
     return result;
 }
 
-ZEMO_RESULT SimulatedModem::registerCallback(const char *key, CallbackKind kind,
-                                             ZEMO_EVENT_CALLBACK callback)
+ZEMO_RESULT SimulatedModem::registerCallback(const char *key, CallbackKind kind, ZEMO_EVENT_CALLBACK callback)
 {
     logAndWait(QLatin1String(key));
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -518,8 +525,7 @@ ZEMO_RESULT SimulatedModem::registerCallback(const char *key, CallbackKind kind,
     return 0;
 }
 
-ZEMO_RESULT SimulatedModem::unregisterCallback(const char *key, CallbackKind kind,
-                                               ZEMO_EVENT_CALLBACK callback)
+ZEMO_RESULT SimulatedModem::unregisterCallback(const char *key, CallbackKind kind, ZEMO_EVENT_CALLBACK callback)
 {
     logAndWait(QLatin1String(key));
     {
@@ -576,8 +582,7 @@ void SimulatedModem::queueEventLocked(int event, int delayMs, bool ofModem)
         m_queue.erase(m_queue.begin());
         ++m_droppedEvents;
     }
-    m_queue.insert({Clock::now() + std::chrono::milliseconds(std::max(delayMs, 0)), m_nextSequence++,
-                    event, ofModem});
+    m_queue.insert({Clock::now() + std::chrono::milliseconds(std::max(delayMs, 0)), m_nextSequence++, event, ofModem});
     m_queueChanged.notify_all();
 }
 
@@ -626,9 +631,8 @@ void SimulatedModem::waitForDeviceThread()
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_thread.get_id() == std::this_thread::get_id())
         return; // called from a callback: the queue cannot drain while we wait here
-    m_queueChanged.wait(lock, [this] {
-        return !m_thread.joinable() || m_stopThread || (m_queue.empty() && !m_delivering);
-    });
+    m_queueChanged.wait(lock,
+                        [this] { return !m_thread.joinable() || m_stopThread || (m_queue.empty() && !m_delivering); });
 }
 
 void SimulatedModem::stopDeviceThread()
@@ -711,8 +715,8 @@ QString duplicateKey(const QByteArray &json)
             QByteArray raw = json.mid(i + 1, end - i - 1);
             i = end;
             int next = end + 1;
-            while (next < size && (json.at(next) == ' ' || json.at(next) == '\t' || json.at(next) == '\n'
-                                   || json.at(next) == '\r'))
+            while (next < size
+                   && (json.at(next) == ' ' || json.at(next) == '\t' || json.at(next) == '\n' || json.at(next) == '\r'))
                 ++next;
             if (open.empty() || !open.back().object || next >= size || json.at(next) != ':')
                 continue;
@@ -743,7 +747,8 @@ bool SimulatedModem::loadProfileData(const QByteArray &json, const QString &sour
     if (!twice.isEmpty())
         problem = twice + QStringLiteral(": given twice");
     else if (parseError.error != QJsonParseError::NoError)
-        problem = QStringLiteral("not valid JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset);
+        problem =
+            QStringLiteral("not valid JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset);
     else if (!document.isObject())
         problem = QStringLiteral("expected a JSON object");
     if (!problem.isEmpty()) {
@@ -757,8 +762,7 @@ bool SimulatedModem::loadProfileData(const QByteArray &json, const QString &sour
     return applyProfile(document.object(), sourceName, false, error);
 }
 
-bool SimulatedModem::applyProfile(const QJsonObject &profile, const QString &sourceName, bool live,
-                                  QString *error)
+bool SimulatedModem::applyProfile(const QJsonObject &profile, const QString &sourceName, bool live, QString *error)
 {
     const auto refuse = [&](const QString &message) {
         const QString text = sourceName + QStringLiteral(": ") + message;
@@ -899,8 +903,7 @@ bool SimulatedModem::useSource(const QString &modem, QString *error)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ready = true;
         m_readyChanged.notify_all();
-        return refuse(problem.isEmpty() ? QStringLiteral("%1: cannot be started").arg(source->description())
-                                        : problem);
+        return refuse(problem.isEmpty() ? QStringLiteral("%1: cannot be started").arg(source->description()) : problem);
     }
     m_source = std::move(source);
     return true;
@@ -958,8 +961,7 @@ QJsonObject SimulatedModem::currentProfile() const
 bool SimulatedModem::waitUntilReady(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_readyChanged.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
-                                   [this] { return m_ready; });
+    return m_readyChanged.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), [this] { return m_ready; });
 }
 
 void SimulatedModem::setStateListener(std::function<void()> listener)
@@ -1015,8 +1017,7 @@ void SimulatedModem::reset()
 
 bool SimulatedModem::setFunction(const QString &key, const QJsonObject &entry, QString *error)
 {
-    const QString problem = schema().contains(key) ? checkEntry(key, entry)
-                                                   : fail(key, QStringLiteral("unknown key"));
+    const QString problem = schema().contains(key) ? checkEntry(key, entry) : fail(key, QStringLiteral("unknown key"));
     if (!problem.isEmpty()) {
         if (error)
             *error = QStringLiteral("setFunction: ") + problem;
@@ -1138,20 +1139,28 @@ bool loadProfileData(const QByteArray &json, const QString &sourceName, QString 
     return SimulatedModem::instance().loadProfileData(json, sourceName, error);
 }
 
-void reset() { SimulatedModem::instance().reset(); }
+void reset()
+{
+    SimulatedModem::instance().reset();
+}
 
 bool setFunction(const QString &key, const QJsonObject &entry, QString *error)
 {
     return SimulatedModem::instance().setFunction(key, entry, error);
 }
 
-void removeFunction(const QString &key) { SimulatedModem::instance().removeFunction(key); }
-void setResult(const QString &key, long result) { SimulatedModem::instance().setResult(key, result); }
+void removeFunction(const QString &key)
+{
+    SimulatedModem::instance().removeFunction(key);
+}
+void setResult(const QString &key, long result)
+{
+    SimulatedModem::instance().setResult(key, result);
+}
 
 bool queueFunction(const QString &key, const QJsonObject &entry, QString *error)
 {
-    const QString problem = schema().contains(key) ? checkEntry(key, entry)
-                                                   : fail(key, QStringLiteral("unknown key"));
+    const QString problem = schema().contains(key) ? checkEntry(key, entry) : fail(key, QStringLiteral("unknown key"));
     if (!problem.isEmpty()) {
         if (error)
             *error = QStringLiteral("queueFunction: ") + problem;
@@ -1161,21 +1170,48 @@ bool queueFunction(const QString &key, const QJsonObject &entry, QString *error)
     queuedEntries[key].append(entry);
     return true;
 }
-QJsonObject hostSection() { return SimulatedModem::instance().hostSection(); }
-void setLatencyMs(int ms) { SimulatedModem::instance().setLatencyMs(ms); }
-int latencyMs() { return SimulatedModem::instance().latencyMs(); }
-QStringList calls() { return SimulatedModem::instance().calls(); }
-void clearCalls() { SimulatedModem::instance().clearCalls(); }
-int fireEvent(int event) { return SimulatedModem::instance().fireEvent(event); }
+QJsonObject hostSection()
+{
+    return SimulatedModem::instance().hostSection();
+}
+void setLatencyMs(int ms)
+{
+    SimulatedModem::instance().setLatencyMs(ms);
+}
+int latencyMs()
+{
+    return SimulatedModem::instance().latencyMs();
+}
+QStringList calls()
+{
+    return SimulatedModem::instance().calls();
+}
+void clearCalls()
+{
+    SimulatedModem::instance().clearCalls();
+}
+int fireEvent(int event)
+{
+    return SimulatedModem::instance().fireEvent(event);
+}
 
 void fireEventOnDeviceThread(int event, int delayMs)
 {
     SimulatedModem::instance().fireEventOnDeviceThread(event, delayMs);
 }
 
-void waitForDeviceThread() { SimulatedModem::instance().waitForDeviceThread(); }
-int registeredCallbackCount() { return SimulatedModem::instance().registeredCallbackCount(); }
-quint64 droppedEventCount() { return SimulatedModem::instance().droppedEventCount(); }
+void waitForDeviceThread()
+{
+    SimulatedModem::instance().waitForDeviceThread();
+}
+int registeredCallbackCount()
+{
+    return SimulatedModem::instance().registeredCallbackCount();
+}
+quint64 droppedEventCount()
+{
+    return SimulatedModem::instance().droppedEventCount();
+}
 
 bool namesLiveSource(const QString &modem)
 {
@@ -1183,12 +1219,30 @@ bool namesLiveSource(const QString &modem)
     return findSourceKind(modem, &argument) != nullptr;
 }
 
-bool useSource(const QString &modem, QString *error) { return SimulatedModem::instance().useSource(modem, error); }
-void stopSource() { SimulatedModem::instance().stopSource(); }
-QString sourceDescription() { return SimulatedModem::instance().sourceDescription(); }
-QString sourceProblem() { return SimulatedModem::instance().sourceProblem(); }
-bool waitUntilReady(int timeoutMs) { return SimulatedModem::instance().waitUntilReady(timeoutMs); }
-QJsonObject currentProfile() { return SimulatedModem::instance().currentProfile(); }
+bool useSource(const QString &modem, QString *error)
+{
+    return SimulatedModem::instance().useSource(modem, error);
+}
+void stopSource()
+{
+    SimulatedModem::instance().stopSource();
+}
+QString sourceDescription()
+{
+    return SimulatedModem::instance().sourceDescription();
+}
+QString sourceProblem()
+{
+    return SimulatedModem::instance().sourceProblem();
+}
+bool waitUntilReady(int timeoutMs)
+{
+    return SimulatedModem::instance().waitUntilReady(timeoutMs);
+}
+QJsonObject currentProfile()
+{
+    return SimulatedModem::instance().currentProfile();
+}
 
 void setStateListener(std::function<void()> listener)
 {

@@ -38,7 +38,10 @@ struct ProfileEvent
 class Answer
 {
 public:
-    Answer(const FunctionLayout &layout, const QJsonObject &entry) : m_layout(layout), m_entry(entry) {}
+    Answer(const FunctionLayout &layout, const QJsonObject &entry)
+        : m_layout(layout)
+        , m_entry(entry)
+    {}
 
     bool has(const char *field) const;
     QJsonValue value(const char *field) const;
@@ -70,8 +73,7 @@ public:
 
     // One device call: logs it, waits the latency, and answers from the function's entry.
     // Absent entry: 1, nothing written. The writer may refuse the arguments (false): 1.
-    ZEMO_RESULT call(const char *key, const QString &arguments,
-                     const std::function<bool(const Answer &)> &write);
+    ZEMO_RESULT call(const char *key, const QString &arguments, const std::function<bool(const Answer &)> &write);
     // NetSrv_SetCSRegReport / NetSrv_SetPSRegReport: on success the matching registration
     // state reports in the new mode.
     ZEMO_RESULT setRegReport(const char *key, const char *stateKey, int mode);

@@ -64,8 +64,7 @@ ZEMO_RESULT answerRegState(const char *key, ZEMO_REG_STATE *state)
     });
 }
 
-ZEMO_RESULT answerAddress(const char *key, const char *deviceName, const char *profileName,
-                          char *buffer, int size)
+ZEMO_RESULT answerAddress(const char *key, const char *deviceName, const char *profileName, char *buffer, int size)
 {
     return modem().call(key, args({arg(deviceName), arg(profileName), arg(size)}), [&](const Answer &a) {
         if (!buffer)
@@ -205,20 +204,17 @@ ZEMO_RESULT ZEMO_DevSrv_RegisterDevMgrCallback(ZEMO_EVENT_CALLBACK callback)
 
 ZEMO_RESULT ZEMO_DevSrv_RegisterDevInitEventCallback(ZEMO_EVENT_CALLBACK callback)
 {
-    return modem().registerCallback("DevSrv_RegisterDevInitEventCallback", SimulatedModem::DevInit,
-                                    callback);
+    return modem().registerCallback("DevSrv_RegisterDevInitEventCallback", SimulatedModem::DevInit, callback);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_UnRegisterDevMgrCallback(ZEMO_EVENT_CALLBACK callback)
 {
-    return modem().unregisterCallback("DevSrv_UnRegisterDevMgrCallback", SimulatedModem::DevMgr,
-                                      callback);
+    return modem().unregisterCallback("DevSrv_UnRegisterDevMgrCallback", SimulatedModem::DevMgr, callback);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_UnRegisterDevInitEventCallback(ZEMO_EVENT_CALLBACK callback)
 {
-    return modem().unregisterCallback("DevSrv_UnRegisterDevInitEventCallback", SimulatedModem::DevInit,
-                                      callback);
+    return modem().unregisterCallback("DevSrv_UnRegisterDevInitEventCallback", SimulatedModem::DevInit, callback);
 }
 
 // Network service
@@ -366,9 +362,8 @@ ZEMO_RESULT ZEMO_PBSrv_GetCapacity(int storage, int *capacity)
 
 ZEMO_RESULT ZEMO_SMSSrv_SMSRecordSetGetRecordCount(int *count, int storage)
 {
-    return modem().call("SMSSrv_SMSRecordSetGetRecordCount", arg(storage), [&](const Answer &a) {
-        return count && a.putStorage("count", storage, {count});
-    });
+    return modem().call("SMSSrv_SMSRecordSetGetRecordCount", arg(storage),
+                        [&](const Answer &a) { return count && a.putStorage("count", storage, {count}); });
 }
 
 ZEMO_RESULT ZEMO_SMSSrv_GetRecordInfo(int *info1, int *info2, int storage)

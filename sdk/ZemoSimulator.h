@@ -26,8 +26,7 @@ namespace ZemoSim {
 // already registered); events still queued from the previous profile are dropped. The call
 // log and the registered callbacks are kept.
 ZEMOSIM_EXPORT bool loadProfile(const QString &path, QString *error = nullptr);
-ZEMOSIM_EXPORT bool loadProfileData(const QByteArray &json, const QString &sourceName,
-                                    QString *error = nullptr);
+ZEMOSIM_EXPORT bool loadProfileData(const QByteArray &json, const QString &sourceName, QString *error = nullptr);
 
 // An empty modem: every query fails, callback (un)registration succeeds, the call log is
 // empty, no latency, no callbacks registered, no pending events.
@@ -37,8 +36,7 @@ ZEMOSIM_EXPORT void reset();
 // setFunction("DevSrv_GetImeiInfo", {{"imei", "356938035643809"}}) or with {"result", 1}.
 // A previous entry of that key is replaced. False (and nothing changed) for an unknown key
 // or a field of the wrong type.
-ZEMOSIM_EXPORT bool setFunction(const QString &key, const QJsonObject &entry,
-                                QString *error = nullptr);
+ZEMOSIM_EXPORT bool setFunction(const QString &key, const QJsonObject &entry, QString *error = nullptr);
 // The function then returns 1 and writes nothing (the callback (un)registrations succeed).
 ZEMOSIM_EXPORT void removeFunction(const QString &key);
 // Only the result code; the outputs stay (an absent key gets an entry without outputs).
@@ -47,8 +45,7 @@ ZEMOSIM_EXPORT void setResult(const QString &key, long result);
 // used in the order queued, then the function's own entry (or its absence) applies again.
 // For the query functions (not the callback (un)registrations or the report-mode setters).
 // reset() drops them. False (nothing queued) for an unknown key or a field of the wrong type.
-ZEMOSIM_EXPORT bool queueFunction(const QString &key, const QJsonObject &entry,
-                                  QString *error = nullptr);
+ZEMOSIM_EXPORT bool queueFunction(const QString &key, const QJsonObject &entry, QString *error = nullptr);
 
 // The profile's "host" object (what the demo host's sibling plug-ins answer).
 ZEMOSIM_EXPORT QJsonObject hostSection();

@@ -11,8 +11,7 @@ DeviceWatch *currentWatch = nullptr;
 
 DeviceWatch::DeviceWatch(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 DeviceWatch::~DeviceWatch()
 {

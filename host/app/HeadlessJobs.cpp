@@ -89,22 +89,24 @@ JobResult exportDiagnostics(QWidget *window, const QString &fileName)
         if (!save)
             save = window->findChild<QPushButton *>(DialogShell::objectName(QLatin1String(role)));
     }
-    const QString configPath =
-        CommonUtils::GetPluginLibraryPath() + QStringLiteral("/plugins/DiagnosisPlugin/DiagnosisConfig.xml");
+    const QString configPath = CommonUtils::GetPluginLibraryPath()
+                               + QStringLiteral("/plugins/DiagnosisPlugin/DiagnosisConfig.xml");
     if (!save) {
         const QFileInfo config(configPath);
         const QString path = QDir::toNativeSeparators(configPath);
         if (!config.exists())
-            return failure(HostExit::Failed,
-                           QStringLiteral("no configuration: there is no %1, so the diagnostics window has no Save button")
-                               .arg(path));
+            return failure(
+                HostExit::Failed,
+                QStringLiteral("no configuration: there is no %1, so the diagnostics window has no Save button")
+                    .arg(path));
         if (!config.isFile() || !config.isReadable())
             return failure(HostExit::Failed,
                            QStringLiteral("no configuration: %1 cannot be read, so the diagnostics window has no Save "
-                                          "button").arg(path));
-        return failure(HostExit::Failed,
-                       QStringLiteral("the diagnostics window has no Save button (SaveButton is not \"true\" in %1)")
-                           .arg(path));
+                                          "button")
+                               .arg(path));
+        return failure(
+            HostExit::Failed,
+            QStringLiteral("the diagnostics window has no Save button (SaveButton is not \"true\" in %1)").arg(path));
     }
 
     const QString target = QFileInfo(fileName).absoluteFilePath();
@@ -148,16 +150,16 @@ JobResult exportDiagnostics(QWidget *window, const QString &fileName)
     // Told apart by their texts; without translations both are empty and the file decides.
     const CommonUtils::Message &last = messages.last();
     const bool successText = last.caption == pluginText("IDS_PROMPT_CAPTION")
-        && last.text == pluginText("IDS_EXPORTSUCCESS_PROMPT");
+                             && last.text == pluginText("IDS_EXPORTSUCCESS_PROMPT");
     const bool failureText = last.caption == pluginText("IDS_ERROR_CAPTION")
-        && last.text == pluginText("IDS_EXPORTFAILURE_PROMPT");
+                             && last.text == pluginText("IDS_EXPORTFAILURE_PROMPT");
     if (failureText && !successText) {
         result.code = HostExit::Failed;
         result.error = QStringLiteral("export to %1 failed: %2").arg(target, failureReason(last, target));
     } else if (!QFileInfo(target).isFile() && !isCharacterDevice(target)) {
         result.code = HostExit::Failed;
-        result.error = QStringLiteral("the plug-in reported \"%1\" but %2 is not a written file")
-                           .arg(oneLine(last.text), target);
+        result.error =
+            QStringLiteral("the plug-in reported \"%1\" but %2 is not a written file").arg(oneLine(last.text), target);
     } else {
         // The success line names the file, as the screenshot's does.
         said.last() = QStringLiteral("wrote %1: %2").arg(target, said.last());
@@ -173,7 +175,8 @@ JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int ta
         if (tab >= tabs->count())
             return failure(HostExit::NoSuchPage,
                            QStringLiteral("the diagnostics window has no page %1 (it has %2 pages, counted from 0)")
-                               .arg(tab).arg(tabs->count()));
+                               .arg(tab)
+                               .arg(tabs->count()));
         tabs->setCurrentIndex(tab);
         what = QStringLiteral("page %1 of %2 (%3)").arg(tab).arg(tabs->count()).arg(tabs->tabText(tab));
     } else if (tab > 0) {

@@ -26,13 +26,13 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     HostOptions &options = result.options;
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Demo connection manager that loads the diagnostics plug-in on a simulated or a real modem.\n"
-        "\n"
-        "Exit codes: 0 success, 1 failure (one line on standard error), 2 bad command line,\n"
-        "3 --tab names a page the window does not have.\n"
-        "The plug-in's trace goes to standard error; headless runs keep it quiet unless\n"
-        "QT_LOGGING_RULES=\"default.debug=true\" is set."));
+    parser.setApplicationDescription(
+        QStringLiteral("Demo connection manager that loads the diagnostics plug-in on a simulated or a real modem.\n"
+                       "\n"
+                       "Exit codes: 0 success, 1 failure (one line on standard error), 2 bad command line,\n"
+                       "3 --tab names a page the window does not have.\n"
+                       "The plug-in's trace goes to standard error; headless runs keep it quiet unless\n"
+                       "QT_LOGGING_RULES=\"default.debug=true\" is set."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption modem(
@@ -101,8 +101,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(version)) {
         result.outcome = ParsedCommandLine::ShowVersion;
-        result.text = QCoreApplication::applicationName() + QLatin1Char(' ')
-            + QCoreApplication::applicationVersion() + QLatin1Char('\n');
+        result.text = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+                      + QLatin1Char('\n');
         return result;
     }
     if (!parser.positionalArguments().isEmpty())
@@ -130,8 +130,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     if (parser.isSet(record) && options.recordFile.isEmpty())
         return fail(QStringLiteral("--record needs a file name"));
     if (parser.isSet(readyTimeout) && !readCount(parser.value(readyTimeout), &options.readyTimeoutMs))
-        return fail(QStringLiteral("--ready-timeout needs a number of milliseconds, not '%1'")
-                        .arg(parser.value(readyTimeout)));
+        return fail(
+            QStringLiteral("--ready-timeout needs a number of milliseconds, not '%1'").arg(parser.value(readyTimeout)));
     if (parser.isSet(tab)) {
         if (!parser.isSet(screenshot))
             return fail(QStringLiteral("--tab only applies to --screenshot"));

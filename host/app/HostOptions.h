@@ -15,15 +15,15 @@ constexpr int NoSuchPage = 3;
 struct HostOptions
 {
     QString modem = QStringLiteral("wcdma");
-    QString baseDir;        // empty: the tree the executable belongs to
-    QString lang;           // empty: from the locale
+    QString baseDir; // empty: the tree the executable belongs to
+    QString lang;    // empty: from the locale
     bool rtl = false;
     QString exportFile;
     QString screenshotFile;
     QString recordFile;
     int tab = 0;
     int readyTimeoutMs = 20000; // how long headless modes wait for a live modem's first state
-    int closeAfterMs = -1;  // test aid; negative: the window stays until the user closes it
+    int closeAfterMs = -1;      // test aid; negative: the window stays until the user closes it
 
     bool headless() const { return !exportFile.isEmpty() || !screenshotFile.isEmpty() || !recordFile.isEmpty(); }
     // --record alone: write the profile and exit without opening the diagnostics window.
@@ -35,8 +35,8 @@ struct ParsedCommandLine
     enum Outcome { Run, ShowHelp, ShowVersion, Error };
     Outcome outcome = Run;
     HostOptions options;
-    QString error;   // for Error
-    QString text;    // help or version text
+    QString error; // for Error
+    QString text;  // help or version text
 };
 
 ParsedCommandLine parseCommandLine(const QStringList &arguments);

@@ -9,7 +9,10 @@
 // it everywhere and a headless screenshot shows what the window shows.
 namespace HostStyle {
 constexpr int FontPointSize = 9;
-inline QString fontFamily() { return QStringLiteral("Liberation Sans"); }
+inline QString fontFamily()
+{
+    return QStringLiteral("Liberation Sans");
+}
 
 inline QFont font()
 {

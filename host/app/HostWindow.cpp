@@ -47,9 +47,7 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
     big.setPointSizeF(big.pointSizeF() * 1.6);
     m_networkLabel->setFont(big);
     m_networkLabel->setAlignment(Qt::AlignCenter);
-    auto *modem = new QLabel(live ? tr("Modem: %1").arg(modemName)
-                                  : tr("Simulated modem: %1").arg(modemName),
-                             central);
+    auto *modem = new QLabel(live ? tr("Modem: %1").arg(modemName) : tr("Simulated modem: %1").arg(modemName), central);
     modem->setAlignment(Qt::AlignCenter);
     auto *diagnostics = new QPushButton(tr("Diagnostics..."), central);
     diagnostics->setObjectName(QStringLiteral("HostWindow_pushButtonDiagnostics"));
@@ -88,8 +86,7 @@ void HostWindow::updateNetworkStatus()
     const QString shownName = haveName && !name.isEmpty() ? name : tr("No service");
     m_networkName->setText(shownName);
     m_networkType->setText(haveType ? type : QString());
-    m_networkLabel->setText(haveType && !type.isEmpty() ? QStringLiteral("%1 · %2").arg(shownName, type)
-                                                        : shownName);
+    m_networkLabel->setText(haveType && !type.isEmpty() ? QStringLiteral("%1 · %2").arg(shownName, type) : shownName);
 }
 
 void HostWindow::setModemPresent(bool present)
@@ -123,8 +120,7 @@ void HostWindow::showEvent(QShowEvent *event)
 
 bool HostWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()
-        && !m_placedSent) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() && !m_placedSent) {
         m_placedSent = true;
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &HostWindow::placed);

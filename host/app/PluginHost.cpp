@@ -44,8 +44,7 @@ QString cleanAbsolute(const QString &path)
 PluginHost::PluginHost(const HostOptions &options)
     : m_options(options)
     , m_ownTree(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/..")))
-{
-}
+{}
 
 PluginHost::~PluginHost()
 {
@@ -220,7 +219,8 @@ bool PluginHost::waitForModem()
         return true;
     const QString problem = ZemoSim::sourceProblem();
     return fail(HostExit::Failed, QStringLiteral("the modem (%1) was not read whole within %2 ms%3")
-                                      .arg(ZemoSim::sourceDescription()).arg(m_options.readyTimeoutMs)
+                                      .arg(ZemoSim::sourceDescription())
+                                      .arg(m_options.readyTimeoutMs)
                                       .arg(problem.isEmpty() ? QString() : QStringLiteral(": ") + problem));
 }
 
@@ -229,8 +229,8 @@ bool PluginHost::recordProfile()
     QSaveFile file(m_options.recordFile);
     const QByteArray json = QJsonDocument(ZemoSim::currentProfile()).toJson(QJsonDocument::Indented);
     if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        return fail(HostExit::Failed, QStringLiteral("cannot record the modem to %1: %2")
-                                          .arg(m_options.recordFile, file.errorString()));
+        return fail(HostExit::Failed,
+                    QStringLiteral("cannot record the modem to %1: %2").arg(m_options.recordFile, file.errorString()));
     m_output += QStringLiteral("Recorded the modem to %1\n").arg(m_options.recordFile);
     return true;
 }
@@ -281,17 +281,16 @@ bool PluginHost::installTranslation()
 
     for (const QString &language : languages) {
         for (const QString &tree : trees()) {
-            if (Change::installTranslation(tree + QStringLiteral("/translations"),
-                                           QLatin1String(translationCatalog), language)) {
+            if (Change::installTranslation(tree + QStringLiteral("/translations"), QLatin1String(translationCatalog),
+                                           language)) {
                 qCInfo(lcHost, "translation %s from %s", qPrintable(language), qPrintable(tree));
                 installHostTranslation(language);
                 return true;
             }
         }
     }
-    return fail(HostExit::Failed,
-                QStringLiteral("no translation %1 in %2/translations (%3_%1.qm)")
-                    .arg(languages.last(), m_baseDir, QLatin1String(translationCatalog)));
+    return fail(HostExit::Failed, QStringLiteral("no translation %1 in %2/translations (%3_%1.qm)")
+                                      .arg(languages.last(), m_baseDir, QLatin1String(translationCatalog)));
 }
 
 void PluginHost::installHostTranslation(const QString &language)
@@ -333,7 +332,8 @@ bool PluginHost::loadPlugin()
     m_plugin = qobject_cast<IUIPlugin *>(instance);
     m_notify = qobject_cast<INotify *>(instance);
     if (!m_plugin)
-        return fail(HostExit::Failed, QStringLiteral("%1 does not implement %2").arg(path, QLatin1String(IUIPlugin_iid)));
+        return fail(HostExit::Failed,
+                    QStringLiteral("%1 does not implement %2").arg(path, QLatin1String(IUIPlugin_iid)));
     qCInfo(lcHost, "loaded %s", qPrintable(path));
     if (!m_plugin->Init())
         return fail(HostExit::Failed, QStringLiteral("the diagnostics plug-in %1 failed to start (Init)").arg(path));
@@ -372,9 +372,8 @@ void PluginHost::runHeadlessJob()
 {
     JobResult result;
     if (QWidget *dialog = findDiagnosticsWindow(m_window.get())) {
-        result = m_options.exportFile.isEmpty()
-            ? screenshotDiagnostics(dialog, m_options.screenshotFile, m_options.tab)
-            : exportDiagnostics(dialog, m_options.exportFile);
+        result = m_options.exportFile.isEmpty() ? screenshotDiagnostics(dialog, m_options.screenshotFile, m_options.tab)
+                                                : exportDiagnostics(dialog, m_options.exportFile);
     } else {
         result.code = HostExit::Failed;
         result.error = QStringLiteral("the plug-in opened no diagnostics window");

@@ -43,7 +43,7 @@ bool connectsTo(const QByteArray &path, bool abstract)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const int offset = abstract ? 1 : 0;
     if (path.size() + offset >= int(sizeof(address.sun_path))) {

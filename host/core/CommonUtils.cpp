@@ -129,19 +129,17 @@ void CommonUtils::SetPluginLibraryPath(const QString &dir)
     pluginLibraryPath = path;
 }
 
-int CommonUtils::ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString caption, QString text,
-                             QString button1, QString button2, QString button3, bool modal,
-                             Qt::WindowFlags flags, QDialog **dialogOut, QString checkText,
-                             bool centre)
+int CommonUtils::ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString caption, QString text, QString button1,
+                             QString button2, QString button3, bool modal, Qt::WindowFlags flags, QDialog **dialogOut,
+                             QString checkText, bool centre)
 {
     return ShowMessage(icon, parent, caption, text, button1, button2, button3, modal, flags, dialogOut, checkText,
                        centre, QString());
 }
 
-int CommonUtils::ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString caption, QString text,
-                             QString button1, QString button2, QString button3, bool modal,
-                             Qt::WindowFlags flags, QDialog **dialogOut, QString checkText,
-                             bool centre, QString details)
+int CommonUtils::ShowMessage(QMessageBox::Icon icon, QWidget *parent, QString caption, QString text, QString button1,
+                             QString button2, QString button3, bool modal, Qt::WindowFlags flags, QDialog **dialogOut,
+                             QString checkText, bool centre, QString details)
 {
     if (dialogOut)
         *dialogOut = nullptr;

@@ -22,7 +22,8 @@ bool isOverwriteQuestion(QMessageBox *box)
 }
 
 FileDialogAnswerer::FileDialogAnswerer(const QString &fileName, Answer answer)
-    : m_fileName(fileName), m_answer(answer)
+    : m_fileName(fileName)
+    , m_answer(answer)
 {
     m_acceptDeadline.setSingleShot(true);
     m_acceptDeadline.setInterval(acceptDeadlineMs);
@@ -63,7 +64,8 @@ void FileDialogAnswerer::dialogShown(QFileDialog *dialog)
     ++m_dialogs;
     QPointer<QFileDialog> guard(dialog);
     QMetaObject::invokeMethod(
-        this, [this, guard] {
+        this,
+        [this, guard] {
             if (guard)
                 answer(guard);
         },
@@ -74,7 +76,8 @@ void FileDialogAnswerer::questionShown(QMessageBox *question)
 {
     QPointer<QMessageBox> guard(question);
     QMetaObject::invokeMethod(
-        this, [this, guard] {
+        this,
+        [this, guard] {
             if (guard && guard->isVisible())
                 answerQuestion(guard);
         },
@@ -124,8 +127,8 @@ void FileDialogAnswerer::checkAccepted()
         m_error = QStringLiteral("the file dialog did not accept %1").arg(m_fileName);
         // A question still open inside accept() would keep the dialog's loop waiting.
         QFileDialog *dialog = m_current;
-        if (auto *question = visibleWindow<QMessageBox>(
-                [dialog](QMessageBox *box) { return box->parentWidget() == dialog; }))
+        if (auto *question =
+                visibleWindow<QMessageBox>([dialog](QMessageBox *box) { return box->parentWidget() == dialog; }))
             question->reject();
         m_current->reject();
     }

@@ -52,9 +52,8 @@ int SimulatedSiblings::configure(const QJsonObject &host)
     statusBar.networkTypeResult = host.contains(QLatin1String("networkType")) ? 0 : 1;
     statusBar.networkType = host.value(QLatin1String("networkType")).toString();
     statusBar.lte = host.value(QLatin1String("lte")).toBool(false);
-    dialup.profileName = host.contains(QLatin1String("profileName"))
-                             ? host.value(QLatin1String("profileName")).toString()
-                             : QString();
+    dialup.profileName =
+        host.contains(QLatin1String("profileName")) ? host.value(QLatin1String("profileName")).toString() : QString();
     connectionSettings.apn = host.value(QLatin1String("apn")).toString();
     connectionSettings.result = host.contains(QLatin1String("apn")) ? 0 : 1;
 

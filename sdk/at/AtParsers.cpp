@@ -152,8 +152,7 @@ QByteArray replyPrefix(const QByteArray &command)
 
 bool isRegistrationReport(const QByteArray &line)
 {
-    return startsWithNoCase(line, "+CREG:") || startsWithNoCase(line, "+CGREG:")
-        || startsWithNoCase(line, "+CEREG:");
+    return startsWithNoCase(line, "+CREG:") || startsWithNoCase(line, "+CGREG:") || startsWithNoCase(line, "+CEREG:");
 }
 
 void AtResponseFramer::setPending(const QByteArray &command)
@@ -174,7 +173,7 @@ void AtResponseFramer::feed(const QByteArray &bytes)
 {
     for (const char c : bytes) {
         if (c == '\0')
-            continue;  // padding some modems send after power-up
+            continue; // padding some modems send after power-up
         if (c == '\r' || c == '\n') {
             if (!m_partial.isEmpty())
                 takeLine(m_partial);
@@ -208,7 +207,7 @@ void AtResponseFramer::takeLine(QByteArray line)
         return;
     }
     if (qstricmp(line.constData(), m_command.constData()) == 0)
-        return;  // echo
+        return; // echo
     AtResponse response;
     if (parseFinalResult(line, &response.result, &response.errorCode)) {
         response.finalLine = line;
@@ -625,9 +624,8 @@ bool parseCgdcont(const QByteArray &body, QList<PdpContext> *contexts)
 
 QString networkTypeForAct(int act)
 {
-    static const char *const names[] = {"GSM", "GSM", "UMTS", "EDGE", "HSDPA", "HSUPA", "HSPA",
-                                        "LTE", "EC-GSM-IoT", "NB-IoT", "LTE", "NR", "NG-RAN",
-                                        "LTE/NR"};
+    static const char *const names[] = {"GSM", "GSM",        "UMTS",   "EDGE", "HSDPA", "HSUPA",  "HSPA",
+                                        "LTE", "EC-GSM-IoT", "NB-IoT", "LTE",  "NR",    "NG-RAN", "LTE/NR"};
     if (act < 0 || act >= int(sizeof(names) / sizeof(names[0])))
         return QString();
     return QLatin1String(names[act]);

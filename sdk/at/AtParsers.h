@@ -22,9 +22,9 @@ struct AtResponse
 {
     enum class Result { Ok, Error, CmeError, CmsError, Other };
     Result result = Result::Error;
-    int errorCode = -1;          // <n> of +CME ERROR / +CMS ERROR, -1 otherwise
-    QByteArray finalLine;        // "OK", "ERROR", "+CME ERROR: 10", "NO CARRIER", ...
-    QByteArray body;             // the information lines, joined by '\n'
+    int errorCode = -1;   // <n> of +CME ERROR / +CMS ERROR, -1 otherwise
+    QByteArray finalLine; // "OK", "ERROR", "+CME ERROR: 10", "NO CARRIER", ...
+    QByteArray body;      // the information lines, joined by '\n'
     bool ok() const { return result == Result::Ok; }
 };
 
@@ -34,9 +34,9 @@ struct AtResponse
 class AtResponseFramer
 {
 public:
-    static constexpr int kMaxLineBytes = 1024;  // longer lines are cut to this
-    static constexpr int kMaxReplyLines = 64;   // further information lines are dropped
-    static constexpr int kMaxQueued = 256;      // unread replies / unsolicited lines kept
+    static constexpr int kMaxLineBytes = 1024; // longer lines are cut to this
+    static constexpr int kMaxReplyLines = 64;  // further information lines are dropped
+    static constexpr int kMaxQueued = 256;     // unread replies / unsolicited lines kept
 
     // "AT+CSQ": expects "+CSQ:" lines and drops an echoed "AT+CSQ".
     void setPending(const QByteArray &command);
@@ -54,7 +54,7 @@ private:
     void takeLine(QByteArray line);
 
     QByteArray m_command;
-    QByteArray m_prefix;       // "+CSQ:" or empty for a command without one
+    QByteArray m_prefix; // "+CSQ:" or empty for a command without one
     QByteArray m_partial;
     bool m_partialCut = false;
     QList<QByteArray> m_lines;
@@ -130,7 +130,7 @@ int pinStateForCode(const QString &code);
 
 struct StorageUse
 {
-    QString storage;  // "SM", "ME", ...
+    QString storage; // "SM", "ME", ...
     int used = 0;
     int total = 0;
 };
@@ -159,18 +159,18 @@ struct Cesq
 bool parseCesq(const QByteArray &body, Cesq *cesq);
 
 // +CESQ indexes to the units of the device records; nullopt for 255 or out of range.
-std::optional<int> rscpDbm(int index);  // 0..96 -> index - 121
-std::optional<int> ecnoDb(int index);   // 0..49 -> floor((index - 49) / 2)
-std::optional<int> rsrqDb(int index);   // 0..34 -> floor((index - 40) / 2)
-std::optional<int> rsrpDbm(int index);  // 0..97 -> index - 141
+std::optional<int> rscpDbm(int index); // 0..96 -> index - 121
+std::optional<int> ecnoDb(int index);  // 0..49 -> floor((index - 49) / 2)
+std::optional<int> rsrqDb(int index);  // 0..34 -> floor((index - 40) / 2)
+std::optional<int> rsrpDbm(int index); // 0..97 -> index - 141
 
 struct Registration
 {
-    int mode = 0;     // <n>
-    int status = 4;   // <stat>
-    QString lac;      // as delivered, empty when absent
+    int mode = 0;   // <n>
+    int status = 4; // <stat>
+    QString lac;    // as delivered, empty when absent
     QString ci;
-    int act = -1;     // -1 when absent
+    int act = -1; // -1 when absent
     bool hasLocation = false;
 };
 // Read form of +CREG?, +CGREG?, +CEREG? (prefix "+CREG:" ...): <n>,<stat>[,<lac>,<ci>[,<AcT>...]].
@@ -181,9 +181,9 @@ bool parseRegistration(const QByteArray &body, const char *prefix, Registration 
 struct Cops
 {
     int mode = 0;
-    int format = -1;   // -1: no operator
+    int format = -1; // -1: no operator
     QString oper;
-    int act = -1;      // -1: not reported
+    int act = -1; // -1: not reported
 };
 // AT+COPS? -> "+COPS: 0,0,\"Meridian Mobile\",2" or "+COPS: 0" (not registered).
 bool parseCops(const QByteArray &body, Cops *cops);
@@ -194,7 +194,7 @@ bool parseCgatt(const QByteArray &body, int *state);
 struct PdpAddress
 {
     int cid = 0;
-    QString address;  // the first address, empty when none
+    QString address; // the first address, empty when none
 };
 // AT+CGPADDR -> "+CGPADDR: 1,\"10.64.12.87\"" per defined context.
 bool parseCgpaddr(const QByteArray &body, QList<PdpAddress> *addresses);

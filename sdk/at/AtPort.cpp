@@ -13,8 +13,7 @@ const QLatin1String kUnixPrefix("unix:");
 AtPort::AtPort(const QString &target, QObject *parent)
     : QObject(parent)
     , m_target(target)
-{
-}
+{}
 
 AtPort::~AtPort()
 {
@@ -42,10 +41,10 @@ void AtPort::open()
                 lose(m_socket->errorString());
             } else {
                 // Qt calls a missing socket an invalid name; say what the user can check.
-                const QString reason = error == QLocalSocket::ServerNotFoundError
-                    ? QStringLiteral("no such socket")
-                    : error == QLocalSocket::ConnectionRefusedError ? QStringLiteral("nothing serves that socket")
-                                                                    : m_socket->errorString();
+                const QString reason = error == QLocalSocket::ServerNotFoundError ? QStringLiteral("no such socket")
+                                       : error == QLocalSocket::ConnectionRefusedError
+                                           ? QStringLiteral("nothing serves that socket")
+                                           : m_socket->errorString();
                 close();
                 emit openFailed(reason);
             }
@@ -87,7 +86,7 @@ void AtPort::close()
     if (m_serial) {
         m_serial->disconnect(this);
         if (m_serial->isOpen()) {
-            m_serial->clear();  // a close that waits for unsent bytes could hang on a dead device
+            m_serial->clear(); // a close that waits for unsent bytes could hang on a dead device
             m_serial->close();
         }
         m_serial->deleteLater();

@@ -53,8 +53,7 @@ QString apnOf(const ModemState &state)
     if (!state.contexts)
         return QString();
     QList<PdpContext> contexts = *state.contexts;
-    std::sort(contexts.begin(), contexts.end(),
-              [](const PdpContext &a, const PdpContext &b) { return a.cid < b.cid; });
+    std::sort(contexts.begin(), contexts.end(), [](const PdpContext &a, const PdpContext &b) { return a.cid < b.cid; });
     if (state.address) {
         for (const PdpContext &c : contexts) {
             if (c.cid == state.address->cid && !c.apn.isEmpty())
@@ -71,18 +70,16 @@ QString apnOf(const ModemState &state)
 QJsonObject buildProfile(const ModemState &s)
 {
     QJsonObject p;
-    const auto put = [&p](const char *key, const QJsonObject &entry) {
-        p.insert(QLatin1String(key), entry);
-    };
+    const auto put = [&p](const char *key, const QJsonObject &entry) { p.insert(QLatin1String(key), entry); };
     const auto text = [&put](const char *key, const char *field, const std::optional<QString> &value) {
         if (value)
             put(key, {{QLatin1String(field), *value}});
     };
 
     put("DevSrv_GetDevStatus", {{QStringLiteral("status"), 3}});
-    for (const char *key : {"DevSrv_RegisterDevMgrCallback", "DevSrv_RegisterDevInitEventCallback",
-                            "DevSrv_UnRegisterDevMgrCallback", "DevSrv_UnRegisterDevInitEventCallback",
-                            "NetSrv_SetCSRegReport", "NetSrv_SetPSRegReport"})
+    for (const char *key :
+         {"DevSrv_RegisterDevMgrCallback", "DevSrv_RegisterDevInitEventCallback", "DevSrv_UnRegisterDevMgrCallback",
+          "DevSrv_UnRegisterDevInitEventCallback", "NetSrv_SetCSRegReport", "NetSrv_SetPSRegReport"})
         put(key, QJsonObject());
 
     // Identity
@@ -96,8 +93,7 @@ QJsonObject buildProfile(const ModemState &s)
     text("NetSrv_GetEFFile", "iccid", s.iccid);
     if (s.ownNumbers) {
         const int n = s.ownNumbers->size();
-        put("DevSrv_GetUserNumMemAbility",
-            {{QStringLiteral("values"), QJsonArray{n, n > 0 ? 1 : 0, n, 0, 0}}});
+        put("DevSrv_GetUserNumMemAbility", {{QStringLiteral("values"), QJsonArray{n, n > 0 ? 1 : 0, n, 0, 0}}});
         if (n > 0)
             put("DevSrv_ReadUserNumItem", {{QStringLiteral("number"), s.ownNumbers->first()}});
     }

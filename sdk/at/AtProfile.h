@@ -14,31 +14,31 @@ namespace At {
 struct ModemState
 {
     // Identity, read once per appearance of the modem.
-    std::optional<QString> manufacturer;  // +CGMI
-    std::optional<QString> model;         // +CGMM
-    std::optional<QString> revision;      // +CGMR
-    std::optional<QString> imei;          // +CGSN
-    std::optional<int> productType;       // +GCAP
-    std::optional<QString> imsi;          // +CIMI
-    std::optional<QString> iccid;         // +CRSM / +CCID
-    std::optional<QStringList> ownNumbers;  // +CNUM
-    std::optional<QString> smsc;          // +CSCA?
-    std::optional<QList<StorageUse>> messageStorages;  // +CPMS?
-    std::optional<StorageUse> simPhonebook;     // +CPBS="SM"; +CPBS?
-    std::optional<StorageUse> devicePhonebook;  // +CPBS="ME"; +CPBS?
+    std::optional<QString> manufacturer;              // +CGMI
+    std::optional<QString> model;                     // +CGMM
+    std::optional<QString> revision;                  // +CGMR
+    std::optional<QString> imei;                      // +CGSN
+    std::optional<int> productType;                   // +GCAP
+    std::optional<QString> imsi;                      // +CIMI
+    std::optional<QString> iccid;                     // +CRSM / +CCID
+    std::optional<QStringList> ownNumbers;            // +CNUM
+    std::optional<QString> smsc;                      // +CSCA?
+    std::optional<QList<StorageUse>> messageStorages; // +CPMS?
+    std::optional<StorageUse> simPhonebook;           // +CPBS="SM"; +CPBS?
+    std::optional<StorageUse> devicePhonebook;        // +CPBS="ME"; +CPBS?
 
     // State, read every second.
-    std::optional<QString> pinCode;   // +CPIN? code
-    bool simBusy = false;             // +CPIN? answered +CME ERROR: 14
+    std::optional<QString> pinCode; // +CPIN? code
+    bool simBusy = false;           // +CPIN? answered +CME ERROR: 14
     std::optional<Csq> csq;
     std::optional<Cesq> cesq;
     std::optional<Registration> creg, cgreg, cereg;
-    std::optional<Cops> copsLong;     // after +COPS=3,0
-    std::optional<Cops> copsShort;    // after +COPS=3,1
-    std::optional<int> attached;      // +CGATT?
-    std::optional<PdpAddress> address;  // active context of +CGPADDR
-    std::optional<QString> dns;       // +CGCONTRDP
-    std::optional<QList<PdpContext>> contexts;  // +CGDCONT?
+    std::optional<Cops> copsLong;              // after +COPS=3,0
+    std::optional<Cops> copsShort;             // after +COPS=3,1
+    std::optional<int> attached;               // +CGATT?
+    std::optional<PdpAddress> address;         // active context of +CGPADDR
+    std::optional<QString> dns;                // +CGCONTRDP
+    std::optional<QList<PdpContext>> contexts; // +CGDCONT?
 };
 
 // The access technology the modem reports (+COPS?), -1 when none.

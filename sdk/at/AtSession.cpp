@@ -24,8 +24,7 @@ std::optional<T> parsed(const AtResponse &r, Parser parse)
 
 } // namespace
 
-AtSession::AtSession(const QString &target, ZemoSim::ProfileSink *sink, ReportModes *modes,
-                     QObject *parent)
+AtSession::AtSession(const QString &target, ZemoSim::ProfileSink *sink, ReportModes *modes, QObject *parent)
     : QObject(parent)
     , m_target(target)
     , m_sink(sink)
@@ -134,7 +133,7 @@ void AtSession::received(const QByteArray &bytes)
         if (done)
             done(response);
         if (!m_port->isOpen())
-            return;  // the handler lost the modem
+            return; // the handler lost the modem
         sendNext();
     }
 }
@@ -198,20 +197,25 @@ void AtSession::addReportModeSteps()
 void AtSession::addIdentitySteps()
 {
     add("AT+CGMI", [this](const AtResponse &r) {
-        m_state.manufacturer = parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGMI:", t); });
+        m_state.manufacturer =
+            parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGMI:", t); });
     });
     add("AT+CGMM", [this](const AtResponse &r) {
-        m_state.model = parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGMM:", t); });
+        m_state.model =
+            parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGMM:", t); });
     });
     add("AT+CGMR", [this](const AtResponse &r) {
-        m_state.revision = parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGMR:", t); });
+        m_state.revision =
+            parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGMR:", t); });
     });
     add("AT+CGSN", [this](const AtResponse &r) {
-        m_state.imei = parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGSN:", t); });
+        m_state.imei =
+            parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGSN:", t); });
     });
     add("AT+GCAP", [this](const AtResponse &r) { m_state.productType = parsed<int>(r, parseGcap); });
     add("AT+CIMI", [this](const AtResponse &r) {
-        m_state.imsi = parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CIMI:", t); });
+        m_state.imsi =
+            parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CIMI:", t); });
     });
     add("AT+CRSM=176,12258,0,0,10", [this](const AtResponse &r) {
         m_state.iccid = parsed<QString>(r, parseCrsmIccid);
@@ -252,10 +256,11 @@ void AtSession::addStateSteps()
     add("AT+CSQ", [this](const AtResponse &r) { m_state.csq = parsed<Csq>(r, parseCsq); });
     add("AT+CESQ", [this](const AtResponse &r) { m_state.cesq = parsed<Cesq>(r, parseCesq); });
     const auto registration = [this](const char *command, const char *prefix,
-                                      std::optional<Registration> ModemState::*into) {
+                                     std::optional<Registration> ModemState::*into) {
         add(command, [this, prefix, into](const AtResponse &r) {
-            m_state.*into = parsed<Registration>(
-                r, [prefix](const QByteArray &b, Registration *reg) { return parseRegistration(b, prefix, reg); });
+            m_state.*into = parsed<Registration>(r, [prefix](const QByteArray &b, Registration *reg) {
+                return parseRegistration(b, prefix, reg);
+            });
         });
     };
     registration("AT+CREG?", "+CREG:", &ModemState::creg);
@@ -286,8 +291,8 @@ void AtSession::addStateSteps()
             return;
         const int cid = m_state.address->cid;
         addFirst("AT+CGCONTRDP=" + QByteArray::number(cid), [this, cid](const AtResponse &d) {
-            m_state.dns = parsed<QString>(
-                d, [cid](const QByteArray &b, QString *dns) { return parseCgcontrdpDns(b, cid, dns); });
+            m_state.dns =
+                parsed<QString>(d, [cid](const QByteArray &b, QString *dns) { return parseCgcontrdpDns(b, cid, dns); });
         });
     });
     add("AT+CGDCONT?", [this](const AtResponse &r) { m_state.contexts = parsed<QList<PdpContext>>(r, parseCgdcont); });

@@ -42,8 +42,7 @@ public:
     static constexpr int kPollIntervalMs = 1000;
     static constexpr int kReopenIntervalMs = 1000;
 
-    AtSession(const QString &target, ZemoSim::ProfileSink *sink, ReportModes *modes,
-              QObject *parent = nullptr);
+    AtSession(const QString &target, ZemoSim::ProfileSink *sink, ReportModes *modes, QObject *parent = nullptr);
     ~AtSession() override;
 
     void start();
@@ -86,13 +85,13 @@ private:
     QTimer m_reopenTimer;
 
     QList<Step> m_steps;
-    bool m_waiting = false;   // a command is out
+    bool m_waiting = false; // a command is out
     bool m_inPass = false;
     bool m_passAgain = false;
     bool m_modesChanged = false;
     bool m_needIdentity = true;
-    bool m_announced = false;  // 6000 posted for this appearance
-    bool m_ready = false;      // 6014 posted for this appearance
+    bool m_announced = false; // 6000 posted for this appearance
+    bool m_ready = false;     // 6014 posted for this appearance
     Handler m_current;
 
     ModemState m_state;

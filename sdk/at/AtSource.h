@@ -27,7 +27,9 @@ private:
     class Thread : public QThread
     {
     public:
-        explicit Thread(AtSource *source) : m_source(source) {}
+        explicit Thread(AtSource *source)
+            : m_source(source)
+        {}
 
     protected:
         void run() override;
@@ -40,7 +42,7 @@ private:
     ZemoSim::ProfileSink *m_sink = nullptr;
     ReportModes m_modes;
     Thread m_thread;
-    std::mutex m_mutex;       // guards the two below
+    std::mutex m_mutex; // guards the two below
     AtSession *m_session = nullptr;
     bool m_stopping = false;
 };

@@ -8,7 +8,9 @@
 
 namespace ZemoSim {
 
-ModemManagerSource::ModemManagerSource(const QString &selector) : m_selector(selector) {}
+ModemManagerSource::ModemManagerSource(const QString &selector)
+    : m_selector(selector)
+{}
 
 ModemManagerSource::~ModemManagerSource()
 {

@@ -20,9 +20,15 @@ const guint signalRateSeconds = 1;
 // as complete without them (a modem that reports none).
 const gint64 settleMicroseconds = 3 * G_USEC_PER_SEC;
 
-QString text(const gchar *value) { return value ? QString::fromUtf8(value) : QString(); }
+QString text(const gchar *value)
+{
+    return value ? QString::fromUtf8(value) : QString();
+}
 
-QString errorText(const GError *error) { return error ? text(error->message) : QString(); }
+QString errorText(const GError *error)
+{
+    return error ? text(error->message) : QString();
+}
 
 int modemIndex(MMObject *object)
 {
@@ -93,9 +99,12 @@ bool hasModem(MMObject *object)
 
 ModemManagerWatcher::ModemManagerWatcher(ProfileSink *sink, const QString &selector, GCancellable *cancellable,
                                          const std::atomic<int> *csMode, const std::atomic<int> *psMode)
-    : m_sink(sink), m_selector(selector), m_cancellable(cancellable), m_csMode(csMode), m_psMode(psMode)
-{
-}
+    : m_sink(sink)
+    , m_selector(selector)
+    , m_cancellable(cancellable)
+    , m_csMode(csMode)
+    , m_psMode(psMode)
+{}
 
 ModemManagerWatcher::~ModemManagerWatcher()
 {
@@ -184,8 +193,7 @@ void ModemManagerWatcher::connectBus()
         retryLater(&ModemManagerWatcher::connectBus);
         return;
     }
-    g_signal_connect(m_bus, "closed",
-                     G_CALLBACK(+[](GDBusConnection *, gboolean, GError *, gpointer self) {
+    g_signal_connect(m_bus, "closed", G_CALLBACK(+[](GDBusConnection *, gboolean, GError *, gpointer self) {
                          static_cast<ModemManagerWatcher *>(self)->onBusClosed();
                      }),
                      this);
@@ -209,8 +217,8 @@ void ModemManagerWatcher::createManager()
     // worker thread, whose signal subscriptions would then be dispatched in the process's
     // default main context (the GUI thread's) instead of ours.
     GError *error = nullptr;
-    MMManager *manager = mm_manager_new_sync(m_bus, G_DBUS_OBJECT_MANAGER_CLIENT_FLAGS_DO_NOT_AUTO_START,
-                                             m_cancellable, &error);
+    MMManager *manager =
+        mm_manager_new_sync(m_bus, G_DBUS_OBJECT_MANAGER_CLIENT_FLAGS_DO_NOT_AUTO_START, m_cancellable, &error);
     if (!manager) {
         if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
             setProblem(g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED)
@@ -222,8 +230,7 @@ void ModemManagerWatcher::createManager()
         return;
     }
     m_manager = manager;
-    g_signal_connect(m_manager, "object-added",
-                     G_CALLBACK(+[](GDBusObjectManager *, GDBusObject *, gpointer self) {
+    g_signal_connect(m_manager, "object-added", G_CALLBACK(+[](GDBusObjectManager *, GDBusObject *, gpointer self) {
                          static_cast<ModemManagerWatcher *>(self)->pickModem();
                      }),
                      this);
@@ -232,8 +239,7 @@ void ModemManagerWatcher::createManager()
                          static_cast<ModemManagerWatcher *>(self)->onObjectRemoved(object);
                      }),
                      this);
-    g_signal_connect(m_manager, "notify::name-owner",
-                     G_CALLBACK(+[](GObject *, GParamSpec *, gpointer self) {
+    g_signal_connect(m_manager, "notify::name-owner", G_CALLBACK(+[](GObject *, GParamSpec *, gpointer self) {
                          static_cast<ModemManagerWatcher *>(self)->pickModem();
                      }),
                      this);
@@ -254,8 +260,7 @@ bool ModemManagerWatcher::matches(MMObject *object) const
         return true;
     if (QString::number(modemIndex(object)) == m_selector)
         return true;
-    return hasModem(object)
-           && text(mm_modem_get_equipment_identifier(mm_object_peek_modem(object))) == m_selector;
+    return hasModem(object) && text(mm_modem_get_equipment_identifier(mm_object_peek_modem(object))) == m_selector;
 }
 
 void ModemManagerWatcher::pickModem()
@@ -272,8 +277,7 @@ void ModemManagerWatcher::pickModem()
     GList *objects = g_dbus_object_manager_get_objects(G_DBUS_OBJECT_MANAGER(m_manager));
     for (GList *item = objects; item; item = item->next) {
         MMObject *object = MM_OBJECT(item->data);
-        if (hasModem(object) && matches(object)
-            && (!best || modemIndex(object) < modemIndex(best)))
+        if (hasModem(object) && matches(object) && (!best || modemIndex(object) < modemIndex(best)))
             best = object;
     }
     if (best)
@@ -299,18 +303,15 @@ void ModemManagerWatcher::bind(MMObject *object)
     m_modem = mm_object_get_modem(object);
     m_announced = Announced::None;
     m_setupRequested = false;
-    g_signal_connect(m_object, "interface-added",
-                     G_CALLBACK(+[](GDBusObject *, GDBusInterface *, gpointer self) {
+    g_signal_connect(m_object, "interface-added", G_CALLBACK(+[](GDBusObject *, GDBusInterface *, gpointer self) {
                          static_cast<ModemManagerWatcher *>(self)->refreshInterfaces();
                      }),
                      this);
-    g_signal_connect(m_object, "interface-removed",
-                     G_CALLBACK(+[](GDBusObject *, GDBusInterface *, gpointer self) {
+    g_signal_connect(m_object, "interface-removed", G_CALLBACK(+[](GDBusObject *, GDBusInterface *, gpointer self) {
                          static_cast<ModemManagerWatcher *>(self)->refreshInterfaces();
                      }),
                      this);
-    g_signal_connect(m_modem, "state-changed",
-                     G_CALLBACK(+[](MMModem *, gint, gint, guint, gpointer self) {
+    g_signal_connect(m_modem, "state-changed", G_CALLBACK(+[](MMModem *, gint, gint, guint, gpointer self) {
                          static_cast<ModemManagerWatcher *>(self)->scheduleUpdate();
                      }),
                      this);
@@ -410,24 +411,25 @@ void ModemManagerWatcher::loadSim()
     }
     m_simLoading = true;
     ++m_pending;
-    mm_modem_get_sim(m_modem, m_cancellable,
-                     [](GObject *source, GAsyncResult *result, gpointer self) {
-                         auto *watcher = static_cast<ModemManagerWatcher *>(self);
-                         --watcher->m_pending;
-                         MMSim *sim = mm_modem_get_sim_finish(MM_MODEM(source), result, nullptr);
-                         if (source != G_OBJECT(watcher->m_modem)) {
-                             if (sim)
-                                 g_object_unref(sim);
-                             return;
-                         }
-                         dropObject(&watcher->m_sim, watcher);
-                         watcher->m_sim = sim;
-                         if (sim)
-                             watcher->connectNotify(sim);
-                         watcher->m_simLoading = false;
-                         watcher->scheduleUpdate();
-                     },
-                     this);
+    mm_modem_get_sim(
+        m_modem, m_cancellable,
+        [](GObject *source, GAsyncResult *result, gpointer self) {
+            auto *watcher = static_cast<ModemManagerWatcher *>(self);
+            --watcher->m_pending;
+            MMSim *sim = mm_modem_get_sim_finish(MM_MODEM(source), result, nullptr);
+            if (source != G_OBJECT(watcher->m_modem)) {
+                if (sim)
+                    g_object_unref(sim);
+                return;
+            }
+            dropObject(&watcher->m_sim, watcher);
+            watcher->m_sim = sim;
+            if (sim)
+                watcher->connectNotify(sim);
+            watcher->m_simLoading = false;
+            watcher->scheduleUpdate();
+        },
+        this);
 }
 
 void ModemManagerWatcher::dropBearers()
@@ -443,24 +445,25 @@ void ModemManagerWatcher::loadBearers()
         return;
     m_bearersLoading = true;
     ++m_pending;
-    mm_modem_list_bearers(m_modem, m_cancellable,
-                          [](GObject *source, GAsyncResult *result, gpointer self) {
-                              auto *watcher = static_cast<ModemManagerWatcher *>(self);
-                              --watcher->m_pending;
-                              GList *bearers = mm_modem_list_bearers_finish(MM_MODEM(source), result, nullptr);
-                              if (source == G_OBJECT(watcher->m_modem)) {
-                                  watcher->dropBearers();
-                                  for (GList *item = bearers; item; item = item->next) {
-                                      MMBearer *bearer = MM_BEARER(g_object_ref(item->data));
-                                      watcher->connectNotify(bearer);
-                                      watcher->m_bearers.push_back(bearer);
-                                  }
-                                  watcher->m_bearersLoading = false;
-                                  watcher->scheduleUpdate();
-                              }
-                              g_list_free_full(bearers, g_object_unref);
-                          },
-                          this);
+    mm_modem_list_bearers(
+        m_modem, m_cancellable,
+        [](GObject *source, GAsyncResult *result, gpointer self) {
+            auto *watcher = static_cast<ModemManagerWatcher *>(self);
+            --watcher->m_pending;
+            GList *bearers = mm_modem_list_bearers_finish(MM_MODEM(source), result, nullptr);
+            if (source == G_OBJECT(watcher->m_modem)) {
+                watcher->dropBearers();
+                for (GList *item = bearers; item; item = item->next) {
+                    MMBearer *bearer = MM_BEARER(g_object_ref(item->data));
+                    watcher->connectNotify(bearer);
+                    watcher->m_bearers.push_back(bearer);
+                }
+                watcher->m_bearersLoading = false;
+                watcher->scheduleUpdate();
+            }
+            g_list_free_full(bearers, g_object_unref);
+        },
+        this);
 }
 
 void ModemManagerWatcher::loadMessages()
@@ -469,30 +472,30 @@ void ModemManagerWatcher::loadMessages()
         return;
     m_messagesLoading = true;
     ++m_pending;
-    mm_modem_messaging_list(m_messaging, m_cancellable,
-                            [](GObject *source, GAsyncResult *result, gpointer self) {
-                                auto *watcher = static_cast<ModemManagerWatcher *>(self);
-                                --watcher->m_pending;
-                                GError *error = nullptr;
-                                GList *messages = mm_modem_messaging_list_finish(MM_MODEM_MESSAGING(source),
-                                                                                 result, &error);
-                                if (source == G_OBJECT(watcher->m_messaging)) {
-                                    watcher->m_messagesListed = !error;
-                                    watcher->m_messagesOnSim = watcher->m_messagesOnDevice = 0;
-                                    for (GList *item = messages; item; item = item->next) {
-                                        const MMSmsStorage storage = mm_sms_get_storage(MM_SMS(item->data));
-                                        if (storage == MM_SMS_STORAGE_SM)
-                                            ++watcher->m_messagesOnSim;
-                                        else if (storage == MM_SMS_STORAGE_ME || storage == MM_SMS_STORAGE_MT)
-                                            ++watcher->m_messagesOnDevice;
-                                    }
-                                    watcher->m_messagesLoading = false;
-                                    watcher->scheduleUpdate();
-                                }
-                                g_clear_error(&error);
-                                g_list_free_full(messages, g_object_unref);
-                            },
-                            this);
+    mm_modem_messaging_list(
+        m_messaging, m_cancellable,
+        [](GObject *source, GAsyncResult *result, gpointer self) {
+            auto *watcher = static_cast<ModemManagerWatcher *>(self);
+            --watcher->m_pending;
+            GError *error = nullptr;
+            GList *messages = mm_modem_messaging_list_finish(MM_MODEM_MESSAGING(source), result, &error);
+            if (source == G_OBJECT(watcher->m_messaging)) {
+                watcher->m_messagesListed = !error;
+                watcher->m_messagesOnSim = watcher->m_messagesOnDevice = 0;
+                for (GList *item = messages; item; item = item->next) {
+                    const MMSmsStorage storage = mm_sms_get_storage(MM_SMS(item->data));
+                    if (storage == MM_SMS_STORAGE_SM)
+                        ++watcher->m_messagesOnSim;
+                    else if (storage == MM_SMS_STORAGE_ME || storage == MM_SMS_STORAGE_MT)
+                        ++watcher->m_messagesOnDevice;
+                }
+                watcher->m_messagesLoading = false;
+                watcher->scheduleUpdate();
+            }
+            g_clear_error(&error);
+            g_list_free_full(messages, g_object_unref);
+        },
+        this);
 }
 
 void ModemManagerWatcher::setUpSignalAndLocation()
@@ -512,34 +515,36 @@ void ModemManagerWatcher::setUpSignalAndLocation()
     if (m_signal) {
         m_signalSetting = true;
         ++m_pending;
-        mm_modem_signal_setup(m_signal, signalRateSeconds, m_cancellable,
-                              [](GObject *source, GAsyncResult *result, gpointer self) {
-                                  auto *watcher = static_cast<ModemManagerWatcher *>(self);
-                                  --watcher->m_pending;
-                                  mm_modem_signal_setup_finish(MM_MODEM_SIGNAL(source), result, nullptr);
-                                  if (source == G_OBJECT(watcher->m_signal)) {
-                                      watcher->m_signalSetting = false;
-                                      watcher->scheduleUpdate();
-                                  }
-                              },
-                              this);
+        mm_modem_signal_setup(
+            m_signal, signalRateSeconds, m_cancellable,
+            [](GObject *source, GAsyncResult *result, gpointer self) {
+                auto *watcher = static_cast<ModemManagerWatcher *>(self);
+                --watcher->m_pending;
+                mm_modem_signal_setup_finish(MM_MODEM_SIGNAL(source), result, nullptr);
+                if (source == G_OBJECT(watcher->m_signal)) {
+                    watcher->m_signalSetting = false;
+                    watcher->scheduleUpdate();
+                }
+            },
+            this);
     }
     if (m_location) {
-        const MMModemLocationSource sources = MMModemLocationSource(
-            mm_modem_location_get_enabled(m_location) | MM_MODEM_LOCATION_SOURCE_3GPP_LAC_CI);
+        const MMModemLocationSource sources =
+            MMModemLocationSource(mm_modem_location_get_enabled(m_location) | MM_MODEM_LOCATION_SOURCE_3GPP_LAC_CI);
         m_locationSetting = true;
         ++m_pending;
-        mm_modem_location_setup(m_location, sources, TRUE, m_cancellable,
-                                [](GObject *source, GAsyncResult *result, gpointer self) {
-                                    auto *watcher = static_cast<ModemManagerWatcher *>(self);
-                                    --watcher->m_pending;
-                                    mm_modem_location_setup_finish(MM_MODEM_LOCATION(source), result, nullptr);
-                                    if (source == G_OBJECT(watcher->m_location)) {
-                                        watcher->m_locationSetting = false;
-                                        watcher->scheduleUpdate();
-                                    }
-                                },
-                                this);
+        mm_modem_location_setup(
+            m_location, sources, TRUE, m_cancellable,
+            [](GObject *source, GAsyncResult *result, gpointer self) {
+                auto *watcher = static_cast<ModemManagerWatcher *>(self);
+                --watcher->m_pending;
+                mm_modem_location_setup_finish(MM_MODEM_LOCATION(source), result, nullptr);
+                if (source == G_OBJECT(watcher->m_location)) {
+                    watcher->m_locationSetting = false;
+                    watcher->scheduleUpdate();
+                }
+            },
+            this);
     }
 }
 
@@ -668,8 +673,7 @@ void ModemManagerWatcher::update()
     if (ready && m_announced != Announced::Ready) {
         m_announced = Announced::Ready;
         m_sink->postEvent(ZEMO_EVENT_DEV_DEVICE_INIT_FINISH);
-    } else if ((state == MM_MODEM_STATE_FAILED || state == MM_MODEM_STATE_DISABLED)
-               && m_announced != Announced::Down) {
+    } else if ((state == MM_MODEM_STATE_FAILED || state == MM_MODEM_STATE_DISABLED) && m_announced != Announced::Down) {
         m_announced = Announced::Down;
         m_sink->postEvent(ZEMO_EVENT_DEV_LOST);
     }

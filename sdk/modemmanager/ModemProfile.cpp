@@ -12,9 +12,15 @@ namespace MmProfile {
 
 namespace {
 
-bool known(double value) { return !std::isnan(value); }
+bool known(double value)
+{
+    return !std::isnan(value);
+}
 
-int rounded(double value) { return static_cast<int>(std::lround(value)); }
+int rounded(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
 
 bool anySet(quint32 bits, std::initializer_list<quint32> flags)
 {
@@ -69,8 +75,7 @@ QJsonObject hostSection(const ModemValues &modem)
     host.insert(QStringLiteral("lte"), isLte(modem.accessTechnologies));
     if (modem.hasConnectedBearer) {
         // A bearer without a profile of its own is named after its APN.
-        insertText(&host, "profileName",
-                   modem.bearerProfileName.isEmpty() ? modem.apn : modem.bearerProfileName);
+        insertText(&host, "profileName", modem.bearerProfileName.isEmpty() ? modem.apn : modem.bearerProfileName);
         insertText(&host, "apn", modem.apn);
     }
     return host;
@@ -132,22 +137,14 @@ int accessTechnology(quint32 t)
 QString networkType(quint32 t)
 {
     static const std::pair<quint32, const char *> names[] = {
-        {MM_MODEM_ACCESS_TECHNOLOGY_5GNR, "5G"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_LTE, "LTE"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_LTE_CAT_M, "LTE-M"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_LTE_NB_IOT, "NB-IoT"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_HSPA_PLUS, "HSPA+"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_HSPA, "HSPA"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_HSUPA, "HSUPA"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_HSDPA, "HSDPA"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_UMTS, "UMTS"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_EDGE, "EDGE"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_GPRS, "GPRS"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_GSM, "GSM"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_GSM_COMPACT, "GSM"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_EVDOB, "EV-DO"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_EVDOA, "EV-DO"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_EVDO0, "EV-DO"},
+        {MM_MODEM_ACCESS_TECHNOLOGY_5GNR, "5G"},         {MM_MODEM_ACCESS_TECHNOLOGY_LTE, "LTE"},
+        {MM_MODEM_ACCESS_TECHNOLOGY_LTE_CAT_M, "LTE-M"}, {MM_MODEM_ACCESS_TECHNOLOGY_LTE_NB_IOT, "NB-IoT"},
+        {MM_MODEM_ACCESS_TECHNOLOGY_HSPA_PLUS, "HSPA+"}, {MM_MODEM_ACCESS_TECHNOLOGY_HSPA, "HSPA"},
+        {MM_MODEM_ACCESS_TECHNOLOGY_HSUPA, "HSUPA"},     {MM_MODEM_ACCESS_TECHNOLOGY_HSDPA, "HSDPA"},
+        {MM_MODEM_ACCESS_TECHNOLOGY_UMTS, "UMTS"},       {MM_MODEM_ACCESS_TECHNOLOGY_EDGE, "EDGE"},
+        {MM_MODEM_ACCESS_TECHNOLOGY_GPRS, "GPRS"},       {MM_MODEM_ACCESS_TECHNOLOGY_GSM, "GSM"},
+        {MM_MODEM_ACCESS_TECHNOLOGY_GSM_COMPACT, "GSM"}, {MM_MODEM_ACCESS_TECHNOLOGY_EVDOB, "EV-DO"},
+        {MM_MODEM_ACCESS_TECHNOLOGY_EVDOA, "EV-DO"},     {MM_MODEM_ACCESS_TECHNOLOGY_EVDO0, "EV-DO"},
         {MM_MODEM_ACCESS_TECHNOLOGY_1XRTT, "1xRTT"},
     };
     for (const auto &name : names) {
@@ -289,8 +286,8 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
             put("NetSrv_GetSignalQuality", {{QStringLiteral("rscp"), rounded(modem.umts.rscp)},
                                             {QStringLiteral("ecio"), rounded(modem.umts.ecio)}});
         if (known(modem.lte.rsrp) && known(modem.lte.rsrq))
-            put("NetSrv_GetLteSignalQuality", {{QStringLiteral("rsrp"), rounded(modem.lte.rsrp)},
-                                               {QStringLiteral("rsrq"), rounded(modem.lte.rsrq)}});
+            put("NetSrv_GetLteSignalQuality",
+                {{QStringLiteral("rsrp"), rounded(modem.lte.rsrp)}, {QStringLiteral("rsrq"), rounded(modem.lte.rsrq)}});
     }
 
     if (modem.has3gpp) {
@@ -316,8 +313,8 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
         put("NetSrv_GetDNS", {{QStringLiteral("address"), modem.dns.first()}});
     if (modem.hasMessaging)
         put("SMSSrv_SMSRecordSetGetRecordCount",
-            {{QStringLiteral("count"), QJsonObject{{QStringLiteral("1"), modem.messagesOnSim},
-                                                   {QStringLiteral("2"), modem.messagesOnDevice}}}});
+            {{QStringLiteral("count"),
+              QJsonObject{{QStringLiteral("1"), modem.messagesOnSim}, {QStringLiteral("2"), modem.messagesOnDevice}}}});
 
     p.insert(QStringLiteral("host"), hostSection(modem));
     return p;

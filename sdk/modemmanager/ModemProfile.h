@@ -40,16 +40,16 @@ struct ModemValues
     QString equipmentIdentifier;
     QString primaryPort;
     QStringList ownNumbers;
-    int unlockRequired = 0;           // MMModemLock
-    quint32 accessTechnologies = 0;   // MMModemAccessTechnology bits
-    quint32 currentCapabilities = 0;  // MMModemCapability bits
+    int unlockRequired = 0;          // MMModemLock
+    quint32 accessTechnologies = 0;  // MMModemAccessTechnology bits
+    quint32 currentCapabilities = 0; // MMModemCapability bits
 
     // .Modem.Modem3gpp
     bool has3gpp = false;
-    int registrationState = 4;        // MMModem3gppRegistrationState (4: unknown)
+    int registrationState = 4; // MMModem3gppRegistrationState (4: unknown)
     QString operatorName;
     QString operatorCode;
-    int packetServiceState = 0;       // MMModem3gppPacketServiceState
+    int packetServiceState = 0; // MMModem3gppPacketServiceState
 
     // .Modem.Signal
     bool hasSignal = false;

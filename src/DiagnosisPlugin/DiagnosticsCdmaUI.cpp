@@ -66,10 +66,8 @@ const CdmaRow kCdmaRows[RowCount] = {
     {"IDS_MAINFRM_NV_CONTACT_CONTENT", "Contacts in device",
      [](DiagnosticsUILogic &l) { return l.GetContactCountinDevice(); }},
     {"IDS_MAINFRM_IMSI", "IMSI Number", [](DiagnosticsUILogic &l) { return l.GetIMSINumber(); }},
-    {"IDS_MAINFRM_FIRMWARE_VERSION", "Firmware Version",
-     [](DiagnosticsUILogic &l) { return l.GetFirmwareVersion(); }},
-    {"IDS_MAINFRM_HARDWARE_VERSION", "Hardware Version",
-     [](DiagnosticsUILogic &l) { return l.GetHardwareVersion(); }},
+    {"IDS_MAINFRM_FIRMWARE_VERSION", "Firmware Version", [](DiagnosticsUILogic &l) { return l.GetFirmwareVersion(); }},
+    {"IDS_MAINFRM_HARDWARE_VERSION", "Hardware Version", [](DiagnosticsUILogic &l) { return l.GetHardwareVersion(); }},
     {"IDS_MAINFRM_VOLTAGE", "Voltage(Millivolt)", [](DiagnosticsUILogic &l) { return l.GetVoltage(); }},
     {"IDS_DIAGNOSE_PRL_VER", "PRL Version", [](DiagnosticsUILogic &l) { return l.GetPrlVersion(); }},
     {"IDS_NUM_CARRIERS_PROMPT", "Carriers", [](DiagnosticsUILogic &l) { return l.GetMulticarrier(); }},
@@ -284,8 +282,7 @@ int DiagnosticsCdmaUI::createCdmaDialog(QWidget *parent)
     m_pframeCdmaDiag->setFixedHeight(RowHeight * m_iLabelCount);
     m_pframeCdmaDiag->setFixedWidth(ListWidth);
 
-    const QString saveSetting =
-        m_pSettingInfo ? m_pSettingInfo->value(QStringLiteral("SaveButton")) : QString();
+    const QString saveSetting = m_pSettingInfo ? m_pSettingInfo->value(QStringLiteral("SaveButton")) : QString();
     if (saveSetting == QLatin1String("true")) {
         m_ppushButtonCdmaSave = new QPushButton(m_pframeCdmaDiag);
         if (!m_ppushButtonCdmaSave) {

@@ -18,8 +18,8 @@ QByteArray timeStamp()
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = now / 1000;
     if (second != cachedSecond) {
-        const QByteArray prefix = QDateTime::fromMSecsSinceEpoch(second * 1000).time()
-                                      .toString(QStringLiteral("hh:mm:ss:")).toLocal8Bit();
+        const QByteArray prefix =
+            QDateTime::fromMSecsSinceEpoch(second * 1000).time().toString(QStringLiteral("hh:mm:ss:")).toLocal8Bit();
         qstrncpy(cachedPrefix, prefix.constData(), sizeof cachedPrefix);
         cachedSecond = second;
     }

@@ -15,15 +15,15 @@ QByteArray timeStamp();
 QByteArray sourcePath(const char *file);
 }
 
-#define DIAG_TRACE(format, ...)                                                                    \
-    qDebug(format, DiagTrace::timeStamp().constData(), DiagTrace::sourcePath(__FILE__).constData(),  \
-           __func__, ##__VA_ARGS__)
+#define DIAG_TRACE(format, ...)                                                                                        \
+    qDebug(format, DiagTrace::timeStamp().constData(), DiagTrace::sourcePath(__FILE__).constData(), __func__,          \
+           ##__VA_ARGS__)
 
 // A helper that writes a line on behalf of its caller names the caller instead of itself:
 //   DIAG_TRACE_FOR(caller, "%s: %s: %s:get plugin success");
-#define DIAG_TRACE_FOR(function, format, ...)                                                      \
-    qDebug(format, DiagTrace::timeStamp().constData(), DiagTrace::sourcePath(__FILE__).constData(),  \
-           function, ##__VA_ARGS__)
+#define DIAG_TRACE_FOR(function, format, ...)                                                                          \
+    qDebug(format, DiagTrace::timeStamp().constData(), DiagTrace::sourcePath(__FILE__).constData(), function,          \
+           ##__VA_ARGS__)
 
-#define DIAG_TRACE_NO_TIME(format, ...)                                                            \
+#define DIAG_TRACE_NO_TIME(format, ...)                                                                                \
     qDebug(format, DiagTrace::sourcePath(__FILE__).constData(), __func__, ##__VA_ARGS__)

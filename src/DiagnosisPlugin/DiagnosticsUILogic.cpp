@@ -124,8 +124,8 @@ QString csLocationText(const char *caller, RegStateField field)
     ZEMO_REG_STATE state{};
     DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: calling ZEMO_NetSrv_GetCSRegState()");
     ZEMO_RESULT rc = ZEMO_NetSrv_GetCSRegState(&state);
-    DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: ZEMO_NetSrv_GetCSRegState(%d) returned %li:",
-                   int(state.iReportMode), rc);
+    DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: ZEMO_NetSrv_GetCSRegState(%d) returned %li:", int(state.iReportMode),
+                   rc);
     if (rc != 0)
         return QString();
     if (state.iReportMode != ZEMO_REG_REPORT_LOCATION) {
@@ -141,8 +141,8 @@ QString csLocationText(const char *caller, RegStateField field)
                    traceText(state.*field).constData(), rc);
     if (rc != 0)
         return QString();
-    DIAG_TRACE_FOR(caller, "%s: %s: %s: ZEMO_NetSrv_GetCSRegState(%s) success %li:",
-                   traceText(state.*field).constData(), rc);
+    DIAG_TRACE_FOR(caller,
+                   "%s: %s: %s: ZEMO_NetSrv_GetCSRegState(%s) success %li:", traceText(state.*field).constData(), rc);
     return DeviceText::ascii(state.*field);
 }
 
@@ -335,8 +335,8 @@ QString DiagnosticsUILogic::GetDeviceType()
 IStatusBarUI *DiagnosticsUILogic::getStatusBarInstance()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    return qobject_cast<IStatusBarUI *>(
-        siblingPlugin(SiblingPlugin::StatusBarId, SiblingPlugin::StatusBarCode, __func__));
+    return qobject_cast<IStatusBarUI *>(siblingPlugin(SiblingPlugin::StatusBarId, SiblingPlugin::StatusBarCode,
+                                                      __func__));
 }
 
 bool DiagnosticsUILogic::isLTENetwork()
@@ -392,10 +392,8 @@ QString DiagnosticsUILogic::GetSoftwareVersion()
 {
     DIAG_TRACE("%s: %s: %s: called");
     DIAG_TRACE("=======> %s: %s: %s: Calling CommonUtils GetSettings():");
-    const QString version =
-        CommonUtils::GetSettings(QStringLiteral("version"), QStringLiteral("version"));
-    DIAG_TRACE("=======> %s: %s: %s: CommonUtils GetSettings() returned %s",
-               traceText(version).constData());
+    const QString version = CommonUtils::GetSettings(QStringLiteral("version"), QStringLiteral("version"));
+    DIAG_TRACE("=======> %s: %s: %s: CommonUtils GetSettings() returned %s", traceText(version).constData());
     return version;
 }
 
@@ -417,8 +415,7 @@ QString DiagnosticsUILogic::GetApplicationPort()
 QString DiagnosticsUILogic::GetDeviceName()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    const std::optional<QString> name =
-        shortText(__func__, ZEMO_DevSrv_GetDeviceName, "ZEMO_DevSrv_GetDeviceName");
+    const std::optional<QString> name = shortText(__func__, ZEMO_DevSrv_GetDeviceName, "ZEMO_DevSrv_GetDeviceName");
     if (name)
         m_strDeviceName = *name;
     return name.value_or(QString());
@@ -562,8 +559,8 @@ QString DiagnosticsUILogic::GetSignalStrength()
     ZEMO_RSSI_INFO info{};
     DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetRowRSSI()");
     const ZEMO_RESULT rc = ZEMO_NetSrv_GetRowRSSI(&info);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetRowRSSI(%d, %d) returned %li:", int(info.sRssi),
-               int(info.sBer), rc);
+    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetRowRSSI(%d, %d) returned %li:", int(info.sRssi), int(info.sBer),
+               rc);
     if (rc != 0)
         return QString();
     DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetRowRSSI(%d, %d) success %li:", int(info.sRssi), int(info.sBer), rc);
@@ -573,8 +570,7 @@ QString DiagnosticsUILogic::GetSignalStrength()
 QString DiagnosticsUILogic::GetRSQUAL()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    return recordNumber(__func__, ZEMO_NetSrv_GetRowRSSI, "ZEMO_NetSrv_GetRowRSSI",
-                        &ZEMO_RSSI_INFO::sBer);
+    return recordNumber(__func__, ZEMO_NetSrv_GetRowRSSI, "ZEMO_NetSrv_GetRowRSSI", &ZEMO_RSSI_INFO::sBer);
 }
 
 QString DiagnosticsUILogic::GetRSCP()
@@ -614,8 +610,7 @@ QString DiagnosticsUILogic::GetRSRQ()
 QString DiagnosticsUILogic::GetLtePCI()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    return recordNumber(__func__, ZEMO_NetSrv_GetLteScInfo, "ZEMO_NetSrv_GetLteScInfo",
-                        &ZEMO_LTE_SC_INFO::iPci);
+    return recordNumber(__func__, ZEMO_NetSrv_GetLteScInfo, "ZEMO_NetSrv_GetLteScInfo", &ZEMO_LTE_SC_INFO::iPci);
 }
 
 QString DiagnosticsUILogic::GetCellID()
@@ -640,10 +635,12 @@ QString DiagnosticsUILogic::GetLTECellID()
         } else {
             DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_SetPSRegReport(%d)", int(ZEMO_REG_REPORT_LOCATION));
             rc = ZEMO_NetSrv_SetPSRegReport(ZEMO_REG_REPORT_LOCATION);
-            DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_SetPSRegReport(%d) returned %li:", int(ZEMO_REG_REPORT_LOCATION), rc);
+            DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_SetPSRegReport(%d) returned %li:",
+                       int(ZEMO_REG_REPORT_LOCATION), rc);
             DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetPSRegState()");
             rc = ZEMO_NetSrv_GetPSRegState(&state);
-            DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetPSRegState(%s) returned %li:", traceText(state.szCellId).constData(), rc);
+            DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetPSRegState(%s) returned %li:",
+                       traceText(state.szCellId).constData(), rc);
             if (rc == 0)
                 result = DeviceText::ascii(state.szCellId);
         }
@@ -848,8 +845,7 @@ QString DiagnosticsUILogic::GetOwnNumber()
     int values[5] = {};
     DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_DevSrv_GetUserNumMemAbility()");
     ZEMO_RESULT rc = ZEMO_DevSrv_GetUserNumMemAbility(&values[0], &values[1], &values[2], &values[3], &values[4]);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_DevSrv_GetUserNumMemAbility(%d, %d) returned %li:", values[1],
-               values[2], rc);
+    DIAG_TRACE("<======= %s: %s: %s: ZEMO_DevSrv_GetUserNumMemAbility(%d, %d) returned %li:", values[1], values[2], rc);
     if (rc != 0 || values[2] == 0)
         return result;
 
@@ -859,7 +855,8 @@ QString DiagnosticsUILogic::GetOwnNumber()
     DIAG_TRACE("<======= %s: %s: %s: ZEMO_DevSrv_ReadUserNumItem(%s) returned %li:",
                traceText(item->szNumber).constData(), rc);
     if (rc == 0) {
-        DIAG_TRACE("%s: %s: %s: ZEMO_DevSrv_ReadUserNumItem(%s) success %li:", traceText(item->szNumber).constData(), rc);
+        DIAG_TRACE("%s: %s: %s: ZEMO_DevSrv_ReadUserNumItem(%s) success %li:", traceText(item->szNumber).constData(),
+                   rc);
         result = DeviceText::ascii(item->szNumber);
     }
     return result;

@@ -113,18 +113,17 @@ bool isExcludedForNetwork(const QString &itemName, bool isLte)
 {
     if (isLte)
         return itemName == QLatin1String("CS network registration")
-            || itemName == QLatin1String("PS network registration");
-    return itemName == QLatin1String("RSRP") || itemName == QLatin1String("RSRQ")
-        || itemName == QLatin1String("PCI");
+               || itemName == QLatin1String("PS network registration");
+    return itemName == QLatin1String("RSRP") || itemName == QLatin1String("RSRQ") || itemName == QLatin1String("PCI");
 }
 
 // The item lookups of the tabbed dialog, one ordered table per lookup function: the first row
 // whose item name equals the configured one (exactly) answers.
 enum class ItemText {
     AsIs,
-    Translated, // the query returns a resource key
+    Translated,        // the query returns a resource key
     UnknownTranslated, // only the "unknown" key is translated; other text is shown as it is
-    PinStatus, // translated; an untranslated "not initialized" key gets a fixed text
+    PinStatus,         // translated; an untranslated "not initialized" key gets a fixed text
 };
 
 struct ItemQuery
@@ -150,8 +149,7 @@ const ItemQuery kDeviceNetItems[] = {
 const ItemQuery kSimItems[] = {
     {"IMSI number", [](DiagnosticsUILogic &l) { return l.GetIMSINumber(); }, ItemText::AsIs},
     {"Own number(MSISDN)", [](DiagnosticsUILogic &l) { return l.GetOwnNumber(); }, ItemText::AsIs},
-    {"Messages in SIM/USIM", [](DiagnosticsUILogic &l) { return l.GetMessageCount(ZEMO_STORAGE_SIM); },
-     ItemText::AsIs},
+    {"Messages in SIM/USIM", [](DiagnosticsUILogic &l) { return l.GetMessageCount(ZEMO_STORAGE_SIM); }, ItemText::AsIs},
     {"Contacts in SIM/USIM", [](DiagnosticsUILogic &l) { return l.GetContactCountinSim(); }, ItemText::AsIs},
     {"SMSC(Message center number)", [](DiagnosticsUILogic &l) { return l.GetSMSC(); }, ItemText::AsIs},
     {"PIN code status", [](DiagnosticsUILogic &l) { return l.GetPinStatus(); }, ItemText::PinStatus},
@@ -392,8 +390,7 @@ int DiagnosticsUIPluginInspector::tabFilledFlagCount(const DiagnosticsUIPlugin &
 
 bool DiagnosticsUIPluginInspector::isTabFilled(const DiagnosticsUIPlugin &plugin, int index)
 {
-    return plugin.m_pbTabFilled && index >= 0 && index < plugin.m_iTabFilledCount
-        && plugin.m_pbTabFilled[index];
+    return plugin.m_pbTabFilled && index >= 0 && index < plugin.m_iTabFilledCount && plugin.m_pbTabFilled[index];
 }
 
 // --- Building the tabbed dialog ---------------------------------------------------------
@@ -702,23 +699,21 @@ QString DiagnosticsUIPlugin::getNetSetTabItemValueVer2(QString itemName)
 QString DiagnosticsUIPlugin::itemValue(const DiagTabInfo &tab, const DiagItemInfo &item)
 {
     // Without the device only the two rows that do not ask it are read.
-    if (!m_bDeviceAvailable && item.name != QLatin1String("Software version")
-        && item.name != QLatin1String("APN"))
+    if (!m_bDeviceAvailable && item.name != QLatin1String("Software version") && item.name != QLatin1String("APN"))
         return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
     QString value;
     getValueLabelVal(tab.name, item.name, value);
     return value;
 }
 
-void DiagnosticsUIPlugin::fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page,
-                                   QLabel *valueLabel, bool moveMinusSign)
+void DiagnosticsUIPlugin::fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel,
+                                   bool moveMinusSign)
 {
     const bool isLte = m_pLogic->isLTENetwork();
     if (tab.name == QLatin1String(NetworkStatusTab))
         setNewLayout(page, tab.plistItem, isLte);
     QString value = itemValue(tab, item);
-    if (moveMinusSign && QApplication::layoutDirection() == Qt::RightToLeft
-        && value.startsWith(QLatin1Char('-')))
+    if (moveMinusSign && QApplication::layoutDirection() == Qt::RightToLeft && value.startsWith(QLatin1Char('-')))
         value = value.mid(1) + QLatin1Char('-');
     valueLabel->setText(value);
 }

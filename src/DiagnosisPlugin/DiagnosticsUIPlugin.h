@@ -29,7 +29,7 @@ class DIAGNOSIS_EXPORT DiagnosticsUIPlugin : public QObject, public IUIPlugin, p
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IUIPlugin_iid FILE "DiagnosisPlugin.json")
-    Q_INTERFACES(IUIPlugin:IBasePlugin INotify)
+    Q_INTERFACES(IUIPlugin : IBasePlugin INotify)
 
 public:
     DiagnosticsUIPlugin();
@@ -93,8 +93,8 @@ private slots:
 
 private:
     QString itemValue(const DiagTabInfo &tab, const DiagItemInfo &item);
-    void fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page,
-                  QLabel *valueLabel, bool moveMinusSign);
+    void fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel,
+                  bool moveMinusSign);
     void showExportMessage(const char *captionKey, const char *textKey, const QString &reason = QString());
 
     DiagnosticsUILogic *m_pLogic = nullptr;

@@ -30,7 +30,8 @@ void addPageShortcuts(ExtendDialog *frame, QTabWidget *tabs)
         if (count > 1)
             tabs->setCurrentIndex((tabs->currentIndex() + step + count) % count);
     };
-    const struct {
+    const struct
+    {
         QKeySequence keys;
         int step;
     } shortcuts[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
@@ -68,8 +69,8 @@ void forgetClosedFrame(const QObject *sender, QPointer<ExtendDialog> &frame)
 QString askExportFileName(QWidget *parent)
 {
     const QString startPath = QDir::homePath() + QStringLiteral("/*.txt");
-    return QFileDialog::getSaveFileName(parent, QString(), startPath, QStringLiteral("Text Files (*.txt)"),
-                                        nullptr, QFileDialog::Options());
+    return QFileDialog::getSaveFileName(parent, QString(), startPath, QStringLiteral("Text Files (*.txt)"), nullptr,
+                                        QFileDialog::Options());
 }
 
 }

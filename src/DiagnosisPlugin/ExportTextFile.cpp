@@ -4,8 +4,7 @@
 
 ExportTextFile::ExportTextFile(const QString &fileName)
     : m_target(fileName)
-{
-}
+{}
 
 bool ExportTextFile::open()
 {
@@ -61,7 +60,6 @@ QString ExportTextFile::errorString() const
 
 void showExportMessage(QWidget *parent, const QString &caption, const QString &text, const QString &reason)
 {
-    CommonUtils::ShowMessage(QMessageBox::Information, parent, caption, text, QStringLiteral("IDS_OK"),
-                             QString(""), QString(""), true, Qt::WindowCloseButtonHint, nullptr, QString(),
-                             true, reason);
+    CommonUtils::ShowMessage(QMessageBox::Information, parent, caption, text, QStringLiteral("IDS_OK"), QString(""),
+                             QString(""), true, Qt::WindowCloseButtonHint, nullptr, QString(), true, reason);
 }

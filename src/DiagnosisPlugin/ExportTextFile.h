@@ -34,5 +34,4 @@ private:
 
 // The export's outcome as both dialogs show it: an OK box over the dialog, texts translated;
 // a failure's reason (errorString()) as the box's detailed text.
-void showExportMessage(QWidget *parent, const QString &caption, const QString &text,
-                       const QString &reason = QString());
+void showExportMessage(QWidget *parent, const QString &caption, const QString &text, const QString &reason = QString());

@@ -75,8 +75,8 @@ bool PageLabelIndex::holdsRows(QWidget *page, const QList<DiagItemInfo> &items, 
     const Rows &rows = it.value();
     // A label destroyed or moved away leaves the layout (its count drops); one of the hidden
     // labels is checked by itself.
-    if (!rows.layout || page->layout() != rows.layout || rows.layout->count() != rows.layoutItems
-        || rows.isLte != isLte || !items.isSharedWith(rows.items))
+    if (!rows.layout || page->layout() != rows.layout || rows.layout->count() != rows.layoutItems || rows.isLte != isLte
+        || !items.isSharedWith(rows.items))
         return false;
     for (const QPointer<QLabel> &label : rows.hidden) {
         if (!label || !label->isHidden() || !page->isAncestorOf(label))

@@ -33,8 +33,7 @@ QString refusal(mode_t mode)
 
 SaveTarget::SaveTarget(const QString &fileName)
     : m_fileName(fileName)
-{
-}
+{}
 
 SaveTarget::~SaveTarget()
 {
@@ -72,8 +71,7 @@ bool SaveTarget::openDevice(QIODevice::OpenMode mode)
 {
     // Non-blocking, so that a FIFO put in the node's place meanwhile cannot hold the open;
     // the kind is then checked on what was really opened.
-    const int fd = ::open(QFile::encodeName(m_fileName).constData(),
-                          O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(m_fileName).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         m_error = systemError(errno);
         return false;

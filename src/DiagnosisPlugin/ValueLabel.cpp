@@ -95,8 +95,8 @@ void ValueLabel::paintEvent(QPaintEvent *event)
         top += area.height() - lineHeight * lines.size();
     for (const QString &line : lines) {
         const QRect lineArea(area.left(), top, area.width(), lineHeight);
-        style()->drawItemText(&painter, lineArea, int(align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                              palette(), isEnabled(), line, foregroundRole());
+        style()->drawItemText(&painter, lineArea, int(align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, palette(),
+                              isEnabled(), line, foregroundRole());
         top += lineHeight;
     }
 }

@@ -79,6 +79,7 @@ private slots:
 
 // ---------------------------------------------------------------------------------------------
 
+// clang-format off
 void tst_AtParsers::framer_data()
 {
     QTest::addColumn<QByteArray>("command");
@@ -153,6 +154,7 @@ void tst_AtParsers::framer_data()
     QTest::newRow("too many lines") << QByteArray("AT+CNUM") << QByteArrayList{many + "OK\r\n"} << ok
         << -1 << firstLines << QByteArrayList();
 }
+// clang-format on
 
 void tst_AtParsers::framer()
 {
@@ -184,10 +186,9 @@ void tst_AtParsers::framerWithoutCommand()
     AtResponseFramer framer;
     framer.feed("\r\n+CREG: 5\r\n\r\nOK\r\nRING\r\n+CEREG: 1,\"3E07\",\"1B4D207\",7\r\n+CSQ: 1");
     QVERIFY2(!framer.hasResponse(), "a late OK is no reply");
-    QCOMPARE(framer.takeUnsolicited(),
-             (QByteArrayList{"+CREG: 5", "RING", "+CEREG: 1,\"3E07\",\"1B4D207\",7"}));
+    QCOMPARE(framer.takeUnsolicited(), (QByteArrayList{"+CREG: 5", "RING", "+CEREG: 1,\"3E07\",\"1B4D207\",7"}));
     framer.setPending("AT+CSQ");
-    framer.feed("8,99\r\nOK\r\n");  // the partial line before the command belongs to nobody
+    framer.feed("8,99\r\nOK\r\n"); // the partial line before the command belongs to nobody
     QVERIFY(framer.hasResponse());
     framer.reset();
     QVERIFY(!framer.hasResponse());
@@ -206,6 +207,7 @@ void tst_AtParsers::framerBackToBack()
     QCOMPARE(framer.takeResponse().body, QByteArray("+CGMR: WM2201"));
 }
 
+// clang-format off
 void tst_AtParsers::replyPrefix_data()
 {
     QTest::addColumn<QByteArray>("command");
@@ -218,6 +220,7 @@ void tst_AtParsers::replyPrefix_data()
     QTest::newRow("basic command") << QByteArray("ATE0") << QByteArray();
     QTest::newRow("not a command") << QByteArray("hello") << QByteArray();
 }
+// clang-format on
 
 void tst_AtParsers::replyPrefix()
 {
@@ -226,6 +229,7 @@ void tst_AtParsers::replyPrefix()
     QCOMPARE(At::replyPrefix(command), prefix);
 }
 
+// clang-format off
 void tst_AtParsers::splitFields_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -237,6 +241,7 @@ void tst_AtParsers::splitFields_data()
     QTest::newRow("unterminated quote") << QByteArray("1,\"abc") << "1|\"abc\"";
     QTest::newRow("nothing") << QByteArray("   ") << "";
 }
+// clang-format on
 
 void tst_AtParsers::splitFields()
 {
@@ -247,6 +252,7 @@ void tst_AtParsers::splitFields()
 
 // ---------------------------------------------------------------------------------------------
 
+// clang-format off
 void tst_AtParsers::identity_data()
 {
     QTest::addColumn<QByteArray>("prefix");
@@ -267,6 +273,7 @@ void tst_AtParsers::identity_data()
     QTest::newRow("empty reply") << QByteArray("+CIMI:") << QByteArray() << false << "";
     QTest::newRow("prefix only") << QByteArray("+CIMI:") << QByteArray("+CIMI: ") << false << "";
 }
+// clang-format on
 
 void tst_AtParsers::identity()
 {
@@ -279,6 +286,7 @@ void tst_AtParsers::identity()
     QCOMPARE(value, ok ? text : QStringLiteral("untouched"));
 }
 
+// clang-format off
 void tst_AtParsers::gcap_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -292,6 +300,7 @@ void tst_AtParsers::gcap_data()
     QTest::newRow("fax only") << QByteArray("+GCAP: +FCLASS") << -1;
     QTest::newRow("empty") << QByteArray() << -1;
 }
+// clang-format on
 
 void tst_AtParsers::gcap()
 {
@@ -302,6 +311,7 @@ void tst_AtParsers::gcap()
     QCOMPARE(value, type);
 }
 
+// clang-format off
 void tst_AtParsers::iccid_data()
 {
     QTest::addColumn<QByteArray>("command");
@@ -328,6 +338,7 @@ void tst_AtParsers::iccid_data()
         << "89010100123456789017";
     QTest::newRow("CCID bare words") << QByteArray("CCID") << QByteArray("COMMAND NOT SUPPORTED") << "";
 }
+// clang-format on
 
 void tst_AtParsers::iccid()
 {
@@ -340,6 +351,7 @@ void tst_AtParsers::iccid()
     QCOMPARE(value, iccid);
 }
 
+// clang-format off
 void tst_AtParsers::cnum_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -356,6 +368,7 @@ void tst_AtParsers::cnum_data()
     QTest::newRow("none stored") << QByteArray() << true << QStringList();
     QTest::newRow("malformed") << QByteArray("+CNUM: 1") << false << QStringList{"untouched"};
 }
+// clang-format on
 
 void tst_AtParsers::cnum()
 {
@@ -367,6 +380,7 @@ void tst_AtParsers::cnum()
     QCOMPARE(value, numbers);
 }
 
+// clang-format off
 void tst_AtParsers::csca_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -378,6 +392,7 @@ void tst_AtParsers::csca_data()
     QTest::newRow("empty number") << QByteArray("+CSCA: \"\",129") << "";
     QTest::newRow("other prefix") << QByteArray("+CSQ: 1,2") << "";
 }
+// clang-format on
 
 void tst_AtParsers::csca()
 {
@@ -388,6 +403,7 @@ void tst_AtParsers::csca()
     QCOMPARE(value, number);
 }
 
+// clang-format off
 void tst_AtParsers::cpin_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -402,6 +418,7 @@ void tst_AtParsers::cpin_data()
     QTest::newRow("network lock") << QByteArray("+CPIN: PH-NET PIN") << "PH-NET PIN" << 7;
     QTest::newRow("empty") << QByteArray("+CPIN: ") << "" << -1;
 }
+// clang-format on
 
 void tst_AtParsers::cpin()
 {
@@ -415,6 +432,7 @@ void tst_AtParsers::cpin()
         QCOMPARE(pinStateForCode(value), state);
 }
 
+// clang-format off
 void tst_AtParsers::storages_data()
 {
     QTest::addColumn<QByteArray>("command");
@@ -435,6 +453,7 @@ void tst_AtParsers::storages_data()
     QTest::newRow("phone book, no counts") << QByteArray("CPBS") << QByteArray("+CPBS: \"SM\"") << "";
     QTest::newRow("phone book, negative") << QByteArray("CPBS") << QByteArray("+CPBS: \"ME\",-1,500") << "";
 }
+// clang-format on
 
 void tst_AtParsers::storages()
 {
@@ -460,6 +479,7 @@ void tst_AtParsers::storages()
 
 // ---------------------------------------------------------------------------------------------
 
+// clang-format off
 void tst_AtParsers::csq_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -475,6 +495,7 @@ void tst_AtParsers::csq_data()
     QTest::newRow("not a number") << QByteArray("+CSQ: x,99") << "";
     QTest::newRow("empty") << QByteArray() << "";
 }
+// clang-format on
 
 void tst_AtParsers::csq()
 {
@@ -489,6 +510,7 @@ void tst_AtParsers::csq()
         QCOMPARE(value.rssi, -5);
 }
 
+// clang-format off
 void tst_AtParsers::cesq_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -499,6 +521,7 @@ void tst_AtParsers::cesq_data()
     QTest::newRow("too few") << QByteArray("+CESQ: 99,99,34,37") << "";
     QTest::newRow("out of range") << QByteArray("+CESQ: 99,99,256,37,255,255") << "";
 }
+// clang-format on
 
 void tst_AtParsers::cesq()
 {
@@ -508,8 +531,9 @@ void tst_AtParsers::cesq()
     const bool ok = parseCesq(body, &v);
     QCOMPARE(ok, !values.isEmpty());
     if (ok)
-        QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(v.rxlev).arg(v.ber).arg(v.rscp).arg(v.ecno)
-                     .arg(v.rsrq).arg(v.rsrp), values);
+        QCOMPARE(
+            QStringLiteral("%1 %2 %3 %4 %5 %6").arg(v.rxlev).arg(v.ber).arg(v.rscp).arg(v.ecno).arg(v.rsrq).arg(v.rsrp),
+            values);
 }
 
 void tst_AtParsers::conversions_data()
@@ -517,19 +541,21 @@ void tst_AtParsers::conversions_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("value");
-    const struct { const char *unit; int index; const char *value; } rows[] = {
-        {"rscp", 0, "-121"}, {"rscp", 1, "-120"}, {"rscp", 34, "-87"}, {"rscp", 96, "-25"},
-        {"rscp", 97, "-"}, {"rscp", 255, "-"},
-        {"ecno", 49, "0"}, {"ecno", 37, "-6"}, {"ecno", 36, "-7"}, {"ecno", 1, "-24"},
-        {"ecno", 0, "-25"}, {"ecno", 50, "-"}, {"ecno", 255, "-"},
-        {"rsrq", 22, "-9"}, {"rsrq", 21, "-10"}, {"rsrq", 0, "-20"}, {"rsrq", 34, "-3"},
-        {"rsrq", 35, "-"},
-        {"rsrp", 47, "-94"}, {"rsrp", 0, "-141"}, {"rsrp", 97, "-44"}, {"rsrp", 98, "-"},
-        {"rsrp", -1, "-"},
+    const struct
+    {
+        const char *unit;
+        int index;
+        const char *value;
+    } rows[] = {
+        {"rscp", 0, "-121"}, {"rscp", 1, "-120"}, {"rscp", 34, "-87"}, {"rscp", 96, "-25"}, {"rscp", 97, "-"},
+        {"rscp", 255, "-"},  {"ecno", 49, "0"},   {"ecno", 37, "-6"},  {"ecno", 36, "-7"},  {"ecno", 1, "-24"},
+        {"ecno", 0, "-25"},  {"ecno", 50, "-"},   {"ecno", 255, "-"},  {"rsrq", 22, "-9"},  {"rsrq", 21, "-10"},
+        {"rsrq", 0, "-20"},  {"rsrq", 34, "-3"},  {"rsrq", 35, "-"},   {"rsrp", 47, "-94"}, {"rsrp", 0, "-141"},
+        {"rsrp", 97, "-44"}, {"rsrp", 98, "-"},   {"rsrp", -1, "-"},
     };
     for (const auto &r : rows)
-        QTest::addRow("%s %d", r.unit, r.index) << QString::fromLatin1(r.unit) << r.index
-                                                << QString::fromLatin1(r.value);
+        QTest::addRow("%s %d", r.unit, r.index)
+            << QString::fromLatin1(r.unit) << r.index << QString::fromLatin1(r.value);
 }
 
 void tst_AtParsers::conversions()
@@ -563,6 +589,7 @@ void tst_AtParsers::conversionsRoundTrip()
         QCOMPARE(rsrpDbm(dbm + 141), std::optional<int>(dbm));
 }
 
+// clang-format off
 void tst_AtParsers::registration_data()
 {
     QTest::addColumn<QByteArray>("prefix");
@@ -598,6 +625,7 @@ void tst_AtParsers::registration_data()
     QTest::newRow("status out of range") << QByteArray("+CREG:") << QByteArray("+CREG: 2,99999") << "";
     QTest::newRow("garbage") << QByteArray("+CREG:") << QByteArray("+CREG: ,,,") << "";
 }
+// clang-format on
 
 void tst_AtParsers::registration()
 {
@@ -610,12 +638,16 @@ void tst_AtParsers::registration()
     if (!ok)
         return;
     QCOMPARE(reg.hasLocation, !reg.lac.isEmpty());
-    const QString text = QStringLiteral("%1 %2 %3 %4 %5").arg(reg.mode).arg(reg.status)
-        .arg(reg.hasLocation ? reg.lac : QStringLiteral("-"))
-        .arg(reg.hasLocation ? reg.ci : QStringLiteral("-")).arg(reg.act);
+    const QString text = QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(reg.mode)
+                             .arg(reg.status)
+                             .arg(reg.hasLocation ? reg.lac : QStringLiteral("-"))
+                             .arg(reg.hasLocation ? reg.ci : QStringLiteral("-"))
+                             .arg(reg.act);
     QCOMPARE(text, expected);
 }
 
+// clang-format off
 void tst_AtParsers::cops_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -631,6 +663,7 @@ void tst_AtParsers::cops_data()
     QTest::newRow("manual/automatic") << QByteArray("+COPS: 4,0,\"X\",7") << "4|0|X|7";
     QTest::newRow("garbage") << QByteArray("+COPS: x,0,\"X\"") << "";
 }
+// clang-format on
 
 void tst_AtParsers::cops()
 {
@@ -643,6 +676,7 @@ void tst_AtParsers::cops()
         QCOMPARE(QStringLiteral("%1|%2|%3|%4").arg(c.mode).arg(c.format).arg(c.oper).arg(c.act), expected);
 }
 
+// clang-format off
 void tst_AtParsers::packetData_data()
 {
     QTest::addColumn<QByteArray>("command");
@@ -672,6 +706,7 @@ void tst_AtParsers::packetData_data()
         << "1 IP internet.meridian.example; 2 IPV4V6 ";
     QTest::newRow("no contexts") << QByteArray("CGDCONT") << QByteArray("+CGDCONT: x") << "";
 }
+// clang-format on
 
 void tst_AtParsers::packetData()
 {
@@ -706,6 +741,7 @@ void tst_AtParsers::packetData()
 
 // ---------------------------------------------------------------------------------------------
 
+// clang-format off
 void tst_AtParsers::profile_data()
 {
     QTest::addColumn<ModemState>("state");
@@ -802,6 +838,7 @@ void tst_AtParsers::profile_data()
         << QStringList{"DevSrv_GetSimStatus", "DevSrv_ReadUserNumItem",
                        "SMSSrv_SMSRecordSetGetRecordCount", "SMSSrv_GetRecordInfo"};
 }
+// clang-format on
 
 void tst_AtParsers::profile()
 {

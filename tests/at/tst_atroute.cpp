@@ -93,7 +93,8 @@ private:
     }
     static QString modemArgument(AtSimulatorProcess::Port port, const QString &path)
     {
-        return QStringLiteral("at:") + (port == AtSimulatorProcess::Port::Socket ? QStringLiteral("unix:") : QString()) + path;
+        return QStringLiteral("at:") + (port == AtSimulatorProcess::Port::Socket ? QStringLiteral("unix:") : QString())
+               + path;
     }
 
     std::unique_ptr<QTemporaryDir> m_work;
@@ -126,7 +127,7 @@ void tst_AtRoute::cleanup()
     ZemoSim::stopSource();
     ZEMO_DevSrv_UnRegisterDevMgrCallback(&DeviceEvents::record);
     ZEMO_DevSrv_UnRegisterDevInitEventCallback(&DeviceEvents::record);
-    m_sim.reset();  // stopped by its own process id
+    m_sim.reset(); // stopped by its own process id
     m_work.reset();
 }
 
@@ -149,6 +150,7 @@ ProgramRun tst_AtRoute::runHost(const QStringList &arguments)
 
 // ---------------------------------------------------------------------------------------------
 
+// clang-format off
 void tst_AtRoute::exportDiffersOnlyInListedRows_data()
 {
     QTest::addColumn<QString>("profile");
@@ -179,6 +181,7 @@ void tst_AtRoute::exportDiffersOnlyInListedRows_data()
         << QStringList{"Hardware version Unknown", "Voltage (mV) Unknown", "Number of carriers Not available",
                        "ESN Unknown"};
 }
+// clang-format on
 
 void tst_AtRoute::exportDiffersOnlyInListedRows()
 {
@@ -187,12 +190,13 @@ void tst_AtRoute::exportDiffersOnlyInListedRows()
     QFETCH(QStringList, fileOnly);
     QFETCH(QStringList, atOnly);
 
-    const ProgramRun fromFile = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"), work("file.txt")});
+    const ProgramRun fromFile =
+        runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"), work("file.txt")});
     QVERIFY2(fromFile.finished && fromFile.exitCode == 0, qPrintable(fromFile.describe()));
 
     QVERIFY2(m_sim->start(profile, port, portPath(port)), qPrintable(m_sim->errorOutput()));
     const ProgramRun fromModem = runHost({QStringLiteral("--modem"), modemArgument(port, portPath(port)),
-                                       QStringLiteral("--export"), work("at.txt")});
+                                          QStringLiteral("--export"), work("at.txt")});
     QVERIFY2(fromModem.finished && fromModem.exitCode == 0, qPrintable(fromModem.describe()));
 
     const QStringList file = exportLines(work("file.txt"));
@@ -202,6 +206,7 @@ void tst_AtRoute::exportDiffersOnlyInListedRows()
     QCOMPARE(linesMissingFrom(at, file), atOnly);
 }
 
+// clang-format off
 void tst_AtRoute::recordingReplays_data()
 {
     QTest::addColumn<QString>("profile");
@@ -209,6 +214,7 @@ void tst_AtRoute::recordingReplays_data()
     QTest::newRow("wcdma on a socket") << "wcdma" << AtSimulatorProcess::Port::Socket;
     QTest::newRow("lte on a pseudo-terminal") << "lte" << AtSimulatorProcess::Port::Pty;
 }
+// clang-format on
 
 void tst_AtRoute::recordingReplays()
 {
@@ -217,19 +223,21 @@ void tst_AtRoute::recordingReplays()
     QVERIFY2(m_sim->start(profile, port, portPath(port)), qPrintable(m_sim->errorOutput()));
     const QString modemText = modemArgument(port, portPath(port));
 
-    const ProgramRun record = runHost({QStringLiteral("--modem"), modemText, QStringLiteral("--record"), work("modem.json")});
+    const ProgramRun record =
+        runHost({QStringLiteral("--modem"), modemText, QStringLiteral("--record"), work("modem.json")});
     QVERIFY2(record.finished && record.exitCode == 0, qPrintable(record.describe()));
     const ProgramRun live = runHost({QStringLiteral("--modem"), modemText, QStringLiteral("--export"), work("at.txt")});
     QVERIFY2(live.finished && live.exitCode == 0, qPrintable(live.describe()));
     QVERIFY(m_sim->stop());
-    const ProgramRun replay = runHost({QStringLiteral("--modem"), work("modem.json"), QStringLiteral("--export"),
-                                    work("replay.txt")});
+    const ProgramRun replay =
+        runHost({QStringLiteral("--modem"), work("modem.json"), QStringLiteral("--export"), work("replay.txt")});
     QVERIFY2(replay.finished && replay.exitCode == 0, qPrintable(replay.describe()));
 
     QVERIFY(exportLines(work("at.txt")).size() > 10);
     QCOMPARE(exportLines(work("replay.txt")), exportLines(work("at.txt")));
 }
 
+// clang-format off
 void tst_AtRoute::modemNeverThere_data()
 {
     QTest::addColumn<QString>("port");
@@ -237,15 +245,16 @@ void tst_AtRoute::modemNeverThere_data()
     QTest::newRow("serial port") << "@/ttyUSB9" << "No such file or directory";
     QTest::newRow("socket") << "unix:@/ttyUSB9" << "no such socket";
 }
+// clang-format on
 
 void tst_AtRoute::modemNeverThere()
 {
     QFETCH(QString, port);
     QFETCH(QString, reason);
     port.replace(QLatin1Char('@'), m_work->path());
-    const ProgramRun run = runHost({QStringLiteral("--modem"), QStringLiteral("at:") + port,
-                                 QStringLiteral("--ready-timeout"), QStringLiteral("300"),
-                                 QStringLiteral("--export"), work("at.txt")});
+    const ProgramRun run =
+        runHost({QStringLiteral("--modem"), QStringLiteral("at:") + port, QStringLiteral("--ready-timeout"),
+                 QStringLiteral("300"), QStringLiteral("--export"), work("at.txt")});
     QVERIFY2(run.finished, qPrintable(run.describe()));
     QVERIFY(run.exitCode != 0);
     const QStringList errors = QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -261,6 +270,7 @@ void tst_AtRoute::modemNeverThere()
 // What the modem says now, read through the device library as the plug-in reads it.
 using Probe = std::function<QString()>;
 
+// clang-format off
 void tst_AtRoute::modemChangesAreFollowed_data()
 {
     QTest::addColumn<QByteArray>("control");
@@ -295,6 +305,7 @@ void tst_AtRoute::modemChangesAreFollowed_data()
            })
         << "18, 99" << "25, 3";
 }
+// clang-format on
 
 void tst_AtRoute::modemChangesAreFollowed()
 {
@@ -314,6 +325,7 @@ void tst_AtRoute::modemChangesAreFollowed()
 
 // ---------------------------------------------------------------------------------------------
 
+// clang-format off
 void tst_AtRoute::unplugAndReplug_data()
 {
     QTest::addColumn<AtSimulatorProcess::Port>("port");
@@ -323,6 +335,7 @@ void tst_AtRoute::unplugAndReplug_data()
     QTest::newRow("killed, pseudo-terminal") << AtSimulatorProcess::Port::Pty << true;
     QTest::newRow("killed, socket") << AtSimulatorProcess::Port::Socket << true;
 }
+// clang-format on
 
 void tst_AtRoute::unplugAndReplug()
 {
@@ -352,7 +365,8 @@ void tst_AtRoute::unplugAndReplug()
     QVERIFY(plugin->ShowWindow(fixture.host()));
     auto *tabs = fixture.host()->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag")));
     QVERIFY(tabs);
-    auto *refresh = fixture.host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
+    auto *refresh =
+        fixture.host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
     QVERIFY(refresh);
     QWidget *device = tabs->findChild<QWidget *>(DialogShell::pageObjectName(QStringLiteral("Device")));
     QVERIFY(device);
@@ -396,6 +410,7 @@ void tst_AtRoute::unplugAndReplug()
     QVERIFY(fixture.tearDown());
 }
 
+// clang-format off
 void tst_AtRoute::hostWindowFollowsTheModem_data()
 {
     QTest::addColumn<QString>("profile");
@@ -405,6 +420,7 @@ void tst_AtRoute::hostWindowFollowsTheModem_data()
     QTest::newRow("wcdma on a socket") << "wcdma" << AtSimulatorProcess::Port::Socket << "Meridian Mobile · UMTS";
     QTest::newRow("lte on a pseudo-terminal") << "lte" << AtSimulatorProcess::Port::Pty << "Meridian Mobile · LTE";
 }
+// clang-format on
 
 void tst_AtRoute::hostWindowFollowsTheModem()
 {
@@ -422,7 +438,8 @@ void tst_AtRoute::hostWindowFollowsTheModem()
     host.start(hostPath(), {QStringLiteral("--modem"), modemArgument(port, portPath(port)),
                             QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
     QVERIFY(host.waitForStarted(hostTimeoutMs));
-    struct Stop {
+    struct Stop
+    {
         QProcess &process;
         ~Stop()
         {
@@ -436,7 +453,7 @@ void tst_AtRoute::hostWindowFollowsTheModem()
         }
     } stop{host};
 
-    QStringList shown;  // what the status bar said, in order
+    QStringList shown; // what the status bar said, in order
     QByteArray pending;
     const auto lastShown = [&] {
         pending += host.readAllStandardError();

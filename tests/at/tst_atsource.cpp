@@ -41,7 +41,8 @@ QByteArray deviceName()
     return QByteArray(text, int(qstrnlen(text, sizeof text)));
 }
 
-const char nulReply[] = "\r\n3527\0" "48104829138\r\n\0\0OK\r\n";
+const char nulReply[] = "\r\n3527\0"
+                        "48104829138\r\n\0\0OK\r\n";
 
 using Reply = std::function<QByteArray(const QByteArray &command)>;
 
@@ -50,14 +51,10 @@ using Reply = std::function<QByteArray(const QByteArray &command)>;
 QByteArray plainModem(const QByteArray &command)
 {
     static const QHash<QByteArray, QByteArray> info = {
-        {"AT+CGMI", "GENERIC"},
-        {"AT+CGMM", "ZM-2000"},
-        {"AT+CGMR", "WM2201_V1.0.7B12"},
-        {"AT+CGSN", "352748104829138"},
-        {"AT+GCAP", "+GCAP: +CGSM,+DS"},
-        {"AT+CPIN?", "+CPIN: READY"},
-        {"AT+CSQ", "+CSQ: 18,99"},
-        {"AT+CREG?", "+CREG: 2,1,\"1A2B\",\"01A3C5F7\",2"},
+        {"AT+CGMI", "GENERIC"},          {"AT+CGMM", "ZM-2000"},
+        {"AT+CGMR", "WM2201_V1.0.7B12"}, {"AT+CGSN", "352748104829138"},
+        {"AT+GCAP", "+GCAP: +CGSM,+DS"}, {"AT+CPIN?", "+CPIN: READY"},
+        {"AT+CSQ", "+CSQ: 18,99"},       {"AT+CREG?", "+CREG: 2,1,\"1A2B\",\"01A3C5F7\",2"},
     };
     const auto it = info.constFind(command);
     if (it != info.constEnd())
@@ -72,7 +69,8 @@ QByteArray plainModem(const QByteArray &command)
 class PtyModem : public QObject
 {
 public:
-    explicit PtyModem(const QString &link) : m_link(link)
+    explicit PtyModem(const QString &link)
+        : m_link(link)
     {
         m_timer.setInterval(2);
         connect(&m_timer, &QTimer::timeout, this, &PtyModem::poll);
@@ -121,7 +119,7 @@ private:
         for (;;) {
             const ssize_t n = ::read(m_master, buffer, sizeof buffer);
             if (n <= 0)
-                break;  // EAGAIN, or EIO while no one has the slave open
+                break; // EAGAIN, or EIO while no one has the slave open
             m_pending.append(buffer, int(n));
         }
         int end;
@@ -134,13 +132,13 @@ private:
             if (onCommand && !onCommand(command))
                 continue;
             if (m_master < 0)
-                return;  // onCommand unplugged the modem
+                return; // onCommand unplugged the modem
             m_out.append(reply(command));
         }
         while (!m_out.isEmpty()) {
             const ssize_t n = ::write(m_master, m_out.constData(), size_t(m_out.size()));
             if (n <= 0)
-                break;  // the terminal is full: the rest goes at the next poll
+                break; // the terminal is full: the rest goes at the next poll
             m_out.remove(0, int(n));
         }
     }
@@ -213,6 +211,7 @@ bool tst_AtSource::startSource()
     return ok;
 }
 
+// clang-format off
 void tst_AtSource::refusedModemArguments_data()
 {
     QTest::addColumn<QString>("modem");
@@ -220,6 +219,7 @@ void tst_AtSource::refusedModemArguments_data()
     QTest::newRow("empty port") << "at:";
     QTest::newRow("socket without a path") << "at:unix:";
 }
+// clang-format on
 
 void tst_AtSource::refusedModemArguments()
 {
@@ -229,6 +229,7 @@ void tst_AtSource::refusedModemArguments()
     QVERIFY2(error.contains(QLatin1String("at:/dev/ttyUSB2")), qPrintable(error));
 }
 
+// clang-format off
 void tst_AtSource::lineFaults_data()
 {
     QTest::addColumn<Reply>("reply");
@@ -262,6 +263,7 @@ void tst_AtSource::lineFaults_data()
         << Reply([](const QByteArray &c) { return c == "AT+CGSN" ? QByteArray("\r\n\xff\xfe\r\n\r\nOK\r\n") : plainModem(c); })
         << QByteArray("(failed)") << QByteArray("ZM-2000");
 }
+// clang-format on
 
 void tst_AtSource::lineFaults()
 {
@@ -271,7 +273,7 @@ void tst_AtSource::lineFaults()
     m_modem->reply = reply;
     QVERIFY(m_modem->plug());
     QVERIFY(startSource());
-    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000); // the modem here answers from this thread
     ZemoSim::waitForDeviceThread();
     QCOMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6014"));
     QCOMPARE(::imei(), imei);
@@ -288,10 +290,11 @@ void tst_AtSource::portThatComesLater()
     QVERIFY(!ZemoSim::waitUntilReady(0));
     QCOMPARE(::imei(), QByteArray("(failed)"));
     QVERIFY(m_modem->plug());
-    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000); // the modem here answers from this thread
     QCOMPARE(::imei(), QByteArray("352748104829138"));
 }
 
+// clang-format off
 void tst_AtSource::portThatIsNoModem_data()
 {
     QTest::addColumn<Reply>("reply");
@@ -301,6 +304,7 @@ void tst_AtSource::portThatIsNoModem_data()
         return QByteArray("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
     });
 }
+// clang-format on
 
 void tst_AtSource::portThatIsNoModem()
 {
@@ -308,12 +312,13 @@ void tst_AtSource::portThatIsNoModem()
     m_modem->reply = reply;
     QVERIFY(m_modem->plug());
     QVERIFY(startSource());
-    QTRY_VERIFY_WITH_TIMEOUT(m_modem->commands.count("ATE0") >= 2, 10000);  // timed out, reopened, tried again
+    QTRY_VERIFY_WITH_TIMEOUT(m_modem->commands.count("ATE0") >= 2, 10000); // timed out, reopened, tried again
     ZemoSim::waitForDeviceThread();
     QCOMPARE(DeviceEvents::recordedText(), QString());
     QVERIFY(!ZemoSim::waitUntilReady(0));
     QCOMPARE(::imei(), QByteArray("(failed)"));
-    QVERIFY2(ZemoSim::sourceProblem().endsWith(QLatin1String(" does not answer")), qPrintable(ZemoSim::sourceProblem()));
+    QVERIFY2(ZemoSim::sourceProblem().endsWith(QLatin1String(" does not answer")),
+             qPrintable(ZemoSim::sourceProblem()));
 }
 
 void tst_AtSource::modemThatStopsAnswering()
@@ -322,11 +327,12 @@ void tst_AtSource::modemThatStopsAnswering()
     m_modem->onCommand = [&mute](const QByteArray &) { return !mute; };
     QVERIFY(m_modem->plug());
     QVERIFY(startSource());
-    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000); // the modem here answers from this thread
     mute = true;
     QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::recordedText() == QLatin1String("6000 6014 6603"), 10000);
     QCOMPARE(::imei(), QByteArray("(failed)"));
-    QVERIFY2(ZemoSim::sourceProblem().endsWith(QLatin1String(" does not answer")), qPrintable(ZemoSim::sourceProblem()));
+    QVERIFY2(ZemoSim::sourceProblem().endsWith(QLatin1String(" does not answer")),
+             qPrintable(ZemoSim::sourceProblem()));
     mute = false;
     QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6603 6000 6014"), 10000);
     QCOMPARE(::imei(), QByteArray("352748104829138"));
@@ -339,7 +345,7 @@ void tst_AtSource::modemThatVanishesMidCommand()
     PtyModem *modem = m_modem.get();
     m_modem->onCommand = [&csq, modem](const QByteArray &command) {
         if (command == "AT+CSQ" && ++csq == 2) {
-            modem->unplug();  // in the middle of the second pass, with the command out
+            modem->unplug(); // in the middle of the second pass, with the command out
             return false;
         }
         return true;
@@ -349,7 +355,7 @@ void tst_AtSource::modemThatVanishesMidCommand()
     QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::recordedText() == QLatin1String("6000 6014 6601"), 10000);
     QCOMPARE(::imei(), QByteArray("(failed)"));
     QVERIFY(m_modem->plug());
-    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000); // the modem here answers from this thread
     ZemoSim::waitForDeviceThread();
     QCOMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6601 6000 6014"));
     QCOMPARE(::imei(), QByteArray("352748104829138"));
@@ -367,14 +373,15 @@ void tst_AtSource::reportModeReachesTheModem()
     };
     QVERIFY(m_modem->plug());
     QVERIFY(startSource());
-    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);  // the modem here answers from this thread
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000); // the modem here answers from this thread
     QVERIFY(m_modem->commands.contains("AT+CREG=2"));
 
     QCOMPARE(ZEMO_NetSrv_SetCSRegReport(1), 0);
     QTRY_VERIFY_WITH_TIMEOUT(m_modem->commands.contains("AT+CREG=1"), 5000);
     ZEMO_REG_STATE state;
     QTRY_VERIFY_WITH_TIMEOUT((std::memset(&state, 0, sizeof state), ZEMO_NetSrv_GetCSRegState(&state) == 0
-                              && state.iReportMode == 1 && state.szLac[0] == '\0'),
+                                                                        && state.iReportMode == 1
+                                                                        && state.szLac[0] == '\0'),
                              5000);
     QCOMPARE(state.iStatus, 1);
 }

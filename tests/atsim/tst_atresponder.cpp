@@ -62,6 +62,7 @@ void tst_AtResponder::initTestCase()
     QVERIFY(m_profile.contains(QLatin1String("NetSrv_GetCSRegState")));
 }
 
+// clang-format off
 void tst_AtResponder::commandLines_data()
 {
     QTest::addColumn<QByteArray>("line");
@@ -120,6 +121,7 @@ void tst_AtResponder::commandLines_data()
     QTest::newRow("harmless read without a reading") << QByteArray("AT+CLIP?") << result("ERROR");
     QTest::newRow("harmless read") << QByteArray("AT+CGEREP?") << ok("+CGEREP: 0,0");
 }
+// clang-format on
 
 void tst_AtResponder::commandLines()
 {
@@ -154,7 +156,8 @@ void tst_AtResponder::settingsLastUntilReset()
     QCOMPARE(responder.settings().phonebook, QByteArray("SM"));
     QVERIFY(!responder.settings().verbose);
     QCOMPARE(responder.respond("AT+CGDCONT=1;+CGDCONT=4,\"IP\",\"x\""), QByteArray("0\r"));
-    QCOMPARE(responder.respond("ATZ;+CGDCONT?"), QByteArray("+CGDCONT: 1,\"IP\",\"apn.test\",\"100.64.1.2\",0,0\r\n0\r"));
+    QCOMPARE(responder.respond("ATZ;+CGDCONT?"),
+             QByteArray("+CGDCONT: 1,\"IP\",\"apn.test\",\"100.64.1.2\",0,0\r\n0\r"));
 
     // Power-on: report modes from the profile, text result codes again.
     responder.changeProfile(withEntry(m_profile, QStringLiteral("NetSrv_GetCSRegState"),
@@ -165,6 +168,7 @@ void tst_AtResponder::settingsLastUntilReset()
     QCOMPARE(responder.respond("AT+CREG?"), ok("+CREG: 2,1,\"00C1\",\"1\",7"));
 }
 
+// clang-format off
 void tst_AtResponder::reportsOfAChange_data()
 {
     QTest::addColumn<QByteArray>("setup");
@@ -206,6 +210,7 @@ void tst_AtResponder::reportsOfAChange_data()
         << withEntry(m_profile, QStringLiteral("NetSrv_GetRowRSSI"), {{"rssi", 99}, {"ber", 99}})
         << result("+CIEV: 2,0");
 }
+// clang-format on
 
 void tst_AtResponder::reportsOfAChange()
 {
@@ -224,6 +229,7 @@ void tst_AtResponder::reportsOfAChange()
     QCOMPARE(responder.changeProfile(changed), QByteArray());
 }
 
+// clang-format off
 void tst_AtResponder::controlLines_data()
 {
     QTest::addColumn<QByteArray>("line");
@@ -269,6 +275,7 @@ void tst_AtResponder::controlLines_data()
     QTest::newRow("upper case verb") << QByteArray("QUIT") << int(ControlCommand::Invalid) << QString()
                                      << QByteArray("{}") << QByteArray() << 0;
 }
+// clang-format on
 
 void tst_AtResponder::controlLines()
 {
@@ -289,6 +296,7 @@ void tst_AtResponder::controlLines()
     QCOMPARE(command.count, count);
 }
 
+// clang-format off
 void tst_AtResponder::escapes_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -306,6 +314,7 @@ void tst_AtResponder::escapes_data()
     QTest::newRow("not a hex digit") << QByteArray("\\xg1") << false << QByteArray();
     QTest::newRow("unknown escape") << QByteArray("\\q") << false << QByteArray();
 }
+// clang-format on
 
 void tst_AtResponder::escapes()
 {

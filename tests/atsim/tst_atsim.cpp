@@ -61,7 +61,8 @@ const char modemManager[] = "org.freedesktop.ModemManager1";
 
 QVariant dbusProperty(const QDBusConnection &bus, const QString &path, const QString &interface, const QString &name)
 {
-    QDBusInterface properties(QLatin1String(modemManager), path, QStringLiteral("org.freedesktop.DBus.Properties"), bus);
+    QDBusInterface properties(QLatin1String(modemManager), path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                              bus);
     const QDBusReply<QDBusVariant> reply = properties.call(QStringLiteral("Get"), interface, name);
     return reply.isValid() ? reply.value().variant() : QVariant();
 }
@@ -167,6 +168,7 @@ bool tst_AtSim::startModem(Port port, const QString &profile, const QStringList 
     return connectClient(port);
 }
 
+// clang-format off
 void tst_AtSim::replies_data()
 {
     QTest::addColumn<QByteArray>("command");
@@ -263,6 +265,7 @@ void tst_AtSim::replies_data()
     QTest::newRow("SMSC cannot be changed") << QByteArray("AT+CSCA=\"+1\"") << result("+CME ERROR: 3");
     QTest::newRow("stops at the first error") << QByteArray("AT+CXYZ;+CSQ") << result("ERROR");
 }
+// clang-format on
 
 void tst_AtSim::replies()
 {
@@ -274,6 +277,7 @@ void tst_AtSim::replies()
     QCOMPARE(m_client.command(command), reply);
 }
 
+// clang-format off
 void tst_AtSim::failingFunctions_data()
 {
     QTest::addColumn<QByteArray>("change");
@@ -335,6 +339,7 @@ void tst_AtSim::failingFunctions_data()
     QTest::newRow("no APN: no context") << QByteArray("host {\"networkName\": \"N\"}") << QByteArray("AT+CGDCONT?")
                                         << ok();
 }
+// clang-format on
 
 void tst_AtSim::failingFunctions()
 {
@@ -348,12 +353,14 @@ void tst_AtSim::failingFunctions()
     QCOMPARE(m_client.command(command), reply);
 }
 
+// clang-format off
 void tst_AtSim::echo_data()
 {
     QTest::addColumn<Port>("port");
     QTest::newRow("pty") << Port::Pty;
     QTest::newRow("socket") << Port::Socket;
 }
+// clang-format on
 
 void tst_AtSim::echo()
 {
@@ -397,6 +404,7 @@ void tst_AtSim::latency()
     QVERIFY2(clock.elapsed() < latencyMs, qPrintable(QString::number(clock.elapsed())));
 }
 
+// clang-format off
 void tst_AtSim::unsolicitedReports_data()
 {
     QTest::addColumn<QByteArray>("modes");
@@ -434,6 +442,7 @@ void tst_AtSim::unsolicitedReports_data()
     QTest::newRow("urc text") << QByteArray("AT") << QByteArray("urc +CMTI: \"SM\",5")
                               << result("+CMTI: \"SM\",5");
 }
+// clang-format on
 
 void tst_AtSim::unsolicitedReports()
 {
@@ -450,6 +459,7 @@ void tst_AtSim::unsolicitedReports()
         QCOMPARE(m_client.readUntil(report, 3000), report);
 }
 
+// clang-format off
 void tst_AtSim::controlErrors_data()
 {
     QTest::addColumn<QByteArray>("line");
@@ -471,6 +481,7 @@ void tst_AtSim::controlErrors_data()
     QTest::newRow("hangup on a pty") << QByteArray("hangup") << QStringLiteral("needs a socket");
     QTest::newRow("argument too many") << QByteArray("unplug now") << QStringLiteral("takes no argument");
 }
+// clang-format on
 
 void tst_AtSim::controlErrors()
 {
@@ -539,6 +550,7 @@ void tst_AtSim::mute()
     QCOMPARE(m_client.command("AT"), QByteArray("AT\r\r\nOK\r\n"));
 }
 
+// clang-format off
 void tst_AtSim::faultBytes_data()
 {
     QTest::addColumn<QByteArray>("line");
@@ -550,6 +562,7 @@ void tst_AtSim::faultBytes_data()
     QTest::newRow("backslash") << QByteArray("send a\\\\b") << QByteArray("a\\b");
     QTest::newRow("long line") << QByteArray("longline 5000") << "\r\n" + QByteArray(5000, 'X') + "\r\n";
 }
+// clang-format on
 
 void tst_AtSim::faultBytes()
 {
@@ -637,12 +650,14 @@ void tst_AtSim::reloadOnHangupSignal()
     QCOMPARE(m_client.command("ATE0"), QByteArray("ATE0\r\r\nOK\r\n"));
     QCOMPARE(m_client.command("AT+CGMM"), ok("TX-500"));
 
-    values.insert(QStringLiteral("DevSrv_GetDeviceName"), QJsonObject{{QStringLiteral("name"), QStringLiteral("TX-501")}});
+    values.insert(QStringLiteral("DevSrv_GetDeviceName"),
+                  QJsonObject{{QStringLiteral("name"), QStringLiteral("TX-501")}});
     QVERIFY(writeFileBytes(profile, QJsonDocument(values).toJson()));
     QVERIFY(::kill(pid_t(m_sim.pid()), SIGHUP) == 0);
     QTRY_COMPARE(m_client.command("AT+CGMM"), ok("TX-501"));
     // The control command does the same.
-    values.insert(QStringLiteral("DevSrv_GetDeviceName"), QJsonObject{{QStringLiteral("name"), QStringLiteral("TX-502")}});
+    values.insert(QStringLiteral("DevSrv_GetDeviceName"),
+                  QJsonObject{{QStringLiteral("name"), QStringLiteral("TX-502")}});
     QVERIFY(writeFileBytes(profile, QJsonDocument(values).toJson()));
     QCOMPARE(m_sim.control("reload"), QStringLiteral("ok"));
     QCOMPARE(m_client.command("AT+CGMM"), ok("TX-502"));
@@ -676,7 +691,8 @@ void tst_AtSim::staleLinkAndSocketReplaced()
         QVERIFY(startModem(port));
         m_client.close();
         m_sim.kill();
-        QVERIFY2(QFileInfo(portPath(port)).isSymLink() || QFileInfo::exists(portPath(port)), qPrintable(portName(port)));
+        QVERIFY2(QFileInfo(portPath(port)).isSymLink() || QFileInfo::exists(portPath(port)),
+                 qPrintable(portName(port)));
         QVERIFY2(startModem(port), qPrintable(portName(port)));
         QCOMPARE(m_client.command("AT"), QByteArray("AT\r\r\nOK\r\n"));
         m_client.close();
@@ -704,6 +720,7 @@ void tst_AtSim::refusesPortInUse()
     QCOMPARE(readFileBytes(portPath(Port::Pty)), QByteArray("not a link"));
 }
 
+// clang-format off
 void tst_AtSim::commandLineErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -726,6 +743,7 @@ void tst_AtSim::commandLineErrors_data()
     QTest::newRow("relative socket") << QStringList{"--modem", "wcdma", "--socket", "modem.sock"} << 1
                                      << QStringLiteral("not absolute");
 }
+// clang-format on
 
 void tst_AtSim::commandLineErrors()
 {
@@ -751,12 +769,14 @@ void tst_AtSim::commandLineErrors()
     QVERIFY(!QFileInfo(portPath(Port::Pty)).isSymLink());
 }
 
+// clang-format off
 void tst_AtSim::underModemManager_data()
 {
     QTest::addColumn<QString>("profile");
     QTest::newRow("wcdma") << QStringLiteral("wcdma");
     QTest::newRow("lte") << QStringLiteral("lte");
 }
+// clang-format on
 
 // The real ModemManager probes the simulator as a generic modem, enables it, reads the
 // profile's values and follows a cell change through the unsolicited reports.
@@ -804,9 +824,9 @@ void tst_AtSim::underModemManager()
                             QStringLiteral("org.freedesktop.ModemManager1.Modem.Location"), c);
     const QDBusMessage setup = location.call(QStringLiteral("Setup"), 1u, false);
     QVERIFY2(setup.type() == QDBusMessage::ReplyMessage, qPrintable(setup.errorMessage()));
-    const quint32 oldCell = field(values, profile == QLatin1String("lte") ? "NetSrv_GetPSRegState"
-                                                                          : "NetSrv_GetCSRegState", "ci")
-                                .toUInt(nullptr, 16);
+    const quint32 oldCell =
+        field(values, profile == QLatin1String("lte") ? "NetSrv_GetPSRegState" : "NetSrv_GetCSRegState", "ci")
+            .toUInt(nullptr, 16);
     QTRY_COMPARE(locationCellId(c, modem), oldCell);
     const QString newCell = QString::number(oldCell + 1, 16).toUpper();
     for (const char *key : {"NetSrv_GetCSRegState", "NetSrv_GetPSRegState"}) {

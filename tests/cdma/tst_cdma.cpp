@@ -109,7 +109,7 @@ QByteArray configXml(const QVariantMap &rows, const QVariant &saveButton = QStri
     QByteArray xml = "<zemodoc>\n";
     if (saveButton.isValid()) {
         xml += "  <function>\n    <item name=\"SaveButton\" value=\"" + saveButton.toString().toUtf8()
-            + "\"/>\n  </function>\n";
+               + "\"/>\n  </function>\n";
     }
     xml += "  <CDMADiagnostics>\n";
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
@@ -133,7 +133,7 @@ int configLoads()
 struct CdmaFault
 {
     QString target;
-    QString earlierPath; // an earlier export that must stay as it was
+    QString earlierPath;  // an earlier export that must stay as it was
     rlim_t sizeLimit = 0; // when set, the largest file the export may write
 };
 using CdmaFaultSetup = std::function<void(const QDir &out, CdmaFault &fault)>;
@@ -268,7 +268,8 @@ ExtendDialog *tst_Cdma::latestDialog() const
 QWidget *tst_Cdma::mainWidget() const
 {
     ExtendDialog *dialog = latestDialog();
-    return dialog ? dialog->findChild<QWidget *>(DialogShell::objectName(QStringLiteral("widgetCdmaDiagnostic"))) : nullptr;
+    return dialog ? dialog->findChild<QWidget *>(DialogShell::objectName(QStringLiteral("widgetCdmaDiagnostic")))
+                  : nullptr;
 }
 
 // The rows of the list frame's form, top to bottom, by resource key; each value label must
@@ -312,7 +313,8 @@ QString tst_Cdma::valueText(const QString &key) const
 QPushButton *tst_Cdma::button(const char *role) const
 {
     QWidget *main = mainWidget();
-    return main ? main->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonCdma") + QLatin1String(role)))
+    return main ? main->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonCdma")
+                                                                         + QLatin1String(role)))
                 : nullptr;
 }
 
@@ -324,6 +326,7 @@ void tst_Cdma::processDeletes()
 
 // --- Rows ---
 
+// clang-format off
 void tst_Cdma::rows_data()
 {
     QTest::addColumn<QVariantMap>("settings");
@@ -370,6 +373,7 @@ void tst_Cdma::rows_data()
         << rowSettings(QStringLiteral("true"), {{"MEID", "false"}}) << false << simReady << prl << pesn
         << keysWithout({kMeid}) << true;
 }
+// clang-format on
 
 void tst_Cdma::rows()
 {
@@ -403,7 +407,10 @@ void tst_Cdma::rows()
     QVERIFY(show());
     QCOMPARE(shownRows(), expected);
     QVERIFY(latestDialog()->isVisible());
-    QCOMPARE(trace.matching(QStringLiteral("DiagnosticsCdmaUI.cpp: ShowCdmaDiagWidget: Creation of dialog is successful")).size(), 1);
+    QCOMPARE(
+        trace.matching(QStringLiteral("DiagnosticsCdmaUI.cpp: ShowCdmaDiagWidget: Creation of dialog is successful"))
+            .size(),
+        1);
     if (expected.contains(kEsn))
         QCOMPARE(nameText(kEsn), trKey(pseudoEsn ? QStringLiteral("IDS_MAINFRM_PESN") : kEsn));
 }
@@ -424,6 +431,7 @@ void tst_Cdma::labels()
     QVERIFY(nameText(kSimContacts).contains(QLatin1String("UIM")));
 }
 
+// clang-format off
 void tst_Cdma::values_data()
 {
     QTest::addColumn<QString>("key");
@@ -456,6 +464,7 @@ void tst_Cdma::values_data()
                                              << "IDS_MAINFRM_UNKNOWN";
     QTest::newRow("empty IMSI") << kImsi << "DevSrv_GetImsiInfo" << QJsonObject {{"imsi", ""}} << "IDS_MAINFRM_UNKNOWN";
 }
+// clang-format on
 
 void tst_Cdma::values()
 {
@@ -477,6 +486,7 @@ void tst_Cdma::values()
     QCOMPARE(valueText(key), expected);
 }
 
+// clang-format off
 void tst_Cdma::geometry_data()
 {
     QTest::addColumn<QVariantMap>("settings");
@@ -489,6 +499,7 @@ void tst_Cdma::geometry_data()
     QTest::newRow("twelve rows") << rowSettings(QStringLiteral("true")) << 12;
     QTest::newRow("no rows") << rowSettings(QStringLiteral("false")) << 0;
 }
+// clang-format on
 
 void tst_Cdma::geometry()
 {
@@ -524,6 +535,7 @@ void tst_Cdma::geometry()
     QVERIFY(latestDialog()->testAttribute(Qt::WA_DeleteOnClose));
 }
 
+// clang-format off
 void tst_Cdma::saveButton_data()
 {
     QTest::addColumn<QVariant>("setting");
@@ -537,6 +549,7 @@ void tst_Cdma::saveButton_data()
     QTest::newRow("empty") << QVariant(QString()) << false;
     QTest::newRow("not configured") << QVariant() << false;
 }
+// clang-format on
 
 void tst_Cdma::saveButton()
 {
@@ -554,7 +567,8 @@ void tst_Cdma::saveButton()
     QCOMPARE(cancel->text(), trKey(QStringLiteral("IDS_MAINFRM_CANCEL_PROMPT")));
 
     // The bottom row: [Save, 5,] Refresh, 5, Cancel, aligned right.
-    auto *bottom = mainWidget()->findChild<QHBoxLayout *>(DialogShell::objectName(QStringLiteral("hboxLayoutCdmaBottom")));
+    auto *bottom =
+        mainWidget()->findChild<QHBoxLayout *>(DialogShell::objectName(QStringLiteral("hboxLayoutCdmaBottom")));
     QVERIFY(bottom);
     QStringList items;
     for (int i = 0; i < bottom->count(); ++i) {
@@ -565,7 +579,7 @@ void tst_Cdma::saveButton()
         else if (item->spacerItem())
             items << QString::number(item->spacerItem()->sizeHint().width());
     }
-    QStringList expected {QStringLiteral("Refresh"), QStringLiteral("5"), QStringLiteral("Cancel")};
+    QStringList expected{QStringLiteral("Refresh"), QStringLiteral("5"), QStringLiteral("Cancel")};
     if (present) {
         expected.prepend(QStringLiteral("5"));
         expected.prepend(QStringLiteral("Save"));
@@ -688,6 +702,7 @@ void tst_Cdma::closing()
     QVERIFY(!newer);
 }
 
+// clang-format off
 void tst_Cdma::earlierFrameLeavesCurrent_data()
 {
     QTest::addColumn<FrameAction>("action");
@@ -700,6 +715,7 @@ void tst_Cdma::earlierFrameLeavesCurrent_data()
         });
     }
 }
+// clang-format on
 
 // Two windows of the one object: the buttons of the earlier window no longer act, and above all
 // not on the current window's labels.
@@ -717,8 +733,7 @@ void tst_Cdma::earlierFrameLeavesCurrent()
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetImsiInfo"), {{"imsi", "310005000000001"}});
     ZemoSim::clearCalls();
     {
-        FileDialogAnswerer answerer(m_out->filePath(QStringLiteral("earlier.txt")),
-                                    FileDialogAnswerer::Answer::Cancel);
+        FileDialogAnswerer answerer(m_out->filePath(QStringLiteral("earlier.txt")), FileDialogAnswerer::Answer::Cancel);
         action(earlier);
         if (QTest::currentTestFailed())
             return;
@@ -817,7 +832,7 @@ void tst_Cdma::exportReadsDeviceAgain()
     const QString path = m_out->filePath(QStringLiteral("later.txt"));
     QCOMPARE(ui->saveFile(path), 0);
     const QString expected = trKey(kImsi) + " 310005000000001\n\n" + trKey(kVoltage) + ' '
-        + trKey(QStringLiteral("IDS_MAINFRM_UNKNOWN")) + "\n\n";
+                             + trKey(QStringLiteral("IDS_MAINFRM_UNKNOWN")) + "\n\n";
     QCOMPARE(QString::fromUtf8(readFileBytes(path)), expected);
     // The window still shows what it read last.
     QCOMPARE(valueText(kImsi), QStringLiteral("310005123456789"));
@@ -826,7 +841,8 @@ void tst_Cdma::exportReadsDeviceAgain()
 
 void tst_Cdma::exportRowWithoutLabel()
 {
-    QVERIFY(useConfig(rowSettings(QStringLiteral("false"), {{"Messages in SIM/USIM", "true"}, {"IMSI Number", "true"}})));
+    QVERIFY(useConfig(rowSettings(QStringLiteral("false"),
+                                  {{"Messages in SIM/USIM", "true"}, {"IMSI Number", "true"}})));
     DiagnosticsCdmaUI *ui = show();
     QVERIFY(ui);
     delete mainWidget()->findChild<QLabel *>(DialogShell::nameLabelObjectName(kSimMessages));
@@ -852,7 +868,7 @@ void tst_Cdma::exportThroughSaveButton()
         QCOMPARE(answer.dialogCount(), 1);
         QCOMPARE(answer.directory(), QDir(QDir::homePath()).absolutePath());
         QCOMPARE(answer.initialFileName(), QStringLiteral("*.txt"));
-        QCOMPARE(answer.nameFilters(), QStringList {QStringLiteral("Text Files (*.txt)")});
+        QCOMPARE(answer.nameFilters(), QStringList{QStringLiteral("Text Files (*.txt)")});
         QCOMPARE(answer.dialogParent(), mainWidget());
     }
     QVERIFY(QDir(m_out->path()).entryList(QDir::Files).isEmpty());
@@ -867,12 +883,13 @@ void tst_Cdma::exportThroughSaveButton()
         QVERIFY2(answer.error().isEmpty(), qPrintable(answer.error()));
     }
     QCOMPARE(QString::fromUtf8(readFileBytes(path)), trKey(kCarriers) + " 2\n\n");
-    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files), QStringList {QStringLiteral("report")});
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files), QStringList{QStringLiteral("report")});
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].caption, trKey(QStringLiteral("IDS_PROMPT_CAPTION")));
     QCOMPARE(m_messages[0].text, trKey(QStringLiteral("IDS_EXPORTSUCCESS_PROMPT")));
 }
 
+// clang-format off
 void tst_Cdma::exportFailures_data()
 {
     QTest::addColumn<CdmaFaultSetup>("setup");
@@ -895,6 +912,7 @@ void tst_Cdma::exportFailures_data()
         fault.sizeLimit = 64;
     }) << 13 << true;
 }
+// clang-format on
 
 void tst_Cdma::exportFailures()
 {

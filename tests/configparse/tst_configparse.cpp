@@ -121,6 +121,7 @@ void tst_ConfigParse::workedExample()
 }
 
 // What the reader does with sections, items and tabs, in document order.
+// clang-format off
 void tst_ConfigParse::documentOrder_data()
 {
     QTest::addColumn<QByteArray>("xml");
@@ -169,6 +170,7 @@ void tst_ConfigParse::documentOrder_data()
                       "<tab name='T'/><common><simmsgprompt>USIM</simmsgprompt></common></config>")
         << QStringLiteral("settings: ") + noCustom;
 }
+// clang-format on
 
 void tst_ConfigParse::documentOrder()
 {
@@ -179,6 +181,7 @@ void tst_ConfigParse::documentOrder()
 }
 
 // Which "simmsgprompt" counts, given the device's customisation name.
+// clang-format off
 void tst_ConfigParse::customisationGate_data()
 {
     QTest::addColumn<QByteArray>("xml");
@@ -223,6 +226,7 @@ void tst_ConfigParse::customisationGate_data()
                + QByteArray("'><simmsgprompt>UIM</simmsgprompt></customize></zemodoc>")
         << QString(200, QLatin1Char('N')) << QStringLiteral("simmsgprompt=UIM") << 1;
 }
+// clang-format on
 
 void tst_ConfigParse::customisationGate()
 {
@@ -239,6 +243,7 @@ void tst_ConfigParse::customisationGate()
 }
 
 // The query's own lines around the device call, exactly.
+// clang-format off
 void tst_ConfigParse::customiseNameQueryTrace_data()
 {
     QTest::addColumn<long>("result");
@@ -252,6 +257,7 @@ void tst_ConfigParse::customiseNameQueryTrace_data()
                                  << QStringList{QStringLiteral("Calling ZEMO_DevSrv_getCustomizeName: "),
                                                 QStringLiteral("ZEMO_DevSrv_getCustomizeName returned 7")};
 }
+// clang-format on
 
 void tst_ConfigParse::customiseNameQueryTrace()
 {
@@ -277,6 +283,7 @@ void tst_ConfigParse::customiseNameQueryTrace()
 }
 
 // The reader takes the encoding from a byte-order mark or the declaration, whatever the line ends.
+// clang-format off
 void tst_ConfigParse::encodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -296,6 +303,7 @@ void tst_ConfigParse::encodings_data()
     QTest::newRow("UTF-16LE with byte-order mark") << utf16le;
     QTest::newRow("UTF-16BE by declaration") << utf16be;
 }
+// clang-format on
 
 void tst_ConfigParse::encodings()
 {
@@ -304,6 +312,7 @@ void tst_ConfigParse::encodings()
     QCOMPARE(describe(), QString::fromUtf8("settings: \ncustom: simmsgprompt=Kart\xc3\xa9 \xc4\x8d\ntab T||shown:"));
 }
 
+// clang-format off
 void tst_ConfigParse::errorsKeepWhatWasRead_data()
 {
     QTest::addColumn<QByteArray>("xml");
@@ -336,6 +345,7 @@ void tst_ConfigParse::errorsKeepWhatWasRead_data()
     QTest::newRow("empty file")
         << QByteArray() << QStringLiteral("settings: \ncustom: ") << QStringLiteral("Read Error: n");
 }
+// clang-format on
 
 void tst_ConfigParse::errorsKeepWhatWasRead()
 {
@@ -350,6 +360,7 @@ void tst_ConfigParse::errorsKeepWhatWasRead()
 }
 
 // Whatever sits at the configuration's place, the load ends with 3 or 0 and never hangs.
+// clang-format off
 void tst_ConfigParse::hostileFiles_data()
 {
     QTest::addColumn<QByteArray>("xml");
@@ -374,6 +385,7 @@ void tst_ConfigParse::hostileFiles_data()
     QTest::newRow("larger than any configuration")
         << QByteArray("<zemodoc>") + QByteArray(5 * 1024 * 1024, ' ') + QByteArray("</zemodoc>") << 3;
 }
+// clang-format on
 
 void tst_ConfigParse::hostileFiles()
 {

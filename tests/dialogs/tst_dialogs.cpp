@@ -65,6 +65,7 @@ void tst_Dialogs::cleanup()
     m_dir.reset();
 }
 
+// clang-format off
 void tst_Dialogs::answersSaveDialog_data()
 {
     QTest::addColumn<Opening>("opening");
@@ -85,6 +86,7 @@ void tst_Dialogs::answersSaveDialog_data()
     QTest::newRow("open before the answerer, existing file replaced")
         << Opening::AlreadyOpen << accept << true << true << 1;
 }
+// clang-format on
 
 void tst_Dialogs::answersSaveDialog()
 {
@@ -135,7 +137,7 @@ void tst_Dialogs::answersSaveDialog()
     QCOMPARE(answerer->dialogCount(), 1);
     QCOMPARE(answerer->questionCount(), expectQuestions);
     QCOMPARE(QFileInfo(answerer->directory()).canonicalFilePath(), QFileInfo(m_dir->path()).canonicalFilePath());
-    QCOMPARE(answerer->nameFilters(), QStringList {filter});
+    QCOMPARE(answerer->nameFilters(), QStringList{filter});
     QCOMPARE(answerer->initialFileName(), QStringLiteral("*.txt"));
     if (expectSelected)
         QCOMPARE(QFileInfo(chosen).absoluteFilePath(), QFileInfo(target).absoluteFilePath());

@@ -184,7 +184,7 @@ private slots:
 private:
     QProcessEnvironment headlessEnvironment() const;
     ProgramRun runHost(const QStringList &arguments, const QProcessEnvironment &environment,
-                    const QString &program = hostPath());
+                       const QString &program = hostPath());
     ProgramRun runHost(const QStringList &arguments) { return runHost(arguments, headlessEnvironment()); }
     QString work(const QString &relative) const { return m_work->path() + QLatin1Char('/') + relative; }
     QWidget *openReferenceDialog(const QString &profile, bool rtl);
@@ -240,8 +240,8 @@ void tst_Host::cleanup()
 QProcessEnvironment tst_Host::headlessEnvironment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_LOGGING_RULES", "LANGUAGE",
-                             "LANG", "LC_ALL", "LC_MESSAGES", "XAUTHORITY"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_LOGGING_RULES", "LANGUAGE", "LANG",
+                             "LC_ALL", "LC_MESSAGES", "XAUTHORITY"})
         env.remove(QLatin1String(name));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("HOME"), m_home->path());
@@ -251,7 +251,7 @@ QProcessEnvironment tst_Host::headlessEnvironment() const
 }
 
 ProgramRun tst_Host::runHost(const QStringList &arguments, const QProcessEnvironment &environment,
-                          const QString &program)
+                             const QString &program)
 {
     return runProgram(program, arguments, environment, hostTimeoutMs, m_work->path());
 }
@@ -259,6 +259,7 @@ ProgramRun tst_Host::runHost(const QStringList &arguments, const QProcessEnviron
 // ---------------------------------------------------------------------------------------------
 // Export
 
+// clang-format off
 void tst_Host::exportProfile_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -280,6 +281,7 @@ void tst_Host::exportProfile_data()
         << saved << false;
     QTest::newRow("replaces an existing file") << QStringList() << "export-wcdma.txt" << saved << true;
 }
+// clang-format on
 
 void tst_Host::exportProfile()
 {
@@ -304,6 +306,7 @@ void tst_Host::exportProfile()
 }
 
 // A recorded modem replays to the export of the modem it was recorded from.
+// clang-format off
 void tst_Host::recordReplays_data()
 {
     QTest::addColumn<QString>("profile");
@@ -314,6 +317,7 @@ void tst_Host::recordReplays_data()
     QTest::newRow("status bar the only sibling") << QFINDTESTDATA("data/statusbar-only.json")
                                                  << "export-statusbar-only.txt";
 }
+// clang-format on
 
 void tst_Host::recordReplays()
 {
@@ -334,6 +338,7 @@ void tst_Host::recordReplays()
 // ---------------------------------------------------------------------------------------------
 // Failures: a non-zero exit and one line on standard error that says what went wrong
 
+// clang-format off
 void tst_Host::failure_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -402,6 +407,7 @@ void tst_Host::failure_data()
     QTest::newRow("page number that is not one")
         << QStringList{"--screenshot", "@/out.png", "--tab", "second"} << 2 << QStringList{"'second'"};
 }
+// clang-format on
 
 void tst_Host::failure()
 {
@@ -416,7 +422,7 @@ void tst_Host::failure()
     config.replace(saveOn, "<item name=\"SaveButton\" value=\"false\"/>");
     QVERIFY(writeFileBytes(work(QStringLiteral("nosave/plugins/DiagnosisPlugin/DiagnosisConfig.xml")), config));
     QVERIFY(writeFileBytes(work(QStringLiteral("badplugin/plugins/DiagnosisPlugin/libDiagnosisPlugin.so")),
-                      "this is not a shared library\n"));
+                           "this is not a shared library\n"));
     QVERIFY(writeFileBytes(work(QStringLiteral("plain")), "a file, not a folder\n"));
     QVERIFY(QDir().mkpath(work(QStringLiteral("noconfig"))));
     QVERIFY(QDir().mkpath(work(QStringLiteral("folder"))));
@@ -434,12 +440,14 @@ void tst_Host::failure()
     QVERIFY2(errors.first().startsWith(QLatin1String("diagnosis-host: ")), qPrintable(errors.first()));
     for (QString text : said) {
         text.replace(QLatin1Char('@'), m_work->path());
-        QVERIFY2(errors.first().contains(text), qPrintable(QStringLiteral("'%1' not in: %2").arg(text, errors.first())));
+        QVERIFY2(errors.first().contains(text),
+                 qPrintable(QStringLiteral("'%1' not in: %2").arg(text, errors.first())));
     }
     QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
     QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.png"))));
 }
 
+// clang-format off
 void tst_Host::nodeTargets_data()
 {
     QTest::addColumn<QString>("option");
@@ -469,6 +477,7 @@ void tst_Host::nodeTargets_data()
     QTest::newRow("screenshot: FIFO") << "--screenshot" << "wcdma" << "FIFO" << 0 << 0 << 1 << "FIFO";
     QTest::newRow("screenshot: socket") << "--screenshot" << "cdma" << "socket" << 0 << 0 << 1 << "socket";
 }
+// clang-format on
 
 void tst_Host::nodeTargets()
 {
@@ -503,12 +512,14 @@ namespace {
 class LimitedProcess : public QProcess
 {
 public:
-    explicit LimitedProcess(rlim_t bytes) : m_bytes(bytes) {}
+    explicit LimitedProcess(rlim_t bytes)
+        : m_bytes(bytes)
+    {}
 
 protected:
     void setupChildProcess() override
     {
-        rlimit limit {m_bytes, m_bytes};
+        rlimit limit{m_bytes, m_bytes};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
 
@@ -517,6 +528,7 @@ private:
 };
 }
 
+// clang-format off
 void tst_Host::fileSizeLimit_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -528,6 +540,7 @@ void tst_Host::fileSizeLimit_data()
                                          << "The diagnostics information could not be saved.";
     QTest::newRow("screenshot") << QStringList{"--screenshot", "@/out.png"} << "cannot write the screenshot @/out.png";
 }
+// clang-format on
 
 void tst_Host::fileSizeLimit()
 {
@@ -564,6 +577,7 @@ void tst_Host::fileSizeLimit()
     }
 }
 
+// clang-format off
 void tst_Host::profileThatIsNoFile_data()
 {
     QTest::addColumn<QString>("kind");
@@ -579,6 +593,7 @@ void tst_Host::profileThatIsNoFile_data()
     QTest::newRow("file of 16 MiB and one byte") << "file" << 0 << 0 << qint64(16 * 1024 * 1024 + 1)
                                                  << "16777217 bytes, larger than a profile can be (at most 16 MiB)";
 }
+// clang-format on
 
 void tst_Host::profileThatIsNoFile()
 {
@@ -688,6 +703,7 @@ void tst_Host::closeReferenceDialog()
     QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
+// clang-format off
 void tst_Host::screenshot_data()
 {
     QTest::addColumn<QString>("profile");
@@ -702,6 +718,7 @@ void tst_Host::screenshot_data()
     QTest::newRow("right to left") << "wcdma" << 0 << true;
     QTest::newRow("CDMA window") << "cdma" << 0 << false;
 }
+// clang-format on
 
 void tst_Host::screenshot()
 {
@@ -710,8 +727,9 @@ void tst_Host::screenshot()
     QFETCH(bool, rtl);
 
     const QString file = work(QStringLiteral("shot.png"));
-    QStringList arguments{QStringLiteral("--modem"), profile, QStringLiteral("--screenshot"), file,
-                          QStringLiteral("--tab"), QString::number(tab)};
+    QStringList arguments{QStringLiteral("--modem"),      profile,
+                          QStringLiteral("--screenshot"), file,
+                          QStringLiteral("--tab"),        QString::number(tab)};
     if (rtl)
         arguments.append(QStringLiteral("--rtl"));
     const ProgramRun run = runHost(arguments);
@@ -750,8 +768,9 @@ void tst_Host::screenshot()
         const QRect area(label->mapTo(dialog, QPoint(0, 0)), label->size());
         QVERIFY2(QRect(QPoint(0, 0), shot.size()).contains(area), qPrintable(label->objectName()));
         const int ink = inkPixels(shot, area);
-        QVERIFY2(ink >= 10, qPrintable(QStringLiteral("%1 (\"%2\"): %3 drawn pixels")
-                                           .arg(label->objectName(), label->text()).arg(ink)));
+        QVERIFY2(ink >= 10,
+                 qPrintable(
+                     QStringLiteral("%1 (\"%2\"): %3 drawn pixels").arg(label->objectName(), label->text()).arg(ink)));
         const int differing = differingPixels(shot, reference, area);
         QVERIFY2(differing * 50 <= area.width() * area.height(),
                  qPrintable(QStringLiteral("%1 (\"%2\"): %3 of %4 pixels differ from the dialog opened here")
@@ -790,13 +809,13 @@ void tst_Host::realWindowUnderXvfb()
         return -1;
     };
     int step = 0;
-    for (const char *text : {"diagnosis.host: platform xcb", "diagnosis.host: ShowWindow: shown",
-                             "DiagnosticsUIPlugin.cpp: onDeviceAvailable: called",
-                             "diagnosis.host: closing the host window; diagnostics window open",
-                             "diagnosis.host: Notify(0x1004)", "DiagnosticsUIPlugin.cpp: Notify: called",
-                             "DiagnosticsUIPlugin.cpp: onDlgClose: called", "diagnosis.host: ReleaseResources",
-                             "diagnosis.host: UnSDKRegisterEvent", "UnSDKRegisterEvent called",
-                             "diagnosis.host: unloaded the plug-in"}) {
+    for (const char *text :
+         {"diagnosis.host: platform xcb", "diagnosis.host: ShowWindow: shown",
+          "DiagnosticsUIPlugin.cpp: onDeviceAvailable: called",
+          "diagnosis.host: closing the host window; diagnostics window open", "diagnosis.host: Notify(0x1004)",
+          "DiagnosticsUIPlugin.cpp: Notify: called", "DiagnosticsUIPlugin.cpp: onDlgClose: called",
+          "diagnosis.host: ReleaseResources", "diagnosis.host: UnSDKRegisterEvent", "UnSDKRegisterEvent called",
+          "diagnosis.host: unloaded the plug-in"}) {
         const int found = at(QLatin1String(text), step);
         QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" missing or out of order in:\n%2")
                                             .arg(QLatin1String(text), trace.join(QLatin1Char('\n')))));
@@ -805,7 +824,8 @@ void tst_Host::realWindowUnderXvfb()
 
     // A screenshot on the X server, with the same teardown.
     const QString file = work(QStringLiteral("x11.png"));
-    const ProgramRun shot = runHost({QStringLiteral("--screenshot"), file, QStringLiteral("--tab"), QStringLiteral("3")}, env);
+    const ProgramRun shot =
+        runHost({QStringLiteral("--screenshot"), file, QStringLiteral("--tab"), QStringLiteral("3")}, env);
     QVERIFY2(shot.finished && shot.exitCode == 0, qPrintable(shot.describe()));
     QVERIFY(shot.err.contains("diagnosis.host: platform xcb"));
     QVERIFY(shot.err.contains("diagnosis.host: UnSDKRegisterEvent"));
@@ -846,6 +866,7 @@ protected:
 
 }
 
+// clang-format off
 void tst_Host::oneLineFailure_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -862,6 +883,7 @@ void tst_Host::oneLineFailure_data()
     // A window run that fails before its window opens.
     QTest::newRow("window run with an unknown profile") << QStringList{"--modem", "umts"} << "window" << 1 << "'umts'";
 }
+// clang-format on
 
 void tst_Host::oneLineFailure()
 {
@@ -892,6 +914,7 @@ void tst_Host::oneLineFailure()
              qPrintable(run.describe()));
 }
 
+// clang-format off
 void tst_Host::headlessOnStaleDisplay_data()
 {
     QTest::addColumn<QString>("option");
@@ -900,6 +923,7 @@ void tst_Host::headlessOnStaleDisplay_data()
     QTest::newRow("export") << "--export" << "out.txt";
     QTest::newRow("screenshot") << "--screenshot" << "out.png";
 }
+// clang-format on
 
 void tst_Host::headlessOnStaleDisplay()
 {
@@ -914,13 +938,15 @@ void tst_Host::headlessOnStaleDisplay()
     const ProgramRun run = runHost({option, work(file)}, env);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.describe()));
-    QVERIFY2(lines(run.out).value(0).startsWith(QStringLiteral("wrote %1: ").arg(work(file))), qPrintable(run.describe()));
+    QVERIFY2(lines(run.out).value(0).startsWith(QStringLiteral("wrote %1: ").arg(work(file))),
+             qPrintable(run.describe()));
     if (option == QLatin1String("--export"))
         QCOMPARE(exportLines(work(file)), goldenLines(QStringLiteral("export-wcdma.txt")));
     else
         QVERIFY(!QImage(work(file), "PNG").isNull());
 }
 
+// clang-format off
 void tst_Host::exportIntoReadOnlyFolder_data()
 {
     QTest::addColumn<QString>("profile");
@@ -928,6 +954,7 @@ void tst_Host::exportIntoReadOnlyFolder_data()
     QTest::newRow("tabbed window") << "wcdma";
     QTest::newRow("CDMA window") << "cdma";
 }
+// clang-format on
 
 void tst_Host::exportIntoReadOnlyFolder()
 {
@@ -946,7 +973,8 @@ void tst_Host::exportIntoReadOnlyFolder()
         const QString base = buildBaseDir();
         QVERIFY(copyFileTo(host, tree + QStringLiteral("/bin/diagnosis-host")));
         for (const char *part : {"lib", "plugins", "translations", "profiles"}) {
-            QDirIterator files(base + QLatin1Char('/') + QLatin1String(part), QDir::Files, QDirIterator::Subdirectories);
+            QDirIterator files(base + QLatin1Char('/') + QLatin1String(part), QDir::Files,
+                               QDirIterator::Subdirectories);
             while (files.hasNext()) {
                 const QString file = files.next();
                 QVERIFY(copyFileTo(file, tree + file.mid(base.size())));
@@ -993,6 +1021,7 @@ void tst_Host::exportIntoReadOnlyFolder()
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
 }
 
+// clang-format off
 void tst_Host::statusBarFollowsDevice_data()
 {
     QTest::addColumn<QString>("language");
@@ -1001,6 +1030,7 @@ void tst_Host::statusBarFollowsDevice_data()
     QTest::newRow("English") << "en" << "No modem";
     QTest::newRow("German") << "de" << "Kein Modem";
 }
+// clang-format on
 
 void tst_Host::statusBarFollowsDevice()
 {
@@ -1012,8 +1042,8 @@ void tst_Host::statusBarFollowsDevice()
         QJsonDocument::fromJson(readFileBytes(sourceDir() + QStringLiteral("/profiles/wcdma.json"))).object();
     QVERIFY(!profile.isEmpty());
     QJsonArray events;
-    for (const auto &event : {std::make_pair(100, 6000), std::make_pair(300, 6014), std::make_pair(700, 6601),
-                              std::make_pair(1100, 6000)})
+    for (const auto &event :
+         {std::make_pair(100, 6000), std::make_pair(300, 6014), std::make_pair(700, 6601), std::make_pair(1100, 6000)})
         events.append(QJsonObject{{QStringLiteral("afterMs"), event.first}, {QStringLiteral("event"), event.second}});
     profile.insert(QStringLiteral("events"), events);
     const QString file = work(QStringLiteral("removal.json"));
@@ -1024,8 +1054,8 @@ void tst_Host::statusBarFollowsDevice()
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
     // The window stays open well past the last event, also on a slow (sanitizer) build.
     const ProgramRun run = runHost({QStringLiteral("--modem"), file, QStringLiteral("--lang"), language,
-                                 QStringLiteral("--close-after-ms"), QStringLiteral("3000")},
-                                env);
+                                    QStringLiteral("--close-after-ms"), QStringLiteral("3000")},
+                                   env);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
     QStringList shown;
     const QStringList trace = lines(run.err);
@@ -1040,6 +1070,7 @@ void tst_Host::statusBarFollowsDevice()
     QCOMPARE(shown, (QStringList{network, network, noModem, network}));
 }
 
+// clang-format off
 void tst_Host::hostWindowLanguage_data()
 {
     QTest::addColumn<QString>("language");
@@ -1050,6 +1081,7 @@ void tst_Host::hostWindowLanguage_data()
     QTest::newRow("English") << "en" << "Connection Manager" << QStringList{"&File", "&Tools"} << "No modem";
     QTest::newRow("German") << "de" << "Verbindungsmanager" << QStringList{"&Datei", "E&xtras"} << "Kein Modem";
 }
+// clang-format on
 
 void tst_Host::hostWindowLanguage()
 {
@@ -1097,8 +1129,8 @@ void tst_Host::hostWindowLanguage()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess host;
     host.setProcessEnvironment(env);
-    host.start(hostPath(), {QStringLiteral("--lang"), language, QStringLiteral("--close-after-ms"),
-                            QStringLiteral("60000")});
+    host.start(hostPath(),
+               {QStringLiteral("--lang"), language, QStringLiteral("--close-after-ms"), QStringLiteral("60000")});
     QVERIFY(host.waitForStarted(hostTimeoutMs));
     QElapsedTimer timer;
     timer.start();
@@ -1119,6 +1151,7 @@ void tst_Host::hostWindowLanguage()
 // ---------------------------------------------------------------------------------------------
 // Sample data: what a real modem would report
 
+// clang-format off
 void tst_Host::sampleIdentitiesPassLuhn_data()
 {
     QTest::addColumn<QString>("value");
@@ -1143,6 +1176,7 @@ void tst_Host::sampleIdentitiesPassLuhn_data()
             QTest::newRow(qPrintable(file + QStringLiteral(" ICCID"))) << iccid << 20;
     }
 }
+// clang-format on
 
 void tst_Host::sampleIdentitiesPassLuhn()
 {
@@ -1168,12 +1202,12 @@ void tst_Host::installedTree()
     QVERIFY(install.waitForFinished(120000));
     QVERIFY2(install.exitCode() == 0, install.readAll().constData());
 
-    for (const char *file : {"bin/diagnosis-host", "lib/libhostcore.so", "lib/libzemosdk.so",
-                             "plugins/DiagnosisPlugin/libDiagnosisPlugin.so",
-                             "plugins/DiagnosisPlugin/DiagnosisConfig.xml", "translations/DiagnosisPlugin_en.qm",
-                             "translations/DiagnosisPlugin_de.qm", "translations/diagnosis-host_en.qm",
-                             "translations/diagnosis-host_de.qm", "profiles/wcdma.json", "profiles/lte.json",
-                             "profiles/td-scdma.json", "profiles/cdma.json", "profiles/no-device.json"})
+    for (const char *file :
+         {"bin/diagnosis-host", "lib/libhostcore.so", "lib/libzemosdk.so",
+          "plugins/DiagnosisPlugin/libDiagnosisPlugin.so", "plugins/DiagnosisPlugin/DiagnosisConfig.xml",
+          "translations/DiagnosisPlugin_en.qm", "translations/DiagnosisPlugin_de.qm",
+          "translations/diagnosis-host_en.qm", "translations/diagnosis-host_de.qm", "profiles/wcdma.json",
+          "profiles/lte.json", "profiles/td-scdma.json", "profiles/cdma.json", "profiles/no-device.json"})
         QVERIFY2(QFileInfo::exists(prefix + QLatin1Char('/') + QLatin1String(file)), file);
 
     // Nothing that leads back to the build tree: a bare environment, and a working directory
@@ -1191,8 +1225,9 @@ void tst_Host::installedTree()
             env.insert(QLatin1String(name), system.value(QLatin1String(name)));
     }
     const QString target = work(QStringLiteral("installed.txt"));
-    const ProgramRun run = runHost({QStringLiteral("--modem"), QStringLiteral("lte"), QStringLiteral("--export"), target},
-                                env, prefix + QStringLiteral("/bin/diagnosis-host"));
+    const ProgramRun run =
+        runHost({QStringLiteral("--modem"), QStringLiteral("lte"), QStringLiteral("--export"), target}, env,
+                prefix + QStringLiteral("/bin/diagnosis-host"));
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
     QCOMPARE(exportLines(target), goldenLines(QStringLiteral("export-lte.txt")));
 

@@ -162,6 +162,7 @@ void tst_HostCore::cleanup()
     Startup::DestroyPluginContainer();
 }
 
+// clang-format off
 void tst_HostCore::translate_data()
 {
     QTest::addColumn<QString>("language");
@@ -179,6 +180,7 @@ void tst_HostCore::translate_data()
     QTest::newRow("other language") << "fr" << pluginContext << "IDS_OK" << "Bien";
     QTest::newRow("no catalogue installed") << "" << pluginContext << "IDS_OK" << "";
 }
+// clang-format on
 
 void tst_HostCore::translate()
 {
@@ -217,6 +219,7 @@ void tst_HostCore::switchingLanguageReplacesCatalogue()
     QCOMPARE(Change::tr(QStringLiteral("IDS_OK"), pluginContext), QString());
 }
 
+// clang-format off
 void tst_HostCore::unloadableCatalogueKeepsCurrent_data()
 {
     QTest::addColumn<QString>("dir");
@@ -230,6 +233,7 @@ void tst_HostCore::unloadableCatalogueKeepsCurrent_data()
     QTest::newRow("no shorter fallback name") << "qm" << "hostcoretest_de" << "";
     QTest::newRow("file is not a catalogue") << "broken" << catalog << "de";
 }
+// clang-format on
 
 void tst_HostCore::unloadableCatalogueKeepsCurrent()
 {
@@ -244,9 +248,9 @@ void tst_HostCore::unloadableCatalogueKeepsCurrent()
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("this is no translation catalogue\n");
     }
-    const QString path = dir == QLatin1String("qm") ? qmDir
-        : dir == QLatin1String("broken")            ? brokenDir.path()
-                                                    : brokenDir.filePath(QStringLiteral("absent"));
+    const QString path = dir == QLatin1String("qm")       ? qmDir
+                         : dir == QLatin1String("broken") ? brokenDir.path()
+                                                          : brokenDir.filePath(QStringLiteral("absent"));
 
     QVERIFY(Change::installTranslation(qmDir, catalog, QStringLiteral("fr")));
     QVERIFY(!Change::installTranslation(path, catalogName, language));
@@ -261,14 +265,14 @@ void tst_HostCore::translatorsInstalledByOthers()
     QCOMPARE(Change::tr(QStringLiteral("IDS_ONLY_FR"), pluginContext), QStringLiteral("Seulement"));
 
     QVERIFY(Change::installTranslation(qmDir, catalog, QStringLiteral("de")));
-    QCOMPARE(Change::tr(QStringLiteral("IDS_PLUGIN_NAME"), pluginContext),
-             QString::fromUtf8("Ger\xc3\xa4tediagnose"));
+    QCOMPARE(Change::tr(QStringLiteral("IDS_PLUGIN_NAME"), pluginContext), QString::fromUtf8("Ger\xc3\xa4tediagnose"));
     QCOMPARE(Change::tr(QStringLiteral("IDS_ONLY_FR"), pluginContext), QStringLiteral("Seulement"));
 
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(Change::tr(QStringLiteral("IDS_ONLY_FR"), pluginContext), QString());
 }
 
+// clang-format off
 void tst_HostCore::settings_data()
 {
     QTest::addColumn<QByteArray>("ini");
@@ -296,6 +300,7 @@ void tst_HostCore::settings_data()
     QTest::newRow("quoted value") << QByteArray("[version]\nversion=\"3.0 (build 7)\"\n")
                                   << "version" << "version" << "3.0 (build 7)";
 }
+// clang-format on
 
 void tst_HostCore::settings()
 {
@@ -311,6 +316,7 @@ void tst_HostCore::settings()
     QCOMPARE(CommonUtils::GetSettings(group, key), expected);
 }
 
+// clang-format off
 void tst_HostCore::pluginLibraryPath_data()
 {
     QTest::addColumn<QString>("dir");
@@ -321,6 +327,7 @@ void tst_HostCore::pluginLibraryPath_data()
     QTest::newRow("several trailing separators") << "/opt/host//" << "/opt/host";
     QTest::newRow("root stays root") << "/" << "/";
 }
+// clang-format on
 
 void tst_HostCore::pluginLibraryPath()
 {
@@ -354,8 +361,8 @@ void tst_HostCore::messageGoesToHandler()
     QDialog *dialogOut = sentinel;
     const int result = CommonUtils::ShowMessage(QMessageBox::Warning, &parent, QStringLiteral("Caption"),
                                                 QStringLiteral("Text of the message"), QStringLiteral("IDS_OK"),
-                                                QString(), QString(), true, Qt::WindowCloseButtonHint,
-                                                &dialogOut, QString(), true);
+                                                QString(), QString(), true, Qt::WindowCloseButtonHint, &dialogOut,
+                                                QString(), true);
     QCoreApplication::processEvents();
 
     QCOMPARE(result, 0);
@@ -380,12 +387,13 @@ void tst_HostCore::messageGoesToHandler()
         }
     });
     CommonUtils::ShowMessage(QMessageBox::Information, &parent, QStringLiteral("Caption"), QStringLiteral("Text"),
-                             QStringLiteral("IDS_OK"), QString(), QString(), true, Qt::WindowCloseButtonHint,
-                             nullptr, QString(), false);
+                             QStringLiteral("IDS_OK"), QString(), QString(), true, Qt::WindowCloseButtonHint, nullptr,
+                             QString(), false);
     QVERIFY(boxShown);
     QCOMPARE(received.size(), 1);
 }
 
+// clang-format off
 void tst_HostCore::messageBox_data()
 {
     QTest::addColumn<QStringList>("keys");
@@ -404,6 +412,7 @@ void tst_HostCore::messageBox_data()
     QTest::newRow("three buttons, box closed")
         << QStringList{"IDS_OK", "Retry", "Cancel"} << QStringList{"Cancel", "Gut", "Retry"} << "" << 2;
 }
+// clang-format on
 
 void tst_HostCore::messageBox()
 {
@@ -464,9 +473,9 @@ void tst_HostCore::messageBox()
     });
 
     const int result = CommonUtils::ShowMessage(QMessageBox::Information, &parent, QStringLiteral("Save"),
-                                                QStringLiteral("The file was written."), keys.value(0),
-                                                keys.value(1), keys.value(2), true, Qt::WindowCloseButtonHint,
-                                                &dialogOut, QString(), true);
+                                                QStringLiteral("The file was written."), keys.value(0), keys.value(1),
+                                                keys.value(2), true, Qt::WindowCloseButtonHint, &dialogOut, QString(),
+                                                true);
 
     QVERIFY(found);
     QVERIFY(!refusedClose);
@@ -485,6 +494,7 @@ void tst_HostCore::messageBox()
     QVERIFY(openMessageBoxes().isEmpty());
 }
 
+// clang-format off
 void tst_HostCore::moveCentre_data()
 {
     QTest::addColumn<ParentChoice>("parentOf");
@@ -516,6 +526,7 @@ void tst_HostCore::moveCentre_data()
         << window << middle << QSize(3000, 2000)
         << PlacementCheck([](const Placement &p) { return p.frame.topLeft() == p.available.topLeft(); });
 }
+// clang-format on
 
 void tst_HostCore::moveCentre()
 {
@@ -548,9 +559,16 @@ void tst_HostCore::moveCentre()
 
     const QRect frame = dialog.frameGeometry();
     const QString where = QStringLiteral("frame (%1,%2 %3x%4) on (%5,%6 %7x%8), parent centre (%9,%10)")
-                              .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
-                              .arg(available.x()).arg(available.y()).arg(available.width()).arg(available.height())
-                              .arg(host.frameGeometry().center().x()).arg(host.frameGeometry().center().y());
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height())
+                              .arg(available.x())
+                              .arg(available.y())
+                              .arg(available.width())
+                              .arg(available.height())
+                              .arg(host.frameGeometry().center().x())
+                              .arg(host.frameGeometry().center().y());
     QCOMPARE(dialog.size(), dialogSize);
     QVERIFY2(placed({frame, available, host.frameGeometry(), parent != nullptr}), qPrintable(where));
     if (frame.width() <= available.width() && frame.height() <= available.height())

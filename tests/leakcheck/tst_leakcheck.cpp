@@ -36,6 +36,7 @@ private slots:
     void leaksReported();
 };
 
+// clang-format off
 void tst_LeakCheck::leaksReported_data()
 {
     QTest::addColumn<QString>("probe");
@@ -44,6 +45,7 @@ void tst_LeakCheck::leaksReported_data()
     QTest::newRow("a block the program loses") << "lose" << true;
     QTest::newRow("only the offscreen platform's own leak") << "platform" << false;
 }
+// clang-format on
 
 void tst_LeakCheck::leaksReported()
 {

@@ -197,6 +197,7 @@ ScriptedSource *tst_LiveSource::startScripted()
     return g_lastSource;
 }
 
+// clang-format off
 void tst_LiveSource::modemArguments_data()
 {
     QTest::addColumn<QString>("modem");
@@ -208,6 +209,7 @@ void tst_LiveSource::modemArguments_data()
     QTest::newRow("path with a colon") << "/tmp/a:b.json" << false;
     QTest::newRow("empty") << "" << false;
 }
+// clang-format on
 
 void tst_LiveSource::modemArguments()
 {
@@ -216,6 +218,7 @@ void tst_LiveSource::modemArguments()
     QCOMPARE(ZemoSim::namesLiveSource(modem), live);
 }
 
+// clang-format off
 void tst_LiveSource::refusedSources_data()
 {
     QTest::addColumn<QString>("modem");
@@ -225,6 +228,7 @@ void tst_LiveSource::refusedSources_data()
     QTest::newRow("argument refused") << "scripted:bad" << false << "scripted: bad argument";
     QTest::newRow("start refused") << "scripted" << true << "scripted: refused to start";
 }
+// clang-format on
 
 void tst_LiveSource::refusedSources()
 {
@@ -268,6 +272,7 @@ void tst_LiveSource::publishedStateAnswers()
     QCOMPARE(notified.load(), 2);
 }
 
+// clang-format off
 void tst_LiveSource::publishRefusesFileOnlyKeys_data()
 {
     QTest::addColumn<QString>("state");
@@ -277,6 +282,7 @@ void tst_LiveSource::publishRefusesFileOnlyKeys_data()
     QTest::newRow("wrong field type") << R"({"DevSrv_GetImeiInfo": {"imei": 5}})"
                                       << "live state: DevSrv_GetImeiInfo.imei: expected a string";
 }
+// clang-format on
 
 void tst_LiveSource::publishRefusesFileOnlyKeys()
 {
@@ -324,10 +330,10 @@ void tst_LiveSource::eventsAndReadiness()
         QVERIFY(ZemoSim::waitUntilReady(5000));
     }
     ZemoSim::waitForDeviceThread();
-    QCOMPARE(DeviceEvents::recorded(), (std::vector<int>{ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH,
-                                         ZEMO_EVENT_DEV_REMOVED, ZEMO_EVENT_DEV_ARRIVAL,
-                                         ZEMO_EVENT_DEV_DEVICE_INIT_FINISH, ZEMO_EVENT_DEV_LOST,
-                                         ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH}));
+    QCOMPARE(DeviceEvents::recorded(),
+             (std::vector<int>{ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH, ZEMO_EVENT_DEV_REMOVED,
+                               ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH, ZEMO_EVENT_DEV_LOST,
+                               ZEMO_EVENT_DEV_ARRIVAL, ZEMO_EVENT_DEV_DEVICE_INIT_FINISH}));
     QCOMPARE(ZEMO_DevSrv_UnRegisterDevMgrCallback(&DeviceEvents::record), 0);
     QCOMPARE(ZEMO_DevSrv_UnRegisterDevInitEventCallback(&DeviceEvents::record), 0);
 }

@@ -121,7 +121,7 @@ void tst_Logic::referenceCounting()
     QVERIFY(DiagnosticsUILogic::GetInstance());
     QCOMPARE(ZemoSim::calls().count(QStringLiteral("DevSrv_GetCustomizeName")), 2);
     QCOMPARE(logicTraceCount(trace.lines(), QStringLiteral("loadConfigFile"),
-                        QStringLiteral("Config File Loaded successfully")),
+                             QStringLiteral("Config File Loaded successfully")),
              2);
 }
 
@@ -132,13 +132,14 @@ void tst_Logic::constructionWithoutConfig()
     DiagnosticsUILogic *logic = DiagnosticsUILogic::GetInstance();
     QVERIFY(logic);
     QCOMPARE(logicTraceCount(trace.lines(), QStringLiteral("loadConfigFile"),
-                        QStringLiteral("Error in loading Config File")),
+                             QStringLiteral("Error in loading Config File")),
              1);
     // Usable all the same.
     ZemoSim::setFunction(QStringLiteral("DevSrv_GetProductType"), {{"type", 0}});
     QCOMPARE(logic->GetDeviceType(), QStringLiteral("WCDMA"));
 }
 
+// clang-format off
 void tst_Logic::events_data()
 {
     QTest::addColumn<int>("event");
@@ -162,6 +163,7 @@ void tst_Logic::events_data()
     QTest::newRow("6001 unlisted") << 6001 << ready << false << 0 << 0 << false;
     QTest::newRow("0 unlisted") << 0 << ready << false << 0 << 0 << false;
 }
+// clang-format on
 
 void tst_Logic::events()
 {
@@ -183,16 +185,13 @@ void tst_Logic::events()
     QCOMPARE(DiagnosticsUILogic::OnDevEvents(event, nullptr), handled);
     QCOMPARE(availableSpy.count(), available);
     QCOMPARE(unavailableSpy.count(), unavailable);
-    QCOMPARE(ZemoSim::calls(),
-             asksStatus ? QStringList{QStringLiteral("DevSrv_GetDevStatus")} : QStringList());
+    QCOMPARE(ZemoSim::calls(), asksStatus ? QStringList{QStringLiteral("DevSrv_GetDevStatus")} : QStringList());
 
     const QStringList lines = trace.lines();
     QCOMPARE(logicTraceCount(lines, QStringLiteral("OnDevEvents"), QStringLiteral("  Entered")), 1);
+    QCOMPARE(logicTraceCount(lines, QStringLiteral("OnDevEvents"), QStringLiteral("  Dev Evenet(%1)").arg(event)), 1);
     QCOMPARE(logicTraceCount(lines, QStringLiteral("OnDevEvents"),
-                        QStringLiteral("  Dev Evenet(%1)").arg(event)),
-             1);
-    QCOMPARE(logicTraceCount(lines, QStringLiteral("OnDevEvents"),
-                        QStringLiteral(" ZEMO_EVENT_DEV_DEVICE_INIT_FINISH ")),
+                             QStringLiteral(" ZEMO_EVENT_DEV_DEVICE_INIT_FINISH ")),
              event == 6014 ? 1 : 0);
     QCOMPARE(logicTraceCount(lines, QStringLiteral("OnDevEvents"), QStringLiteral("  Exit")), 1);
 }
@@ -203,8 +202,7 @@ void tst_Logic::eventsWithoutInstance()
     {
         TraceCapture trace;
         QCOMPARE(DiagnosticsUILogic::OnDevEvents(6000, nullptr), false);
-        QCOMPARE(logicTraceCount(trace.lines(), QStringLiteral("OnDevEvents"),
-                            QStringLiteral(" _Instance is NULL ")),
+        QCOMPARE(logicTraceCount(trace.lines(), QStringLiteral("OnDevEvents"), QStringLiteral(" _Instance is NULL ")),
                  1);
     }
 
@@ -223,6 +221,7 @@ void tst_Logic::eventsWithoutInstance()
     QCOMPARE(logicTraceCount(trace.lines(), QStringLiteral("OnDevEvents"), QStringLiteral("  Exit")), 0);
 }
 
+// clang-format off
 void tst_Logic::deviceType_data()
 {
     QTest::addColumn<QJsonObject>("entry"); // empty: no entry
@@ -238,6 +237,7 @@ void tst_Logic::deviceType_data()
     QTest::newRow("failing call") << QJsonObject{{"type", 0}, {"result", 5}} << QString();
     QTest::newRow("no device") << QJsonObject() << QString();
 }
+// clang-format on
 
 void tst_Logic::deviceType()
 {
@@ -256,6 +256,7 @@ void tst_Logic::deviceType()
 using StatusBarSetup = std::function<void(StatusBarSibling &bar, QObject &plain)>;
 Q_DECLARE_METATYPE(StatusBarSetup)
 
+// clang-format off
 void tst_Logic::statusBar_data()
 {
     QTest::addColumn<StatusBarSetup>("setup");
@@ -290,6 +291,7 @@ void tst_Logic::statusBar_data()
         Startup::DestroyPluginContainer();
     }) << false << false << QString() << QString();
 }
+// clang-format on
 
 void tst_Logic::statusBar()
 {
@@ -317,6 +319,7 @@ void tst_Logic::statusBar()
     QVERIFY(ZemoSim::calls().isEmpty());
 }
 
+// clang-format off
 void tst_Logic::profileName_data()
 {
     QTest::addColumn<bool>("dialupPresent");
@@ -328,6 +331,7 @@ void tst_Logic::profileName_data()
     QTest::newRow("present, no name") << true << QString() << QString();
     QTest::newRow("absent") << false << QStringLiteral("Internet") << QString();
 }
+// clang-format on
 
 void tst_Logic::profileName()
 {
@@ -337,14 +341,14 @@ void tst_Logic::profileName()
 
     m_siblings->dialup.profileName = sibling;
     if (!dialupPresent)
-        m_siblings->registerIn(Startup::GetPluginContainer(),
-                               SimulatedSiblings::All & ~SimulatedSiblings::Dialup);
+        m_siblings->registerIn(Startup::GetPluginContainer(), SimulatedSiblings::All & ~SimulatedSiblings::Dialup);
     const QString name = DiagnosticsUILogic::GetInstance()->getProfileName();
     QCOMPARE(name, expected);
     QCOMPARE(name.isNull(), expected.isNull()); // GetAPN tells a null name from an empty one
 }
 
 // The lookup lines name the function that asked for the sibling, not a shared helper.
+// clang-format off
 void tst_Logic::siblingLookupTrace_data()
 {
     QTest::addColumn<QString>("function");
@@ -361,6 +365,7 @@ void tst_Logic::siblingLookupTrace_data()
     QTest::newRow("GetAPN, no connection settings")
         << QStringLiteral("GetAPN") << (all & ~SimulatedSiblings::ConnectionSettings) << 1 << 0;
 }
+// clang-format on
 
 void tst_Logic::siblingLookupTrace()
 {
@@ -385,6 +390,7 @@ void tst_Logic::siblingLookupTrace()
     QCOMPARE(logicTraceCount(lines, function, QStringLiteral("get plugin success")), pluginLines);
 }
 
+// clang-format off
 void tst_Logic::registration_data()
 {
     QTest::addColumn<long>("mgrResult");
@@ -395,6 +401,7 @@ void tst_Logic::registration_data()
     QTest::newRow("second fails") << 0L << 7L;
     QTest::newRow("both fail") << 3L << 3L;
 }
+// clang-format on
 
 void tst_Logic::registration()
 {
@@ -411,7 +418,7 @@ void tst_Logic::registration()
     logic->RegisterWithDevice();
 
     QCOMPARE(ZemoSim::calls(), (QStringList{QStringLiteral("DevSrv_RegisterDevMgrCallback"),
-                                             QStringLiteral("DevSrv_RegisterDevInitEventCallback")}));
+                                            QStringLiteral("DevSrv_RegisterDevInitEventCallback")}));
     const QStringList lines = trace.lines();
     QCOMPARE(logicTraceCount(lines, QStringLiteral("RegisterWithDevice"), QStringLiteral(" Entered")), 1);
     // The failure lines carry no time.
@@ -430,6 +437,7 @@ void tst_Logic::registration()
     QCOMPARE(availableSpy.count(), (mgrResult ? 0 : 1) + (initResult ? 0 : 1));
 }
 
+// clang-format off
 void tst_Logic::unregistration_data()
 {
     QTest::addColumn<long>("initResult");
@@ -439,6 +447,7 @@ void tst_Logic::unregistration_data()
     QTest::newRow("init fails") << 1L << 0L;
     QTest::newRow("mgr fails") << 0L << 4L;
 }
+// clang-format on
 
 void tst_Logic::unregistration()
 {
@@ -458,7 +467,7 @@ void tst_Logic::unregistration()
 
     // Reverse order of registration; the second is attempted after a failing first.
     QCOMPARE(ZemoSim::calls(), (QStringList{QStringLiteral("DevSrv_UnRegisterDevInitEventCallback"),
-                                             QStringLiteral("DevSrv_UnRegisterDevMgrCallback")}));
+                                            QStringLiteral("DevSrv_UnRegisterDevMgrCallback")}));
     QCOMPARE(ZemoSim::registeredCallbackCount(), (initResult ? 1 : 0) + (mgrResult ? 1 : 0));
 
     const QStringList lines = trace.lines();

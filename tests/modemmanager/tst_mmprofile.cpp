@@ -88,6 +88,7 @@ private slots:
     void reportModesAndReadiness();
 };
 
+// clang-format off
 void tst_MmProfile::rssiLevel_data()
 {
     QTest::addColumn<double>("dbm");
@@ -101,6 +102,7 @@ void tst_MmProfile::rssiLevel_data()
     QTest::newRow("above the scale clamps to 31") << -20.0 << 31;
     QTest::newRow("unknown is 99") << unknownValue << 99;
 }
+// clang-format on
 
 void tst_MmProfile::rssiLevel()
 {
@@ -109,6 +111,7 @@ void tst_MmProfile::rssiLevel()
     QCOMPARE(ZemoSim::MmProfile::rssiLevel(dbm), level);
 }
 
+// clang-format off
 void tst_MmProfile::berLevel_data()
 {
     QTest::addColumn<double>("percent");
@@ -123,6 +126,7 @@ void tst_MmProfile::berLevel_data()
     QTest::newRow("negative") << -1.0 << 99;
     QTest::newRow("unknown") << unknownValue << 99;
 }
+// clang-format on
 
 void tst_MmProfile::berLevel()
 {
@@ -131,6 +135,7 @@ void tst_MmProfile::berLevel()
     QCOMPARE(ZemoSim::MmProfile::berLevel(percent), level);
 }
 
+// clang-format off
 void tst_MmProfile::accessTechnology_data()
 {
     QTest::addColumn<quint32>("technologies");
@@ -158,6 +163,7 @@ void tst_MmProfile::accessTechnology_data()
     QTest::newRow("evdo (no 3gpp act)") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_EVDOA) << -1 << "EV-DO" << false;
     QTest::newRow("1xrtt") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_1XRTT) << -1 << "1xRTT" << false;
 }
+// clang-format on
 
 void tst_MmProfile::accessTechnology()
 {
@@ -170,6 +176,7 @@ void tst_MmProfile::accessTechnology()
     QCOMPARE(isLte(technologies), lte);
 }
 
+// clang-format off
 void tst_MmProfile::productType_data()
 {
     QTest::addColumn<quint32>("capabilities");
@@ -185,6 +192,7 @@ void tst_MmProfile::productType_data()
         << quint32(MM_MODEM_CAPABILITY_CDMA_EVDO | MM_MODEM_CAPABILITY_GSM_UMTS) << 0;
     QTest::newRow("tds") << quint32(MM_MODEM_CAPABILITY_TDS | MM_MODEM_CAPABILITY_GSM_UMTS) << 2;
 }
+// clang-format on
 
 void tst_MmProfile::productType()
 {
@@ -193,6 +201,7 @@ void tst_MmProfile::productType()
     QCOMPARE(ZemoSim::MmProfile::productType(capabilities), type);
 }
 
+// clang-format off
 void tst_MmProfile::pinState_data()
 {
     QTest::addColumn<int>("lock");
@@ -206,6 +215,7 @@ void tst_MmProfile::pinState_data()
     QTest::newRow("ph-net-pin") << int(MM_MODEM_LOCK_PH_NET_PIN) << 7;
     QTest::newRow("ph-sim-pin") << int(MM_MODEM_LOCK_PH_SIM_PIN) << 7;
 }
+// clang-format on
 
 void tst_MmProfile::pinState()
 {
@@ -214,6 +224,7 @@ void tst_MmProfile::pinState()
     QCOMPARE(ZemoSim::MmProfile::pinState(lock), state);
 }
 
+// clang-format off
 void tst_MmProfile::packetAndRegistration_data()
 {
     QTest::addColumn<int>("packetService");
@@ -235,6 +246,7 @@ void tst_MmProfile::packetAndRegistration_data()
     QTest::newRow("home, sms only (27.007 6)") << int(MM_MODEM_3GPP_PACKET_SERVICE_STATE_ATTACHED) << 1
                                                << int(MM_MODEM_3GPP_REGISTRATION_STATE_HOME_SMS_ONLY) << 6;
 }
+// clang-format on
 
 void tst_MmProfile::packetAndRegistration()
 {
@@ -246,6 +258,7 @@ void tst_MmProfile::packetAndRegistration()
     QCOMPARE(registrationStatus(registration), status);
 }
 
+// clang-format off
 void tst_MmProfile::portNumber_data()
 {
     QTest::addColumn<QString>("port");
@@ -257,6 +270,7 @@ void tst_MmProfile::portNumber_data()
     QTest::newRow("empty") << "" << -1;
     QTest::newRow("digits beyond an int") << "tty12345678901" << -1;
 }
+// clang-format on
 
 void tst_MmProfile::portNumber()
 {
@@ -265,6 +279,7 @@ void tst_MmProfile::portNumber()
     QCOMPARE(ZemoSim::MmProfile::portNumber(port), number);
 }
 
+// clang-format off
 void tst_MmProfile::hexText_data()
 {
     QTest::addColumn<quint64>("value");
@@ -276,6 +291,7 @@ void tst_MmProfile::hexText_data()
     QTest::newRow("28-bit cell id") << quint64(0x1B4D207) << 8 << "01B4D207";
     QTest::newRow("wider than width") << quint64(0x123456789) << 8 << "123456789";
 }
+// clang-format on
 
 void tst_MmProfile::hexText()
 {
@@ -309,14 +325,15 @@ void tst_MmProfile::profileOfRegisteredModem()
     QCOMPARE(entry(p, "NetSrv_SetCSRegReport"), QJsonObject());
     QVERIFY(p.contains(QLatin1String("NetSrv_SetPSRegReport")));
     // What ModemManager cannot tell.
-    for (const char *key : {"DevSrv_GetSN", "DevSrv_GetVoltage", "DevSrv_GetNumberOfCarrier", "NetSrv_GetPrlVer",
-                            "NetSrv_GetLteScInfo", "PBSrv_PBGetMemAbility", "PBSrv_GetSize", "PBSrv_GetCapacity",
-                            "SMSSrv_GetRecordInfo", "SMSSrv_GetSMSCentreNumber", "DevSrv_GetESN",
-                            "NetSrv_GetRowRSSI", "NetSrv_GetLteSignalQuality", "NetSrv_GetIPAddress", "NetSrv_GetDNS",
-                            "SMSSrv_SMSRecordSetGetRecordCount"})
+    for (const char *key :
+         {"DevSrv_GetSN", "DevSrv_GetVoltage", "DevSrv_GetNumberOfCarrier", "NetSrv_GetPrlVer", "NetSrv_GetLteScInfo",
+          "PBSrv_PBGetMemAbility", "PBSrv_GetSize", "PBSrv_GetCapacity", "SMSSrv_GetRecordInfo",
+          "SMSSrv_GetSMSCentreNumber", "DevSrv_GetESN", "NetSrv_GetRowRSSI", "NetSrv_GetLteSignalQuality",
+          "NetSrv_GetIPAddress", "NetSrv_GetDNS", "SMSSrv_SMSRecordSetGetRecordCount"})
         QVERIFY2(!p.contains(QLatin1String(key)), key);
 }
 
+// clang-format off
 void tst_MmProfile::absentWhenModemManagerHasNothing_data()
 {
     QTest::addColumn<ModemChange>("change");
@@ -359,6 +376,7 @@ void tst_MmProfile::absentWhenModemManagerHasNothing_data()
            })
         << QStringList{"DevSrv_GetImeiInfo"};
 }
+// clang-format on
 
 void tst_MmProfile::absentWhenModemManagerHasNothing()
 {
@@ -376,6 +394,7 @@ void tst_MmProfile::absentWhenModemManagerHasNothing()
     QCOMPARE(after.size(), before.size() - gone.size());
 }
 
+// clang-format off
 void tst_MmProfile::rssiFromTheRadioInUse_data()
 {
     QTest::addColumn<quint32>("technologies");
@@ -390,6 +409,7 @@ void tst_MmProfile::rssiFromTheRadioInUse_data()
     QTest::newRow("umts network, only gsm known") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << none << none << 6;
     QTest::newRow("no rssi anywhere") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << none << none << -1;
 }
+// clang-format on
 
 void tst_MmProfile::rssiFromTheRadioInUse()
 {
@@ -415,6 +435,7 @@ void tst_MmProfile::rssiFromTheRadioInUse()
     QCOMPARE(ber, technologies == MM_MODEM_ACCESS_TECHNOLOGY_UMTS && !std::isnan(umts) ? 3 : 99);
 }
 
+// clang-format off
 void tst_MmProfile::registrationLocation_data()
 {
     QTest::addColumn<quint32>("technologies");
@@ -435,6 +456,7 @@ void tst_MmProfile::registrationLocation_data()
         << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << quint32(0) << quint32(0) << quint64(0)
         << QJsonObject{{"mode", 2}, {"status", 1}} << QJsonObject{{"mode", 2}, {"status", 1}};
 }
+// clang-format on
 
 void tst_MmProfile::registrationLocation()
 {
@@ -454,6 +476,7 @@ void tst_MmProfile::registrationLocation()
     QCOMPARE(entry(p, "NetSrv_GetPSRegState"), ps);
 }
 
+// clang-format off
 void tst_MmProfile::hostSection_data()
 {
     QTest::addColumn<bool>("connected");
@@ -471,6 +494,7 @@ void tst_MmProfile::hostSection_data()
         << QJsonObject{{"networkName", "Meridian Mobile"}, {"networkType", "LTE"}, {"lte", true},
                        {"profileName", "Meridian LTE"}, {"apn", "lte.meridian.example"}};
 }
+// clang-format on
 
 void tst_MmProfile::hostSection()
 {

@@ -142,7 +142,10 @@ private:
     ProgramRun runHost(const QStringList &arguments) const;
     // The plug-in in this process, on the ModemManager source, with its window's frame.
     bool startPluginOnSource(const QString &modem);
-    QString unknownText() const { return Change::tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"), QStringLiteral("DiagnosisPlugin")); }
+    QString unknownText() const
+    {
+        return Change::tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"), QStringLiteral("DiagnosisPlugin"));
+    }
     QLabel *valueLabel(const QString &item) const;
 
     std::unique_ptr<QTemporaryDir> m_work;
@@ -246,7 +249,8 @@ bool tst_ModemManager::startPluginOnSource(const QString &modem)
     if (!Change::installTranslation(buildBaseDir() + QStringLiteral("/translations"), QStringLiteral("DiagnosisPlugin"),
                                     QStringLiteral("en")))
         return false;
-    if (ZEMO_DevSrv_RegisterDevMgrCallback(DeviceEvents::record) != 0 || ZEMO_DevSrv_RegisterDevInitEventCallback(DeviceEvents::record) != 0)
+    if (ZEMO_DevSrv_RegisterDevMgrCallback(DeviceEvents::record) != 0
+        || ZEMO_DevSrv_RegisterDevInitEventCallback(DeviceEvents::record) != 0)
         return false;
     // The plug-in and the spies first, so that they hear the source's first events.
     m_fixture = std::make_unique<PluginFixture>();
@@ -267,12 +271,14 @@ QLabel *tst_ModemManager::valueLabel(const QString &item) const
     return m_fixture->host()->findChild<QLabel *>(DialogShell::valueLabelObjectName(item));
 }
 
+// clang-format off
 void tst_ModemManager::exportMatchesFileExport_data()
 {
     QTest::addColumn<QString>("profile");
     QTest::newRow("wcdma") << QStringLiteral("wcdma");
     QTest::newRow("lte") << QStringLiteral("lte");
 }
+// clang-format on
 
 void tst_ModemManager::exportMatchesFileExport()
 {
@@ -280,11 +286,11 @@ void tst_ModemManager::exportMatchesFileExport()
     QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
     QVERIFY(!addModem(profile).isEmpty());
 
-    const ProgramRun live = runHost({QStringLiteral("--modem"), QStringLiteral("modemmanager"), QStringLiteral("--export"),
-                                     work(QStringLiteral("live.txt"))});
+    const ProgramRun live = runHost({QStringLiteral("--modem"), QStringLiteral("modemmanager"),
+                                     QStringLiteral("--export"), work(QStringLiteral("live.txt"))});
     QVERIFY2(live.finished && live.exitCode == 0, qPrintable(live.describe()));
-    const ProgramRun file = runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"),
-                                     work(QStringLiteral("file.txt"))});
+    const ProgramRun file =
+        runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"), work(QStringLiteral("file.txt"))});
     QVERIFY2(file.finished && file.exitCode == 0, qPrintable(file.describe()));
 
     QStringList documentedRows;
@@ -297,7 +303,8 @@ void tst_ModemManager::exportMatchesFileExport()
     QStringList differing;
     for (int i = 0; i < fileLines.size(); ++i) {
         const QString row = rowName(fileLines.at(i), documentedRows);
-        QVERIFY2(liveLines.at(i).startsWith(row), qPrintable(liveLines.at(i) + QStringLiteral(" / ") + fileLines.at(i)));
+        QVERIFY2(liveLines.at(i).startsWith(row),
+                 qPrintable(liveLines.at(i) + QStringLiteral(" / ") + fileLines.at(i)));
         if (liveLines.at(i) != fileLines.at(i))
             differing.append(row);
     }
@@ -319,13 +326,14 @@ void tst_ModemManager::recordReplaysTheSameExport()
     QVERIFY(!addModem(profile).isEmpty());
 
     const QString recorded = work(QStringLiteral("recorded.json"));
-    const ProgramRun live = runHost({QStringLiteral("--modem"), QStringLiteral("modemmanager"), QStringLiteral("--record"),
-                                     recorded, QStringLiteral("--export"), work(QStringLiteral("live.txt"))});
+    const ProgramRun live =
+        runHost({QStringLiteral("--modem"), QStringLiteral("modemmanager"), QStringLiteral("--record"), recorded,
+                 QStringLiteral("--export"), work(QStringLiteral("live.txt"))});
     QVERIFY2(live.finished && live.exitCode == 0, qPrintable(live.describe()));
     // The replay needs no ModemManager: the daemon is gone before it runs.
     m_modemManager->stop();
-    const ProgramRun replay = runHost({QStringLiteral("--modem"), recorded, QStringLiteral("--export"),
-                                       work(QStringLiteral("replay.txt"))});
+    const ProgramRun replay =
+        runHost({QStringLiteral("--modem"), recorded, QStringLiteral("--export"), work(QStringLiteral("replay.txt"))});
     QVERIFY2(replay.finished && replay.exitCode == 0, qPrintable(replay.describe()));
     QCOMPARE(exportLines(work(QStringLiteral("replay.txt"))), exportLines(work(QStringLiteral("live.txt"))));
     // And it is the modem's own state, not an empty one.
@@ -333,6 +341,7 @@ void tst_ModemManager::recordReplaysTheSameExport()
                 .contains(field(profileFile(profile), "DevSrv_GetImeiInfo", "imei").toUtf8()));
 }
 
+// clang-format off
 void tst_ModemManager::modemByIndexOrImei_data()
 {
     QTest::addColumn<QString>("modem");
@@ -344,6 +353,7 @@ void tst_ModemManager::modemByIndexOrImei_data()
         << QStringLiteral("modemmanager:%1").arg(field(profileFile(QStringLiteral("lte")), "DevSrv_GetImeiInfo", "imei"))
         << QStringLiteral("lte");
 }
+// clang-format on
 
 void tst_ModemManager::modemByIndexOrImei()
 {
@@ -361,6 +371,7 @@ void tst_ModemManager::modemByIndexOrImei()
     QCOMPARE(QString::fromLatin1(imei), field(profileFile(profile), "DevSrv_GetImeiInfo", "imei"));
 }
 
+// clang-format off
 void tst_ModemManager::valuesFollowTheModem_data()
 {
     QTest::addColumn<QByteArray>("change");
@@ -377,6 +388,7 @@ void tst_ModemManager::valuesFollowTheModem_data()
         << QByteArray(R"(set NetSrv_GetSignalQuality {"rscp":-101,"ecio":-11})")
         << QStringLiteral("NetSrv_GetSignalQuality") << QStringLiteral("rscp") << QStringLiteral("-101");
 }
+// clang-format on
 
 void tst_ModemManager::valuesFollowTheModem()
 {
@@ -404,16 +416,18 @@ void tst_ModemManager::reportModeSetterReachesTheState()
     QString error;
     QVERIFY2(ZemoSim::useSource(QStringLiteral("modemmanager"), &error), qPrintable(error));
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
-    const auto csState = [] { return ZemoSim::currentProfile().value(QLatin1String("NetSrv_GetCSRegState")).toObject(); };
+    const auto csState = [] {
+        return ZemoSim::currentProfile().value(QLatin1String("NetSrv_GetCSRegState")).toObject();
+    };
     QCOMPARE(csState().value(QLatin1String("mode")).toInt(), 2);
     QCOMPARE(csState().value(QLatin1String("lac")).toString(), QStringLiteral("1A2B"));
 
     // Mode 0 in the engine at once, and in the state the source publishes for the next cell.
     QCOMPARE(ZEMO_NetSrv_SetCSRegReport(0), 0L);
     QCOMPARE(csState().value(QLatin1String("mode")).toInt(), 0);
-    QCOMPARE(m_simulators.front()->control(
-                 R"(set NetSrv_GetCSRegState {"mode":2,"status":1,"lac":"1A2B","ci":"01A3C5F8"})"),
-             QStringLiteral("ok"));
+    QCOMPARE(
+        m_simulators.front()->control(R"(set NetSrv_GetCSRegState {"mode":2,"status":1,"lac":"1A2B","ci":"01A3C5F8"})"),
+        QStringLiteral("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(csState().value(QLatin1String("ci")).toString(), QStringLiteral("01A3C5F8"), 10000);
     QCOMPARE(csState().value(QLatin1String("mode")).toInt(), 0);
     QCOMPARE(ZEMO_NetSrv_SetCSRegReport(2), 0L);
@@ -473,6 +487,7 @@ void tst_ModemManager::modemThatStopsAnsweringIsRemoved()
     QCOMPARE(ZemoSim::sourceProblem(), QStringLiteral("ModemManager manages no modem"));
 }
 
+// clang-format off
 void tst_ModemManager::noModemManager_data()
 {
     QTest::addColumn<QString>("busConfig");
@@ -486,6 +501,7 @@ void tst_ModemManager::noModemManager_data()
     QTest::newRow("ModemManager refuses access")
         << QFINDTESTDATA("data/refusing-bus.conf") << true << false << QStringLiteral("ModemManager refused access: ");
 }
+// clang-format on
 
 void tst_ModemManager::noModemManager()
 {
@@ -506,7 +522,8 @@ void tst_ModemManager::noModemManager()
 
     // In this process: every function fails, the window opens with the unknown text.
     QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
-    QTRY_VERIFY2_WITH_TIMEOUT(ZemoSim::sourceProblem().startsWith(problem), qPrintable(ZemoSim::sourceProblem()), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(ZemoSim::sourceProblem().startsWith(problem), qPrintable(ZemoSim::sourceProblem()),
+                              10000);
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 1L);
     int type = -1;
@@ -578,6 +595,7 @@ void tst_ModemManager::modemManagerRestarted()
     QCOMPARE(QString::fromLatin1(imei), field(profileFile(QStringLiteral("wcdma")), "DevSrv_GetImeiInfo", "imei"));
 }
 
+// clang-format off
 void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen_data()
 {
     QTest::addColumn<bool>("busGoes");
@@ -588,6 +606,7 @@ void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen_data()
     QTest::newRow("the system bus goes")
         << true << QStringList{QStringLiteral("the system D-Bus went away"), QStringLiteral("cannot connect to the system D-Bus: ")};
 }
+// clang-format on
 
 void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
 {
@@ -615,7 +634,8 @@ void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
     QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::wasRecorded(ZEMO_EVENT_DEV_REMOVED), 10000);
     QTRY_COMPARE(m_unavailable->count(), 1);
     QTRY_VERIFY2(problemIsOneOf(), qPrintable(ZemoSim::sourceProblem()));
-    auto *refresh = m_fixture->host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
+    auto *refresh =
+        m_fixture->host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
     QVERIFY(refresh);
     refresh->click();
     QCOMPARE(imeiValue->text(), unknownText());

@@ -144,6 +144,7 @@ void tst_Placement::verifyOnScreen(const QString &window, const QString &when)
     QVERIFY2(screen.contains(frame), qPrintable(where));
 }
 
+// clang-format off
 void tst_Placement::onScreenWithTitleBar_data()
 {
     QTest::addColumn<QString>("profile");
@@ -151,6 +152,7 @@ void tst_Placement::onScreenWithTitleBar_data()
     QTest::newRow("tabbed window") << "wcdma";
     QTest::newRow("CDMA window") << "cdma";
 }
+// clang-format on
 
 void tst_Placement::onScreenWithTitleBar()
 {
@@ -173,8 +175,8 @@ void tst_Placement::onScreenWithTitleBar()
     // On a loaded machine the window manager may still be handing the focus back.
     const QString host = settledWindow(hostTitle);
     QVERIFY2(!host.isEmpty(), qPrintable(hostLog()));
-    QVERIFY(!m_x->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                                  host, QStringLiteral("key"), QStringLiteral("ctrl+d")})
+    QVERIFY(!m_x->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), host,
+                                                  QStringLiteral("key"), QStringLiteral("ctrl+d")})
                  .isNull());
     dialog = settledWindow(dialogTitle);
     QVERIFY2(!dialog.isEmpty(), qPrintable(hostLog()));

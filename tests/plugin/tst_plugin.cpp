@@ -159,6 +159,7 @@ void tst_Plugin::verificationData()
 #endif
 }
 
+// clang-format off
 void tst_Plugin::interfaceCasts_data()
 {
     QTest::addColumn<QByteArray>("name");
@@ -176,6 +177,7 @@ void tst_Plugin::interfaceCasts_data()
     QTest::newRow("IDestroyEvent") << QByteArray("IDestroyEvent") << "none";
     QTest::newRow("other identifier") << QByteArray(IStatusBarUI_iid) << "none";
 }
+// clang-format on
 
 void tst_Plugin::interfaceCasts()
 {
@@ -196,7 +198,8 @@ void tst_Plugin::interfaceCasts()
         expected = static_cast<INotify *>(plugin);
     QCOMPARE(object->qt_metacast(name.constData()), expected);
     // The IUIPlugin view is also the IBasePlugin base, and INotify a view of its own.
-    QVERIFY(static_cast<void *>(static_cast<IUIPlugin *>(plugin)) != static_cast<void *>(static_cast<INotify *>(plugin)));
+    QVERIFY(static_cast<void *>(static_cast<IUIPlugin *>(plugin))
+            != static_cast<void *>(static_cast<INotify *>(plugin)));
     QCOMPARE(qobject_cast<IBasePlugin *>(object), static_cast<IBasePlugin *>(plugin));
     delete object;
 }
@@ -216,9 +219,9 @@ void tst_Plugin::metaObject()
         QCOMPARE(method.access(), QMetaMethod::Private);
         methods << QString::fromLatin1(method.methodSignature());
     }
-    QCOMPARE(methods, QStringList({"onTabChange(int)", "onButtonCancelClicked()", "onButtonSaveClicked()",
-                                   "onButtonRefreshClicked()", "onDeviceAvailable()", "onDeviceUnavailable()",
-                                   "onDlgClose()"}));
+    QCOMPARE(methods,
+             QStringList({"onTabChange(int)", "onButtonCancelClicked()", "onButtonSaveClicked()",
+                          "onButtonRefreshClicked()", "onDeviceAvailable()", "onDeviceUnavailable()", "onDlgClose()"}));
     QCOMPARE(meta.method(meta.methodOffset()).parameterNames(), QList<QByteArray>({"index"}));
 }
 
@@ -346,6 +349,7 @@ void tst_Plugin::unregisterOnTeardown()
     QVERIFY(m_fixture->logic());
 }
 
+// clang-format off
 void tst_Plugin::tabbedDialogForNonCdmaTypes_data()
 {
     QTest::addColumn<int>("type");
@@ -356,6 +360,7 @@ void tst_Plugin::tabbedDialogForNonCdmaTypes_data()
     QTest::newRow("UNKNOWN") << 7 << 0;
     QTest::newRow("type not readable") << 1 << 1;
 }
+// clang-format on
 
 void tst_Plugin::tabbedDialogForNonCdmaTypes()
 {
@@ -386,7 +391,8 @@ void tst_Plugin::cdmaObjectIsReused()
     trace.clear();
     plugin()->ReleaseResources();
     const QStringList lines = trace.lines();
-    const int config = lines.indexOf(QRegularExpression(QStringLiteral(".*DiagnosticsConfigParse.cpp: DestroyInstance.*")));
+    const int config =
+        lines.indexOf(QRegularExpression(QStringLiteral(".*DiagnosticsConfigParse.cpp: DestroyInstance.*")));
     const int cdma = lines.indexOf(QRegularExpression(QStringLiteral(".*DiagnosticsCdmaUI.cpp: DestroyInstance.*")));
     QVERIFY2(config >= 0 && cdma > config, qPrintable(lines.join(QLatin1Char('\n'))));
     plugin()->ReleaseResources();
@@ -404,6 +410,7 @@ void tst_Plugin::notifyWithoutDialog()
     QVERIFY(plugin()->ShowWindow(host()));
 }
 
+// clang-format off
 void tst_Plugin::destructorGivesBackButLeavesDialog_data()
 {
     QTest::addColumn<int>("type");
@@ -416,6 +423,7 @@ void tst_Plugin::destructorGivesBackButLeavesDialog_data()
     // The CDMA object hands back a configuration reference of its own when it goes.
     QTest::newRow("CDMA dialog open") << 1 << DialogShell::objectName(QStringLiteral("dialogCdma")) << 2 << 1;
 }
+// clang-format on
 
 void tst_Plugin::destructorGivesBackButLeavesDialog()
 {
@@ -433,15 +441,14 @@ void tst_Plugin::destructorGivesBackButLeavesDialog()
     m_fixture->deletePlugin();
     // The references went back with the object (cleanup() fails otherwise), the CDMA object
     // with them; the window is the host's to close.
-    QCOMPARE(trace.matching(QStringLiteral("DiagnosticsConfigParse.cpp: DestroyInstance")).size(),
-             configGiveBacks);
-    QCOMPARE(trace.matching(QStringLiteral("DiagnosticsCdmaUI.cpp: DestroyInstance")).size(),
-             cdmaGiveBacks);
+    QCOMPARE(trace.matching(QStringLiteral("DiagnosticsConfigParse.cpp: DestroyInstance")).size(), configGiveBacks);
+    QCOMPARE(trace.matching(QStringLiteral("DiagnosticsCdmaUI.cpp: DestroyInstance")).size(), cdmaGiveBacks);
     QVERIFY(m_fixture->logic());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialog && dialog->isVisible());
 }
 
+// clang-format off
 void tst_Plugin::entryTraceLines_data()
 {
     QTest::addColumn<QString>("operation");
@@ -450,6 +457,7 @@ void tst_Plugin::entryTraceLines_data()
     QTest::newRow("ShowWindow") << "ShowWindow";
     QTest::newRow("Notify") << "Notify";
 }
+// clang-format on
 
 void tst_Plugin::entryTraceLines()
 {
@@ -465,9 +473,10 @@ void tst_Plugin::entryTraceLines()
     else
         QCOMPARE(started->Notify(HostEvent::ApplicationClosing), 0);
 
-    const QRegularExpression line(QStringLiteral(
-        "^\\d\\d:\\d\\d:\\d\\d:\\d{3}: \\.\\./\\.\\./src/DiagnosisPlugin/DiagnosticsUIPlugin\\.cpp: %1: called$")
-                                       .arg(operation));
+    const QRegularExpression line(
+        QStringLiteral(
+            "^\\d\\d:\\d\\d:\\d\\d:\\d{3}: \\.\\./\\.\\./src/DiagnosisPlugin/DiagnosticsUIPlugin\\.cpp: %1: called$")
+            .arg(operation));
     QVERIFY(line.isValid());
     const QStringList lines =
         trace.matching(QStringLiteral("DiagnosticsUIPlugin.cpp: ") + operation + QLatin1Char(':'));

@@ -268,17 +268,18 @@ void tst_Queries::identity_data()
     row("IMEI fails", "GetIMEI", fn("DevSrv_GetImeiInfo", failing({{"imei", "356938035643809"}}, -3)), "",
         calls({"DevSrv_GetImeiInfo"}));
     row("IMEI no device", "GetIMEI", QJsonObject(), "", calls({"DevSrv_GetImeiInfo"}));
-    row("serial number kept as delivered", "GetSerialNumber", fn("DevSrv_GetSN", {{"sn", " 00ab12CD "}}),
-        " 00ab12CD ", calls({"DevSrv_GetSN"}));
+    row("serial number kept as delivered", "GetSerialNumber", fn("DevSrv_GetSN", {{"sn", " 00ab12CD "}}), " 00ab12CD ",
+        calls({"DevSrv_GetSN"}));
 
-    const QJsonObject firmware = fn("DevSrv_GetFirmwareVersion", {{"firmware", "11.608.12.02.00"}, {"hardware", "CH1E3531M"}});
+    const QJsonObject firmware =
+        fn("DevSrv_GetFirmwareVersion", {{"firmware", "11.608.12.02.00"}, {"hardware", "CH1E3531M"}});
     const QStringList oneFirmware = calls({"DevSrv_GetFirmwareVersion"});
     row("firmware", "GetFirmwareVersion", firmware, "11.608.12.02.00", oneFirmware);
     row("hardware", "GetHardwareVersion", firmware, "CH1E3531M", oneFirmware);
     row("firmware then hardware: two calls", "GetFirmwareVersion+GetHardwareVersion", firmware,
         "11.608.12.02.00|CH1E3531M", calls({"DevSrv_GetFirmwareVersion", "DevSrv_GetFirmwareVersion"}));
-    row("hardware fails", "GetHardwareVersion",
-        fn("DevSrv_GetFirmwareVersion", failing({{"hardware", "CH1E3531M"}})), "", oneFirmware);
+    row("hardware fails", "GetHardwareVersion", fn("DevSrv_GetFirmwareVersion", failing({{"hardware", "CH1E3531M"}})),
+        "", oneFirmware);
 
     const QJsonObject esn = fn("DevSrv_GetESN", {{"esn", "80A1B2C3"}, {"meid", "A0000012345678"}});
     const QStringList oneEsn = calls({"DevSrv_GetESN"});
@@ -292,8 +293,8 @@ void tst_Queries::identity_data()
     row("ESN empty", "IsPesn", fn("DevSrv_GetESN", {{"esn", ""}}), "false", oneEsn);
     row("ESN call fails", "IsPesn", fn("DevSrv_GetESN", failing({{"esn", "80A1B2C3"}})), "false", oneEsn);
     row("ESN fails after a success", "IsPesn+IsPesn",
-        {{"DevSrv_GetESN", QJsonArray{QJsonObject{{"esn", "80A1B2C3"}}, failing({{"esn", "80A1B2C3"}})}}},
-        "true|false", calls({"DevSrv_GetESN", "DevSrv_GetESN"}));
+        {{"DevSrv_GetESN", QJsonArray{QJsonObject{{"esn", "80A1B2C3"}}, failing({{"esn", "80A1B2C3"}})}}}, "true|false",
+        calls({"DevSrv_GetESN", "DevSrv_GetESN"}));
 
     row("PRL", "GetPrlVersion", fn("NetSrv_GetPrlVer", {{"prl", "10023"}}), "10023", calls({"NetSrv_GetPrlVer"}));
     row("PRL fails", "GetPrlVersion", fn("NetSrv_GetPrlVer", failing({{"prl", "10023"}})), "",
@@ -318,10 +319,10 @@ void tst_Queries::radio_data()
     addColumns();
     const QStringList rssi = calls({"NetSrv_GetRowRSSI"});
     row("signal strength", "GetSignalStrength", fn("NetSrv_GetRowRSSI", {{"rssi", 20}, {"ber", 99}}), "20, 99", rssi);
-    row("signal strength negative", "GetSignalStrength", fn("NetSrv_GetRowRSSI", {{"rssi", -5}, {"ber", 0}}),
-        "-5, 0", rssi);
-    row("signal strength fails", "GetSignalStrength",
-        fn("NetSrv_GetRowRSSI", failing({{"rssi", 20}, {"ber", 99}})), "", rssi);
+    row("signal strength negative", "GetSignalStrength", fn("NetSrv_GetRowRSSI", {{"rssi", -5}, {"ber", 0}}), "-5, 0",
+        rssi);
+    row("signal strength fails", "GetSignalStrength", fn("NetSrv_GetRowRSSI", failing({{"rssi", 20}, {"ber", 99}})), "",
+        rssi);
     row("bit error rate", "GetRSQUAL", fn("NetSrv_GetRowRSSI", {{"rssi", 20}, {"ber", 7}}), "7", rssi);
     row("bit error rate fails", "GetRSQUAL", fn("NetSrv_GetRowRSSI", failing({{"ber", 7}})), "", rssi);
 
@@ -350,9 +351,8 @@ void tst_Queries::rssi_data()
         int level;
         const char *text;
     };
-    const Level standard[] = {{0, "<= -113dBm"}, {1, "-111dBm"}, {2, "-109dBm"},  {16, "-81dBm"},
-                              {30, "-53dBm"},    {31, ">= -51dBm"}, {32, nullptr}, {45, nullptr},
-                              {99, nullptr},     {-1, nullptr}};
+    const Level standard[] = {{0, "<= -113dBm"}, {1, "-111dBm"}, {2, "-109dBm"}, {16, "-81dBm"}, {30, "-53dBm"},
+                              {31, ">= -51dBm"}, {32, nullptr},  {45, nullptr},  {99, nullptr},  {-1, nullptr}};
     const Level tdScdma[] = {{0, "<= -116dBm"}, {1, "-115dBm"}, {2, "-114dBm"}, {45, "-71dBm"}, {90, "-26dBm"},
                              {91, ">=-25dBm"},  {92, nullptr},  {99, nullptr},  {-1, nullptr}};
     const QStringList both = calls({"NetSrv_GetRowRSSI", "DevSrv_GetProductType"});
@@ -360,12 +360,12 @@ void tst_Queries::rssi_data()
 
     for (const Level &l : standard)
         row(QStringLiteral("WCDMA level %1").arg(l.level), "GetRSSI",
-            merged({fn("NetSrv_GetRowRSSI", {{"rssi", l.level}}), fn("DevSrv_GetProductType", {{"type", 0}})}),
-            text(l), both);
+            merged({fn("NetSrv_GetRowRSSI", {{"rssi", l.level}}), fn("DevSrv_GetProductType", {{"type", 0}})}), text(l),
+            both);
     for (const Level &l : tdScdma)
         row(QStringLiteral("TD-SCDMA level %1").arg(l.level), "GetRSSI",
-            merged({fn("NetSrv_GetRowRSSI", {{"rssi", l.level}}), fn("DevSrv_GetProductType", {{"type", 2}})}),
-            text(l), both);
+            merged({fn("NetSrv_GetRowRSSI", {{"rssi", l.level}}), fn("DevSrv_GetProductType", {{"type", 2}})}), text(l),
+            both);
 
     // Every type but TD_SCDMA, an unreadable one included, takes the standard scale.
     const struct
@@ -409,8 +409,8 @@ void tst_Queries::location_data()
     for (const auto &f : fields) {
         const QString q = QLatin1String(f.query);
         row(q + QStringLiteral(", mode 2: read twice"), q, fn("NetSrv_GetCSRegState", reg2), f.value, readTwice);
-        row(q + QStringLiteral(", mode 0: switched"), q, merged({fn("NetSrv_GetCSRegState", reg0), setOk}),
-            f.value, switchAndRead);
+        row(q + QStringLiteral(", mode 0: switched"), q, merged({fn("NetSrv_GetCSRegState", reg0), setOk}), f.value,
+            switchAndRead);
         // The set call's result is not looked at: the second read decides.
         row(q + QStringLiteral(", set fails"), q,
             merged({{{"NetSrv_GetCSRegState", QJsonArray{reg0, reg2}}},
@@ -421,8 +421,8 @@ void tst_Queries::location_data()
             switchAndRead);
         row(q + QStringLiteral(", first read fails"), q, fn("NetSrv_GetCSRegState", failing(reg2)), "",
             calls({"NetSrv_GetCSRegState"}));
-        row(q + QStringLiteral(", second read fails"), q,
-            {{"NetSrv_GetCSRegState", QJsonArray{reg2, failing(reg2)}}}, "", readTwice);
+        row(q + QStringLiteral(", second read fails"), q, {{"NetSrv_GetCSRegState", QJsonArray{reg2, failing(reg2)}}},
+            "", readTwice);
     }
 
     const QJsonObject ps2{{"mode", 2}, {"lac", "1F"}, {"ci", "LTE0001ab"}};
@@ -441,8 +441,8 @@ void tst_Queries::location_data()
         merged({{{"NetSrv_GetPSRegState", QJsonArray{ps0, failing(ps2)}}}, psSetOk}), "", psSwitch);
 
     const QJsonObject both = merged({fn("NetSrv_GetCSRegState", reg2), fn("NetSrv_GetPSRegState", ps2)});
-    row("cell ID on LTE: no circuit-switched call", "GetCellID", both, "LTE0001ab",
-        calls({"NetSrv_GetPSRegState"}), {{"lte", true}});
+    row("cell ID on LTE: no circuit-switched call", "GetCellID", both, "LTE0001ab", calls({"NetSrv_GetPSRegState"}),
+        {{"lte", true}});
     row("cell ID without status bar: circuit-switched", "GetCellID", both, "0A1b2C3d", readTwice,
         {{"lte", true}, {"siblings", QJsonArray{"dialup", "connectionSettings"}}});
 }
@@ -487,8 +487,8 @@ void tst_Queries::registration_data()
     row("selection 4", "GetSelectionMode", fn("NetSrv_GetCurPlmn", {{"mode", 4}}), "", plmn);
     row("selection fails, writes manual", "GetSelectionMode", fn("NetSrv_GetCurPlmn", failing({{"mode", 1}}, 4)),
         "IDS_LANG_MANUAL", plmn);
-    row("selection fails, writes nothing", "GetSelectionMode", fn("NetSrv_GetCurPlmn", failing(QJsonObject())),
-        "", plmn);
+    row("selection fails, writes nothing", "GetSelectionMode", fn("NetSrv_GetCurPlmn", failing(QJsonObject())), "",
+        plmn);
     row("selection untouched", "GetSelectionMode", fn("NetSrv_GetCurPlmn", QJsonObject()), "", plmn);
     row("selection, no device", "GetSelectionMode", QJsonObject(), "", plmn);
     row("network UTRAN", "getNetwork", fn("NetSrv_GetCurPlmn", {{"mode", 0}, {"act", 2}}), "3G", plmn);
@@ -501,7 +501,8 @@ void tst_Queries::addresses_data()
 {
     addColumns();
     const QJsonObject internet{{"profileName", "Internet"}};
-    const QJsonObject noDialup{{"profileName", "Internet"}, {"siblings", QJsonArray{"statusBar", "connectionSettings"}}};
+    const QJsonObject noDialup{{"profileName", "Internet"},
+                               {"siblings", QJsonArray{"statusBar", "connectionSettings"}}};
     const QJsonObject device = fn("DevSrv_GetDeviceName", {{"name", "ZM-2000"}});
     struct
     {
@@ -516,8 +517,8 @@ void tst_Queries::addresses_data()
         const QJsonObject answer = fn(k.function, {{"address", k.address}});
         row(q + QStringLiteral(" before any device name"), q, answer, k.address,
             {call.arg(QString(), QStringLiteral("Internet"))}, internet);
-        row(q + QStringLiteral(" after a device name"), QStringLiteral("GetDeviceName+") + q,
-            merged({device, answer}), QStringLiteral("ZM-2000|") + k.address,
+        row(q + QStringLiteral(" after a device name"), QStringLiteral("GetDeviceName+") + q, merged({device, answer}),
+            QStringLiteral("ZM-2000|") + k.address,
             {QStringLiteral("DevSrv_GetDeviceName"), call.arg(QStringLiteral("ZM-2000"), QStringLiteral("Internet"))},
             internet);
         row(q + QStringLiteral(" after a failed device name"), QStringLiteral("GetDeviceName+GetDeviceName+") + q,
@@ -527,8 +528,8 @@ void tst_Queries::addresses_data()
             {QStringLiteral("DevSrv_GetDeviceName"), QStringLiteral("DevSrv_GetDeviceName"),
              call.arg(QStringLiteral("ZM-2000"), QStringLiteral("Internet"))},
             internet);
-        row(q + QStringLiteral(" without the dial-up plug-in"), q, answer, k.address,
-            {call.arg(QString(), QString())}, noDialup);
+        row(q + QStringLiteral(" without the dial-up plug-in"), q, answer, k.address, {call.arg(QString(), QString())},
+            noDialup);
         row(q + QStringLiteral(" fails"), q, fn(k.function, failing({{"address", k.address}})), "",
             {call.arg(QString(), QStringLiteral("Internet"))}, internet);
     }
@@ -550,8 +551,8 @@ void tst_Queries::sim_data()
     const QStringList readThree = calls({"DevSrv_GetUserNumMemAbility", "DevSrv_ReadUserNumItem(3)"});
     const QJsonObject number = fn("DevSrv_ReadUserNumItem", {{"number", "+4917612345678"}});
     row("own number, entry 3", "GetOwnNumber",
-        merged({fn("DevSrv_GetUserNumMemAbility", {{"values", QJsonArray{0, 3, 1, 0, 0}}}), number}),
-        "+4917612345678", readThree);
+        merged({fn("DevSrv_GetUserNumMemAbility", {{"values", QJsonArray{0, 3, 1, 0, 0}}}), number}), "+4917612345678",
+        readThree);
     row("own number, nothing to read", "GetOwnNumber",
         merged({fn("DevSrv_GetUserNumMemAbility", {{"values", QJsonArray{1, 3, 0, 1, 1}}}), number}), "", ability);
     row("own number, ability fails", "GetOwnNumber",
@@ -581,16 +582,16 @@ void tst_Queries::sim_data()
     {
         int state;
         const char *key;
-    } const pins[] = {{0, "IDS_LANG_PIN_NOT_INITIALIZED"}, {1, "IDS_LANG_READY"},        {2, "IDS_LANG_PIN_REQUIRED"},
-                      {3, "IDS_LANG_PUK_REQUIRED"},        {4, "IDS_LANG_PIN_BLOCKED"},  {5, "IDS_LANG_PIN2_REQUIRED"},
-                      {6, "IDS_LANG_PUK2_REQUIRED"},       {7, "IDS_MAINFRM_UNKNOWN"},   {8, "IDS_LANG_READY"},
+    } const pins[] = {{0, "IDS_LANG_PIN_NOT_INITIALIZED"}, {1, "IDS_LANG_READY"},       {2, "IDS_LANG_PIN_REQUIRED"},
+                      {3, "IDS_LANG_PUK_REQUIRED"},        {4, "IDS_LANG_PIN_BLOCKED"}, {5, "IDS_LANG_PIN2_REQUIRED"},
+                      {6, "IDS_LANG_PUK2_REQUIRED"},       {7, "IDS_MAINFRM_UNKNOWN"},  {8, "IDS_LANG_READY"},
                       {9, "IDS_MAINFRM_UNKNOWN"},          {-1, "IDS_MAINFRM_UNKNOWN"}, {1000, "IDS_MAINFRM_UNKNOWN"}};
     const QStringList pin = calls({"DevSrv_GetPinStatus(0)"});
     for (const auto &p : pins)
-        row(QStringLiteral("PIN state %1").arg(p.state), "GetPinStatus", fn("DevSrv_GetPinStatus", {{"state", p.state}}),
-            p.key, pin);
-    row("PIN state untouched", "GetPinStatus", fn("DevSrv_GetPinStatus", QJsonObject()),
-        "IDS_LANG_PIN_NOT_INITIALIZED", pin);
+        row(QStringLiteral("PIN state %1").arg(p.state), "GetPinStatus",
+            fn("DevSrv_GetPinStatus", {{"state", p.state}}), p.key, pin);
+    row("PIN state untouched", "GetPinStatus", fn("DevSrv_GetPinStatus", QJsonObject()), "IDS_LANG_PIN_NOT_INITIALIZED",
+        pin);
     row("PIN state fails", "GetPinStatus", fn("DevSrv_GetPinStatus", failing({{"state", 1}})), "", pin);
 
     const QStringList sim = calls({"DevSrv_GetSimStatus"});
@@ -658,10 +659,12 @@ void tst_Queries::longTexts_data()
             {QLatin1String(t.call)});
 
     // Two fields of one record: neither may run into the other.
-    const QJsonObject firmware = fn("DevSrv_GetFirmwareVersion", {{"firmware", longText(47, '0')}, {"hardware", longText(45, 'A')}});
+    const QJsonObject firmware =
+        fn("DevSrv_GetFirmwareVersion", {{"firmware", longText(47, '0')}, {"hardware", longText(45, 'A')}});
     row("firmware", "GetFirmwareVersion", firmware, longText(40, '0'), calls({"DevSrv_GetFirmwareVersion"}));
     row("hardware", "GetHardwareVersion", firmware, longText(40, 'A'), calls({"DevSrv_GetFirmwareVersion"}));
-    const QJsonObject esn = fn("DevSrv_GetESN", {{"esn", QStringLiteral("80") + longText(40)}, {"meid", longText(33, 'A')}});
+    const QJsonObject esn =
+        fn("DevSrv_GetESN", {{"esn", QStringLiteral("80") + longText(40)}, {"meid", longText(33, 'A')}});
     row("ESN", "GetEsn", esn, (QStringLiteral("80") + longText(40)).left(32), calls({"DevSrv_GetESN"}));
     row("MEID", "GetMeid", esn, longText(32, 'A'), calls({"DevSrv_GetESN"}));
     row("pseudo-ESN", "IsPesn", esn, "true", calls({"DevSrv_GetESN"}));
@@ -688,6 +691,7 @@ void tst_Queries::softwareVersion()
     QVERIFY(ZemoSim::calls().isEmpty());
 }
 
+// clang-format off
 void tst_Queries::apn_data()
 {
     QTest::addColumn<int>("siblings");
@@ -709,6 +713,7 @@ void tst_Queries::apn_data()
     QTest::newRow("non-zero answer") << all << internet << apn << 3 << QString() << true;
     QTest::newRow("empty APN") << all << internet << QString() << 0 << QString() << true;
 }
+// clang-format on
 
 void tst_Queries::apn()
 {
@@ -731,6 +736,7 @@ void tst_Queries::apn()
     QVERIFY(ZemoSim::calls().isEmpty());
 }
 
+// clang-format off
 void tst_Queries::traceLines_data()
 {
     QTest::addColumn<QString>("query");
@@ -817,6 +823,7 @@ void tst_Queries::traceLines_data()
     line("IP address returned", "GetIPAddress", fn("NetSrv_GetIPAddress", {{"address", "10.1.1.1"}}), "<======= ",
          "GetIPAddress", " ZEMO_NetSrv_GetIPAddress(10.1.1.1) returned 0:");
 }
+// clang-format on
 
 void tst_Queries::traceLines()
 {

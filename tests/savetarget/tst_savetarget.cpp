@@ -111,6 +111,7 @@ void tst_SaveTarget::cleanup()
     m_dir.reset();
 }
 
+// clang-format off
 void tst_SaveTarget::targetKinds_data()
 {
     QTest::addColumn<Setup>("setup");
@@ -144,6 +145,7 @@ void tst_SaveTarget::targetKinds_data()
         return QDir().mkdir(target) ? QString() : QStringLiteral("cannot make the folder");
     }) << openFailed << "folder" << QByteArray();
 }
+// clang-format on
 
 void tst_SaveTarget::targetKinds()
 {
@@ -158,7 +160,8 @@ void tst_SaveTarget::targetKinds()
         QSKIP(qPrintable(why));
     const QString kindBefore = nodeKind(target);
     const dev_t deviceBefore = deviceNumberOf(target);
-    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList before =
+        QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 
     QElapsedTimer clock;
     clock.start();
@@ -176,7 +179,8 @@ void tst_SaveTarget::targetKinds()
     if (kindBefore != QLatin1String("missing") && kindBefore != QLatin1String("file"))
         QCOMPARE(deviceNumberOf(target), deviceBefore);
     // No temporary file stays behind, and nothing else appears.
-    QStringList after = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList after =
+        QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     after.removeAll(QStringLiteral("target"));
     QStringList expected = before;
     expected.removeAll(QStringLiteral("target"));
@@ -203,6 +207,7 @@ void tst_SaveTarget::fifoWithReaderGetsNothing()
     QVERIFY2(got <= 0, "the FIFO received export bytes");
 }
 
+// clang-format off
 void tst_SaveTarget::inPlaceWhereNoTemporaryFile_data()
 {
     QTest::addColumn<bool>("fileExists");
@@ -229,6 +234,7 @@ void tst_SaveTarget::inPlaceWhereNoTemporaryFile_data()
                                                                  << int(ExportTextFile::WriteFailed) << true
                                                                  << exportBytes.left(8);
 }
+// clang-format on
 
 void tst_SaveTarget::inPlaceWhereNoTemporaryFile()
 {
@@ -286,6 +292,7 @@ void tst_SaveTarget::inPlaceWhereNoTemporaryFile()
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), expected);
 }
 
+// clang-format off
 void tst_SaveTarget::binaryThroughTheSameRule_data()
 {
     QTest::addColumn<Setup>("setup");
@@ -297,6 +304,7 @@ void tst_SaveTarget::binaryThroughTheSameRule_data()
     QTest::newRow("FIFO") << node("FIFO") << false;
     QTest::newRow("socket") << node("socket") << false;
 }
+// clang-format on
 
 void tst_SaveTarget::binaryThroughTheSameRule()
 {

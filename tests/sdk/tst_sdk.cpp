@@ -38,7 +38,10 @@ struct Buffer
         return -1;
     }
     template <typename T>
-    T *as(int offset = 0) { return reinterpret_cast<T *>(bytes + offset); }
+    T *as(int offset = 0)
+    {
+        return reinterpret_cast<T *>(bytes + offset);
+    }
 };
 
 QJsonObject json(const char *text)
@@ -58,16 +61,18 @@ struct Probe
     const char *textBase; // other fields the text needs to be written
 };
 
-ZEMO_RESULT callImei(Buffer &b) { return ZEMO_DevSrv_GetImeiInfo(b.as<char>()); }
+ZEMO_RESULT callImei(Buffer &b)
+{
+    return ZEMO_DevSrv_GetImeiInfo(b.as<char>());
+}
 
 const Probe kProbes[] = {
-    {"DevSrv_GetDevStatus", R"({"status": 3})",
-     [](Buffer &b) { return ZEMO_DevSrv_GetDevStatus(b.as<int>()); }, nullptr, 0, 0, "{}"},
-    {"DevSrv_GetProductType", R"({"type": 1})",
-     [](Buffer &b) { return ZEMO_DevSrv_GetProductType(b.as<int>()); }, nullptr, 0, 0, "{}"},
+    {"DevSrv_GetDevStatus", R"({"status": 3})", [](Buffer &b) { return ZEMO_DevSrv_GetDevStatus(b.as<int>()); },
+     nullptr, 0, 0, "{}"},
+    {"DevSrv_GetProductType", R"({"type": 1})", [](Buffer &b) { return ZEMO_DevSrv_GetProductType(b.as<int>()); },
+     nullptr, 0, 0, "{}"},
     {"DevSrv_GetCustomizeName", R"({"name": "c"})",
-     [](Buffer &b) { return ZEMO_DevSrv_GetCustomizeName(b.as<char>()); }, "name", 0,
-     ZEMO_CUSTOMIZE_NAME_SIZE, "{}"},
+     [](Buffer &b) { return ZEMO_DevSrv_GetCustomizeName(b.as<char>()); }, "name", 0, ZEMO_CUSTOMIZE_NAME_SIZE, "{}"},
     {"DevSrv_GetFirmwareVersion firmware", R"({"firmware": "f"})",
      [](Buffer &b) { return ZEMO_DevSrv_GetFirmwareVersion(b.as<ZEMO_FIRMWARE_INFO>()); }, "firmware",
      offsetof(ZEMO_FIRMWARE_INFO, szFirmwareVersion), sizeof(ZEMO_FIRMWARE_INFO::szFirmwareVersion), "{}"},
@@ -75,48 +80,45 @@ const Probe kProbes[] = {
      [](Buffer &b) { return ZEMO_DevSrv_GetFirmwareVersion(b.as<ZEMO_FIRMWARE_INFO>()); }, "hardware",
      offsetof(ZEMO_FIRMWARE_INFO, szHardwareVersion), sizeof(ZEMO_FIRMWARE_INFO::szHardwareVersion), "{}"},
     {"DevSrv_GetImeiInfo", R"({"imei": "1"})", callImei, "imei", 0, ZEMO_SHORT_TEXT_SIZE, "{}"},
-    {"DevSrv_GetSN", R"({"sn": "s"})",
-     [](Buffer &b) { return ZEMO_DevSrv_GetSN(b.as<char>()); }, "sn", 0, ZEMO_SHORT_TEXT_SIZE, "{}"},
-    {"DevSrv_GetDeviceName", R"({"name": "d"})",
-     [](Buffer &b) { return ZEMO_DevSrv_GetDeviceName(b.as<char>()); }, "name", 0, ZEMO_SHORT_TEXT_SIZE, "{}"},
-    {"DevSrv_GetESN esn", R"({"esn": "e"})",
-     [](Buffer &b) { return ZEMO_DevSrv_GetESN(b.as<ZEMO_ESN_INFO>()); }, "esn",
+    {"DevSrv_GetSN", R"({"sn": "s"})", [](Buffer &b) { return ZEMO_DevSrv_GetSN(b.as<char>()); }, "sn", 0,
+     ZEMO_SHORT_TEXT_SIZE, "{}"},
+    {"DevSrv_GetDeviceName", R"({"name": "d"})", [](Buffer &b) { return ZEMO_DevSrv_GetDeviceName(b.as<char>()); },
+     "name", 0, ZEMO_SHORT_TEXT_SIZE, "{}"},
+    {"DevSrv_GetESN esn", R"({"esn": "e"})", [](Buffer &b) { return ZEMO_DevSrv_GetESN(b.as<ZEMO_ESN_INFO>()); }, "esn",
      offsetof(ZEMO_ESN_INFO, szEsn), sizeof(ZEMO_ESN_INFO::szEsn), "{}"},
-    {"DevSrv_GetESN meid", R"({"meid": "m"})",
-     [](Buffer &b) { return ZEMO_DevSrv_GetESN(b.as<ZEMO_ESN_INFO>()); }, "meid",
-     offsetof(ZEMO_ESN_INFO, szMeid), sizeof(ZEMO_ESN_INFO::szMeid), "{}"},
+    {"DevSrv_GetESN meid", R"({"meid": "m"})", [](Buffer &b) { return ZEMO_DevSrv_GetESN(b.as<ZEMO_ESN_INFO>()); },
+     "meid", offsetof(ZEMO_ESN_INFO, szMeid), sizeof(ZEMO_ESN_INFO::szMeid), "{}"},
     {"DevSrv_GetPortInfo", R"({"port": 5, "text": "t"})",
      [](Buffer &b) { return ZEMO_DevSrv_GetPortInfo(ZEMO_PORT_APPLICATION, b.as<ZEMO_PORT_INFO>()); }, "text",
      offsetof(ZEMO_PORT_INFO, szPort), sizeof(ZEMO_PORT_INFO::szPort), "{}"},
-    {"DevSrv_GetVoltage", R"({"voltage": 1})",
-     [](Buffer &b) { return ZEMO_DevSrv_GetVoltage(b.as<unsigned int>()); }, nullptr, 0, 0, "{}"},
+    {"DevSrv_GetVoltage", R"({"voltage": 1})", [](Buffer &b) { return ZEMO_DevSrv_GetVoltage(b.as<unsigned int>()); },
+     nullptr, 0, 0, "{}"},
     {"DevSrv_GetNumberOfCarrier", R"({"carriers": 1})",
      [](Buffer &b) { return ZEMO_DevSrv_GetNumberOfCarrier(b.as<ZEMO_ULONG>()); }, nullptr, 0, 0, "{}"},
     {"DevSrv_GetPinStatus", R"({"state": 1})",
-     [](Buffer &b) {
-         return ZEMO_DevSrv_GetPinStatus(0, b.as<int>(), b.as<char>(4), b.as<char>(5), b.as<char>(6));
-     }, nullptr, 0, 0, "{}"},
-    {"DevSrv_GetSimStatus", R"({"state": 1})",
-     [](Buffer &b) { return ZEMO_DevSrv_GetSimStatus(b.as<int>()); }, nullptr, 0, 0, "{}"},
-    {"DevSrv_GetImsiInfo", R"({"imsi": "i"})",
-     [](Buffer &b) { return ZEMO_DevSrv_GetImsiInfo(b.as<char>()); }, "imsi", 0, ZEMO_SHORT_TEXT_SIZE, "{}"},
+     [](Buffer &b) { return ZEMO_DevSrv_GetPinStatus(0, b.as<int>(), b.as<char>(4), b.as<char>(5), b.as<char>(6)); },
+     nullptr, 0, 0, "{}"},
+    {"DevSrv_GetSimStatus", R"({"state": 1})", [](Buffer &b) { return ZEMO_DevSrv_GetSimStatus(b.as<int>()); }, nullptr,
+     0, 0, "{}"},
+    {"DevSrv_GetImsiInfo", R"({"imsi": "i"})", [](Buffer &b) { return ZEMO_DevSrv_GetImsiInfo(b.as<char>()); }, "imsi",
+     0, ZEMO_SHORT_TEXT_SIZE, "{}"},
     {"DevSrv_GetUserNumMemAbility", R"({"values": [1, 2, 3, 4, 5]})",
      [](Buffer &b) {
          return ZEMO_DevSrv_GetUserNumMemAbility(b.as<int>(0), b.as<int>(4), b.as<int>(8), b.as<int>(12),
                                                  b.as<int>(16));
-     }, nullptr, 0, 0, "{}"},
+     },
+     nullptr, 0, 0, "{}"},
     {"DevSrv_ReadUserNumItem", R"({"number": "n"})",
      [](Buffer &b) { return ZEMO_DevSrv_ReadUserNumItem(1, b.as<ZEMO_USER_NUM_ITEM>()); }, "number",
      offsetof(ZEMO_USER_NUM_ITEM, szNumber), sizeof(ZEMO_USER_NUM_ITEM::szNumber), "{}"},
-    {"NetSrv_GetPrlVer", R"({"prl": "p"})",
-     [](Buffer &b) { return ZEMO_NetSrv_GetPrlVer(b.as<char>()); }, "prl", 0, ZEMO_PRL_TEXT_SIZE, "{}"},
+    {"NetSrv_GetPrlVer", R"({"prl": "p"})", [](Buffer &b) { return ZEMO_NetSrv_GetPrlVer(b.as<char>()); }, "prl", 0,
+     ZEMO_PRL_TEXT_SIZE, "{}"},
     {"NetSrv_GetRowRSSI", R"({"rssi": 1, "ber": 2})",
      [](Buffer &b) { return ZEMO_NetSrv_GetRowRSSI(b.as<ZEMO_RSSI_INFO>()); }, nullptr, 0, 0, "{}"},
     {"NetSrv_GetSignalQuality", R"({"rscp": 1, "ecio": 2})",
      [](Buffer &b) { return ZEMO_NetSrv_GetSignalQuality(b.as<ZEMO_SIGNAL_QUALITY>()); }, nullptr, 0, 0, "{}"},
     {"NetSrv_GetLteSignalQuality", R"({"rsrp": 1, "rsrq": 2})",
-     [](Buffer &b) { return ZEMO_NetSrv_GetLteSignalQuality(b.as<ZEMO_LTE_SIGNAL_QUALITY>()); }, nullptr, 0, 0,
-     "{}"},
+     [](Buffer &b) { return ZEMO_NetSrv_GetLteSignalQuality(b.as<ZEMO_LTE_SIGNAL_QUALITY>()); }, nullptr, 0, 0, "{}"},
     {"NetSrv_GetLteScInfo", R"({"pci": 1})",
      [](Buffer &b) { return ZEMO_NetSrv_GetLteScInfo(b.as<ZEMO_LTE_SC_INFO>()); }, nullptr, 0, 0, "{}"},
     {"NetSrv_GetCSRegState lac", R"({"mode": 2, "status": 1, "lac": "1"})",
@@ -131,33 +133,30 @@ const Probe kProbes[] = {
     {"NetSrv_GetCurPlmn short", R"({"short": "s"})",
      [](Buffer &b) { return ZEMO_NetSrv_GetCurPlmn(b.as<int>(), b.as<ZEMO_PLMN_INFO>(8)); }, "short",
      8 + offsetof(ZEMO_PLMN_INFO, szShortName), sizeof(ZEMO_PLMN_INFO::szShortName), "{}"},
-    {"NetSrv_GetPSState", R"({"state": 1})",
-     [](Buffer &b) { return ZEMO_NetSrv_GetPSState(b.as<int>()); }, nullptr, 0, 0, "{}"},
+    {"NetSrv_GetPSState", R"({"state": 1})", [](Buffer &b) { return ZEMO_NetSrv_GetPSState(b.as<int>()); }, nullptr, 0,
+     0, "{}"},
     {"NetSrv_GetIPAddress size 64", R"({"address": "a"})",
-     [](Buffer &b) { return ZEMO_NetSrv_GetIPAddress("dev", "profile", b.as<char>(), 64); }, "address", 0, 64,
-     "{}"},
+     [](Buffer &b) { return ZEMO_NetSrv_GetIPAddress("dev", "profile", b.as<char>(), 64); }, "address", 0, 64, "{}"},
     {"NetSrv_GetDNS size 1000", R"({"address": "a"})",
-     [](Buffer &b) { return ZEMO_NetSrv_GetDNS("", "", b.as<char>(), 1000); }, "address", 0,
-     ZEMO_ADDRESS_BUFFER_SIZE, "{}"},
+     [](Buffer &b) { return ZEMO_NetSrv_GetDNS("", "", b.as<char>(), 1000); }, "address", 0, ZEMO_ADDRESS_BUFFER_SIZE,
+     "{}"},
     {"NetSrv_GetEFFile", R"({"iccid": "8"})",
-     [](Buffer &b) { return ZEMO_NetSrv_GetEFFile(ZEMO_EF_ICCID, b.as<char>()); }, "iccid", 0,
-     ZEMO_EF_FILE_SIZE, "{}"},
+     [](Buffer &b) { return ZEMO_NetSrv_GetEFFile(ZEMO_EF_ICCID, b.as<char>()); }, "iccid", 0, ZEMO_EF_FILE_SIZE, "{}"},
     {"PBSrv_PBGetMemAbility", R"({"used": 1, "total": 2})",
      [](Buffer &b) { return ZEMO_PBSrv_PBGetMemAbility(b.as<int>(0), b.as<int>(4)); }, nullptr, 0, 0, "{}"},
-    {"PBSrv_GetSize", R"({"size": 1})",
-     [](Buffer &b) { return ZEMO_PBSrv_GetSize(ZEMO_STORAGE_SIM, b.as<int>()); }, nullptr, 0, 0, "{}"},
+    {"PBSrv_GetSize", R"({"size": 1})", [](Buffer &b) { return ZEMO_PBSrv_GetSize(ZEMO_STORAGE_SIM, b.as<int>()); },
+     nullptr, 0, 0, "{}"},
     {"PBSrv_GetCapacity", R"({"capacity": 1})",
      [](Buffer &b) { return ZEMO_PBSrv_GetCapacity(ZEMO_STORAGE_SIM, b.as<int>()); }, nullptr, 0, 0, "{}"},
     {"SMSSrv_SMSRecordSetGetRecordCount", R"({"count": {"1": 4}})",
-     [](Buffer &b) { return ZEMO_SMSSrv_SMSRecordSetGetRecordCount(b.as<int>(), ZEMO_STORAGE_SIM); }, nullptr, 0,
-     0, "{}"},
+     [](Buffer &b) { return ZEMO_SMSSrv_SMSRecordSetGetRecordCount(b.as<int>(), ZEMO_STORAGE_SIM); }, nullptr, 0, 0,
+     "{}"},
     {"SMSSrv_GetRecordInfo", R"({"info": {"1": [4, 5]}})",
-     [](Buffer &b) { return ZEMO_SMSSrv_GetRecordInfo(b.as<int>(0), b.as<int>(4), ZEMO_STORAGE_SIM); }, nullptr,
-     0, 0, "{}"},
+     [](Buffer &b) { return ZEMO_SMSSrv_GetRecordInfo(b.as<int>(0), b.as<int>(4), ZEMO_STORAGE_SIM); }, nullptr, 0, 0,
+     "{}"},
     {"SMSSrv_GetSMSCentreNumber", R"({"number": "+1"})",
-     [](Buffer &b) {
-         return ZEMO_SMSSrv_GetSMSCentreNumber(b.as<int>(), b.as<unsigned short>(8), ZEMO_SMSC_CAPACITY);
-     }, nullptr, 0, 0, "{}"},
+     [](Buffer &b) { return ZEMO_SMSSrv_GetSMSCentreNumber(b.as<int>(), b.as<unsigned short>(8), ZEMO_SMSC_CAPACITY); },
+     nullptr, 0, 0, "{}"},
 };
 
 QString keyOf(const Probe &probe)
@@ -186,8 +185,16 @@ void record(char kind, int event)
     g_statusInCallback = status;
 }
 
-bool devMgrCallback(int event, void *) { record('M', event); return true; }
-bool devInitCallback(int event, void *) { record('I', event); return true; }
+bool devMgrCallback(int event, void *)
+{
+    record('M', event);
+    return true;
+}
+bool devInitCallback(int event, void *)
+{
+    record('I', event);
+    return true;
+}
 
 std::vector<Delivery> deliveries()
 {
@@ -307,6 +314,7 @@ void tst_Sdk::loadFixture()
 
 // One row per device function group of data/modem.json, so that one wrong output does not
 // hide the others.
+// clang-format off
 void tst_Sdk::profileAnswersEveryOutput_data()
 {
     QTest::addColumn<SdkCheck>("check");
@@ -477,6 +485,7 @@ void tst_Sdk::profileAnswersEveryOutput_data()
         QCOMPARE(host.value("siblings").toArray(), QJsonArray({"dialup"}));
     });
 }
+// clang-format on
 
 void tst_Sdk::profileAnswersEveryOutput()
 {
@@ -485,6 +494,7 @@ void tst_Sdk::profileAnswersEveryOutput()
     check();
 }
 
+// clang-format off
 void tst_Sdk::refusesMalformedProfile_data()
 {
     QTest::addColumn<QByteArray>("profile");
@@ -534,6 +544,7 @@ void tst_Sdk::refusesMalformedProfile_data()
                          "events": [{"afterMs": 0, "event": 6000}], "NetSrv_GetPrlVer": {"prl": 1}})")
         << "NetSrv_GetPrlVer.prl: expected a string";
 }
+// clang-format on
 
 void tst_Sdk::refusesMalformedProfile()
 {
@@ -570,9 +581,9 @@ void tst_Sdk::shippedWcdmaProfileLoads()
     const QJsonObject profile = QJsonDocument::fromJson(bytes).object();
     for (const Probe &probe : kProbes)
         QVERIFY2(profile.contains(keyOf(probe)), probe.key);
-    for (const char *key : {"DevSrv_RegisterDevMgrCallback", "DevSrv_RegisterDevInitEventCallback",
-                            "DevSrv_UnRegisterDevMgrCallback", "DevSrv_UnRegisterDevInitEventCallback",
-                            "NetSrv_SetCSRegReport", "NetSrv_SetPSRegReport"})
+    for (const char *key :
+         {"DevSrv_RegisterDevMgrCallback", "DevSrv_RegisterDevInitEventCallback", "DevSrv_UnRegisterDevMgrCallback",
+          "DevSrv_UnRegisterDevInitEventCallback", "NetSrv_SetCSRegReport", "NetSrv_SetPSRegReport"})
         QVERIFY2(profile.contains(key), key);
 
     char imei[ZEMO_SHORT_TEXT_SIZE], imsi[ZEMO_SHORT_TEXT_SIZE], iccid[ZEMO_EF_FILE_SIZE];
@@ -607,12 +618,14 @@ void tst_Sdk::shippedWcdmaProfileLoads()
     QVERIFY2(error.startsWith(path + ".missing: "), qPrintable(error));
 }
 
+// clang-format off
 void tst_Sdk::absentKeyFailsWithoutWriting_data()
 {
     QTest::addColumn<int>("probe");
     for (int i = 0; i < int(std::size(kProbes)); ++i)
         QTest::newRow(kProbes[i].key) << i;
 }
+// clang-format on
 
 void tst_Sdk::absentKeyFailsWithoutWriting()
 {
@@ -639,6 +652,7 @@ void tst_Sdk::failingResultStillWrites()
     QVERIFY(buffer.firstWritten() >= 0);
 }
 
+// clang-format off
 void tst_Sdk::textLongerThanFieldIsCut_data()
 {
     QTest::addColumn<int>("probe");
@@ -647,6 +661,7 @@ void tst_Sdk::textLongerThanFieldIsCut_data()
             QTest::newRow(kProbes[i].key) << i;
     }
 }
+// clang-format on
 
 void tst_Sdk::textLongerThanFieldIsCut()
 {
@@ -661,8 +676,7 @@ void tst_Sdk::textLongerThanFieldIsCut()
     QVERIFY(ZemoSim::setFunction(keyOf(p), entry));
     Buffer buffer;
     QCOMPARE(p.call(buffer), 0L);
-    QCOMPARE(QByteArray(reinterpret_cast<char *>(buffer.bytes) + begin, p.textSize),
-             QByteArray(p.textSize, 'X'));
+    QCOMPARE(QByteArray(reinterpret_cast<char *>(buffer.bytes) + begin, p.textSize), QByteArray(p.textSize, 'X'));
     QCOMPARE(buffer.firstWritten(end), -1);
 
     // One byte shorter fits with its NUL.
@@ -701,6 +715,7 @@ void tst_Sdk::controlFunctionsEditEntries()
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 1L);
 }
 
+// clang-format off
 void tst_Sdk::reportModeGatesLocation_data()
 {
     QTest::addColumn<QString>("state");
@@ -718,6 +733,7 @@ void tst_Sdk::reportModeGatesLocation_data()
                         << reinterpret_cast<void *>(ZEMO_NetSrv_GetPSRegState)
                         << reinterpret_cast<void *>(ZEMO_NetSrv_GetCSRegState);
 }
+// clang-format on
 
 void tst_Sdk::reportModeGatesLocation()
 {
@@ -764,6 +780,7 @@ void tst_Sdk::reportModeGatesLocation()
     QCOMPARE(still.as<ZEMO_REG_STATE>()->iReportMode, 2);
 }
 
+// clang-format off
 void tst_Sdk::smscLengthAndCapacity_data()
 {
     QTest::addColumn<QByteArray>("entry");
@@ -789,6 +806,7 @@ void tst_Sdk::smscLengthAndCapacity_data()
                                         << 61 << 0L << 61
                                         << QString("012345678901234567890123456789012345678901234567890123456789");
 }
+// clang-format on
 
 void tst_Sdk::smscLengthAndCapacity()
 {
@@ -893,6 +911,7 @@ void tst_Sdk::callLogKeepsTheNewest()
     QCOMPARE(calls.last(), QStringLiteral("PBSrv_GetSize(%1)").arg(total - 1));
 }
 
+// clang-format off
 void tst_Sdk::eventsReachCallbacksOfTheirKind_data()
 {
     QTest::addColumn<int>("event");
@@ -904,6 +923,7 @@ void tst_Sdk::eventsReachCallbacksOfTheirKind_data()
     QTest::newRow("6603 lost") << 6603 << 'M';
     QTest::newRow("6001 other") << 6001 << 'M';
 }
+// clang-format on
 
 void tst_Sdk::eventsReachCallbacksOfTheirKind()
 {
@@ -997,7 +1017,8 @@ void tst_Sdk::unregistrationWaitsForCallbackInFlight()
 void tst_Sdk::profileEventsStartAtRegistration()
 {
     QVERIFY(ZemoSim::loadProfileData(R"({"DevSrv_GetDevStatus": {"status": 3},
-        "events": [{"afterMs": 60, "event": 6014}, {"afterMs": 0, "event": 6000}]})", "events.json"));
+        "events": [{"afterMs": 60, "event": 6014}, {"afterMs": 0, "event": 6000}]})",
+                                     "events.json"));
     QTest::qWait(80); // longer than the last event's delay: the clock must not have run yet
     ZemoSim::waitForDeviceThread();
     QVERIFY(deliveries().empty());

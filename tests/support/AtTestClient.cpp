@@ -23,7 +23,7 @@ bool AtTestClient::open(const QString &path, bool socket)
     close();
     const QByteArray name = QFile::encodeName(path);
     if (socket) {
-        sockaddr_un address {};
+        sockaddr_un address{};
         if (size_t(name.size()) >= sizeof address.sun_path)
             return false;
         address.sun_family = AF_UNIX;
@@ -35,7 +35,7 @@ bool AtTestClient::open(const QString &path, bool socket)
         }
     } else {
         m_fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        termios mode {};
+        termios mode{};
         if (m_fd < 0 || tcgetattr(m_fd, &mode) != 0) {
             close();
             return false;

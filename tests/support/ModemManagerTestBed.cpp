@@ -121,10 +121,12 @@ bool ModemManagerProcess::start(const PrivateBus &bus, const QString &logFile, i
         m_lastError = m_process.errorString();
         return false;
     }
-    const bool owned = waitFor([this] {
-        return m_process.state() == QProcess::Running
-               && m_bus.interface()->isServiceRegistered(QLatin1String(service)).value();
-    }, timeoutMs);
+    const bool owned = waitFor(
+        [this] {
+            return m_process.state() == QProcess::Running
+                   && m_bus.interface()->isServiceRegistered(QLatin1String(service)).value();
+        },
+        timeoutMs);
     if (!owned)
         m_lastError = QStringLiteral("ModemManager did not take its name on the bus");
     return owned;
@@ -160,22 +162,24 @@ QString ModemManagerProcess::addModem(const QString &id, const QString &port, in
     const QStringList before = modemPaths();
     QDBusInterface test(QLatin1String(service), QLatin1String(managerPath),
                         QStringLiteral("org.freedesktop.ModemManager1.Test"), m_bus);
-    const QDBusMessage reply = test.call(QStringLiteral("SetProfile"), id, QStringLiteral("generic"),
-                                         QStringList{port});
+    const QDBusMessage reply =
+        test.call(QStringLiteral("SetProfile"), id, QStringLiteral("generic"), QStringList{port});
     if (reply.type() == QDBusMessage::ErrorMessage) {
         m_lastError = reply.errorMessage();
         return QString();
     }
     QString added;
-    waitFor([&] {
-        for (const QString &path : modemPaths()) {
-            if (!before.contains(path) && modemState(path) >= 0) {
-                added = path;
-                return true;
+    waitFor(
+        [&] {
+            for (const QString &path : modemPaths()) {
+                if (!before.contains(path) && modemState(path) >= 0) {
+                    added = path;
+                    return true;
+                }
             }
-        }
-        return false;
-    }, timeoutMs);
+            return false;
+        },
+        timeoutMs);
     if (added.isEmpty())
         m_lastError = QStringLiteral("no modem object appeared for %1").arg(port);
     return added;
@@ -185,9 +189,9 @@ int ModemManagerProcess::modemState(const QString &modemPath) const
 {
     QDBusInterface properties(QLatin1String(service), modemPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                               m_bus);
-    const QDBusReply<QDBusVariant> state =
-        properties.call(QStringLiteral("Get"), QStringLiteral("org.freedesktop.ModemManager1.Modem"),
-                        QStringLiteral("State"));
+    const QDBusReply<QDBusVariant> state = properties.call(QStringLiteral("Get"),
+                                                           QStringLiteral("org.freedesktop.ModemManager1.Modem"),
+                                                           QStringLiteral("State"));
     return state.isValid() ? state.value().variant().toInt() : -100;
 }
 
@@ -213,4 +217,3 @@ bool ModemManagerProcess::waitForRemoval(const QString &modemPath, int timeoutMs
 {
     return waitFor([&] { return !modemPaths().contains(modemPath); }, timeoutMs);
 }
-

@@ -74,4 +74,3 @@ private:
     QString m_logFile;
     QString m_lastError;
 };
-

@@ -10,8 +10,8 @@ QString ProgramRun::describe() const
         .arg(QString::fromUtf8(out), QString::fromUtf8(err).left(4000));
 }
 
-ProgramRun runProgram(const QString &program, const QStringList &arguments,
-                      const QProcessEnvironment &environment, int timeoutMs, const QString &workingDirectory)
+ProgramRun runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+                      int timeoutMs, const QString &workingDirectory)
 {
     ProgramRun run;
     QProcess process;
@@ -20,7 +20,7 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments,
         process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
     run.finished = process.waitForStarted(5000) && process.waitForFinished(timeoutMs)
-        && process.exitStatus() == QProcess::NormalExit;
+                   && process.exitStatus() == QProcess::NormalExit;
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);

@@ -16,6 +16,5 @@ struct ProgramRun
     QString describe() const;
 };
 
-ProgramRun runProgram(const QString &program, const QStringList &arguments,
-                      const QProcessEnvironment &environment, int timeoutMs = 60000,
-                      const QString &workingDirectory = QString());
+ProgramRun runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+                      int timeoutMs = 60000, const QString &workingDirectory = QString());

@@ -24,8 +24,7 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-        && file.flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 bool copyFileTo(const QString &from, const QString &to)
@@ -78,7 +77,7 @@ QString makeNode(const QString &path, const QString &kind, unsigned major, unsig
     if (kind == QLatin1String("FIFO"))
         return ::mkfifo(name.constData(), 0644) == 0 ? QString() : QString::fromLocal8Bit(std::strerror(errno));
     if (kind == QLatin1String("socket")) {
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (name.size() >= int(sizeof(address.sun_path)))
             return QStringLiteral("socket path too long: %1").arg(path);
@@ -123,7 +122,8 @@ OrdinaryUser::OrdinaryUser()
     }
     // Group first: without root the group can no longer be changed.
     if (::setegid(gid()) != 0 || ::seteuid(uid()) != 0) {
-        m_error = QStringLiteral("cannot take the identity of nobody: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        m_error =
+            QStringLiteral("cannot take the identity of nobody: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         ::setegid(0);
         return;
     }

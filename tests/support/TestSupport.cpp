@@ -108,8 +108,8 @@ int logicTraceCount(const QStringList &lines, const QString &function, const QSt
 {
     const QRegularExpression line(
         QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d: ")
-        + QRegularExpression::escape(QStringLiteral("../../src/DiagnosisPlugin/DiagnosticsUILogic.cpp: ")
-                                     + function + QLatin1Char(':') + rest)
+        + QRegularExpression::escape(QStringLiteral("../../src/DiagnosisPlugin/DiagnosticsUILogic.cpp: ") + function
+                                     + QLatin1Char(':') + rest)
         + QLatin1Char('$'));
     int count = 0;
     for (const QString &text : lines)

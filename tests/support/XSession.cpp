@@ -77,7 +77,8 @@ bool XSession::start(const QSize &screen, bool windowManager)
         out += m_server->readAllStandardOutput();
     }
     if (!out.contains('\n'))
-        return fail(QStringLiteral("Xvfb gave no display: %1").arg(QString::fromLocal8Bit(m_server->readAllStandardError())));
+        return fail(
+            QStringLiteral("Xvfb gave no display: %1").arg(QString::fromLocal8Bit(m_server->readAllStandardError())));
     m_display = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
 
     // A loaded machine has seen openbox give up at start-up now and then; a second one is
@@ -150,8 +151,8 @@ QString XSession::run(const QString &program, const QStringList &arguments, int 
 QStringList XSession::windowsTitled(const QString &title) const
 {
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
-    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), pattern})
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -160,8 +161,8 @@ QRect XSession::clientGeometry(const QString &window) const
     const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
     if (info.isEmpty())
         return QRect();
-    return QRect(number(info, "Absolute upper-left X"), number(info, "Absolute upper-left Y"),
-                 number(info, "Width"), number(info, "Height"));
+    return QRect(number(info, "Absolute upper-left X"), number(info, "Absolute upper-left Y"), number(info, "Width"),
+                 number(info, "Height"));
 }
 
 QMargins XSession::frameExtents(const QString &window) const

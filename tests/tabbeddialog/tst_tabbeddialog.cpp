@@ -126,8 +126,7 @@ private:
     QStringList deviceCalls() const;
 
     // Presses Save and lets the answerer type the name; returns the answerer's complaint.
-    QString pressSave(const QString &fileName,
-                      FileDialogAnswerer::Answer answer = FileDialogAnswerer::Answer::Accept);
+    QString pressSave(const QString &fileName, FileDialogAnswerer::Answer answer = FileDialogAnswerer::Answer::Accept);
     QString outPath(const QString &name) const { return m_out->path() + QLatin1Char('/') + name; }
     void expectMessageArguments(const CommonUtils::Message &message);
     bool expectFailureMessage();
@@ -162,8 +161,7 @@ public:
         : m_dir(QFile::encodeName(dir))
     {
         QDir().mkpath(dir);
-        m_mounted = geteuid() == 0
-            && ::mount("tmpfs", m_dir.constData(), "tmpfs", 0, options.constData()) == 0;
+        m_mounted = geteuid() == 0 && ::mount("tmpfs", m_dir.constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~TmpfsMount()
     {
@@ -207,7 +205,7 @@ struct ExportFault
     bool earlierFile = true; // an earlier export sits at file and must stay as it was
     std::vector<std::shared_ptr<void>> held;
     std::unique_ptr<FileSizeLimit> sizeLimit; // lifted right after the export
-    bool asOrdinaryUser = false; // root writes anywhere: export as nobody
+    bool asOrdinaryUser = false;              // root writes anywhere: export as nobody
     QString skip;
 };
 using ExportFaultSetup = std::function<void(const QString &folder, ExportFault &fault)>;
@@ -296,7 +294,8 @@ QTabWidget *tst_TabbedDialog::tabWidget() const
 
 QPushButton *tst_TabbedDialog::button(const char *role) const
 {
-    return host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButton") + QLatin1String(role)));
+    return host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButton")
+                                                                    + QLatin1String(role)));
 }
 
 QWidget *tst_TabbedDialog::page(const QString &tab) const
@@ -494,6 +493,7 @@ void tst_TabbedDialog::widgetTree()
     QVERIFY(valueLabel(NetSettings, QStringLiteral("APN"))->wordWrap());
 }
 
+// clang-format off
 void tst_TabbedDialog::rowsPerShownItem_data()
 {
     QTest::addColumn<QString>("tab");
@@ -516,6 +516,7 @@ void tst_TabbedDialog::rowsPerShownItem_data()
                         "PS network registration", "PS network attachment", "IP address", "DNS server", "IMEI"});
     QTest::newRow("tab without items") << "Empty" << QStringList();
 }
+// clang-format on
 
 void tst_TabbedDialog::rowsPerShownItem()
 {
@@ -557,6 +558,7 @@ void tst_TabbedDialog::hiddenTabKeepsItsFlag()
     QVERIFY(!host()->findChild<QLabel *>(DialogShell::nameLabelObjectName(QStringLiteral("Serial number"))));
 }
 
+// clang-format off
 void tst_TabbedDialog::saveButtonOnlyForTrue_data()
 {
     QTest::addColumn<QByteArray>("setting");
@@ -570,6 +572,7 @@ void tst_TabbedDialog::saveButtonOnlyForTrue_data()
     QTest::newRow("no value") << QByteArray("<item name=\"SaveButton\"/>") << false;
     QTest::newRow("no key") << QByteArray("<item name=\"Other\" value=\"true\"/>") << false;
 }
+// clang-format on
 
 void tst_TabbedDialog::saveButtonOnlyForTrue()
 {
@@ -602,6 +605,7 @@ void tst_TabbedDialog::saveButtonOnlyForTrue()
     QCOMPARE(bottom->alignment(), Qt::AlignRight);
 }
 
+// clang-format off
 void tst_TabbedDialog::deviceCustomization_data()
 {
     QTest::addColumn<QByteArray>("prompt");
@@ -623,6 +627,7 @@ void tst_TabbedDialog::deviceCustomization_data()
                                     << QByteArray("IDS_TAB_NETWORK_STATUS") << 0 << "UIM" << "Messages in UIM"
                                     << "Contacts in UIM";
 }
+// clang-format on
 
 void tst_TabbedDialog::deviceCustomization()
 {
@@ -693,6 +698,7 @@ void tst_TabbedDialog::emptyTabList()
 
 // --- Values ---------------------------------------------------------------------------------
 
+// clang-format off
 void tst_TabbedDialog::valueResolution_data()
 {
     QTest::addColumn<QString>("tab");
@@ -715,6 +721,7 @@ void tst_TabbedDialog::valueResolution_data()
     QTest::newRow("RSSI unknown key translated") << NetStatus << "RSSI" << "NetSrv_GetRowRSSI" << unknown;
     QTest::newRow("translated key") << NetStatus << "PS network attachment" << QString() << "IDS_LANG_ATTACHED";
 }
+// clang-format on
 
 void tst_TabbedDialog::valueResolution()
 {
@@ -731,6 +738,7 @@ void tst_TabbedDialog::valueResolution()
     QVERIFY(!value.isEmpty());
 }
 
+// clang-format off
 void tst_TabbedDialog::pinStatusFallback_data()
 {
     QTest::addColumn<int>("state");
@@ -741,6 +749,7 @@ void tst_TabbedDialog::pinStatusFallback_data()
     QTest::newRow("ready") << 1 << "ready";
     QTest::newRow("other key, untranslated") << 2 << "n/a";
 }
+// clang-format on
 
 void tst_TabbedDialog::pinStatusFallback()
 {
@@ -893,6 +902,7 @@ enum class RowChange { None, NetworkTurnsLte, NetworkLeavesLte, LabelsDeleted, I
 
 Q_DECLARE_METATYPE(RowChange)
 
+// clang-format off
 void tst_TabbedDialog::unchangedFillKeepsRows_data()
 {
     QTest::addColumn<bool>("lte");
@@ -902,6 +912,7 @@ void tst_TabbedDialog::unchangedFillKeepsRows_data()
     QTest::newRow("page made current again, not LTE") << false << false;
     QTest::newRow("page made current again, LTE") << true << false;
 }
+// clang-format on
 
 // The page is filled row by row, and each row asks for the page's rows to be built for the
 // network; when nothing changed, the rows on screen stay as they are.
@@ -952,6 +963,7 @@ void tst_TabbedDialog::unchangedFillKeepsRows()
     QCOMPARE(deviceCalls(), firstFillCalls);
 }
 
+// clang-format off
 void tst_TabbedDialog::changedRowsAreBuiltAgain_data()
 {
     QTest::addColumn<RowChange>("change");
@@ -969,6 +981,7 @@ void tst_TabbedDialog::changedRowsAreBuiltAgain_data()
     QTest::newRow("a row's labels deleted") << RowChange::LabelsDeleted << true << false << false << false << false << 0;
     QTest::newRow("an item hidden in the list") << RowChange::ItemHidden << true << false << true << false << true << 1;
 }
+// clang-format on
 
 void tst_TabbedDialog::changedRowsAreBuiltAgain()
 {
@@ -1101,6 +1114,7 @@ void tst_TabbedDialog::rightToLeftMinusSign()
     QCOMPARE(value(NetStatus, QStringLiteral("RSCP")), QStringLiteral("-87"));
 }
 
+// clang-format off
 void tst_TabbedDialog::customisedCaption_data()
 {
     QTest::addColumn<QByteArray>("prompt");
@@ -1110,6 +1124,7 @@ void tst_TabbedDialog::customisedCaption_data()
     // Equal to the configured caption but for the letter case: Refresh still needs it equal.
     QTest::newRow("configured caption in other letter case") << QByteArray("sim/usim");
 }
+// clang-format on
 
 void tst_TabbedDialog::customisedCaption()
 {
@@ -1175,6 +1190,7 @@ void tst_TabbedDialog::earlierFrameCloseKeepsCurrent()
     QTRY_VERIFY(current.isNull());
 }
 
+// clang-format off
 void tst_TabbedDialog::earlierFrameLeavesCurrent_data()
 {
     QTest::addColumn<FrameAction>("action");
@@ -1196,6 +1212,7 @@ void tst_TabbedDialog::earlierFrameLeavesCurrent_data()
         tabs->setCurrentIndex(2);
     });
 }
+// clang-format on
 
 // Two dialogs open (ShowWindow twice): the buttons and pages of the earlier one no longer act,
 // and above all not on the current dialog.
@@ -1248,6 +1265,7 @@ void tst_TabbedDialog::earlierFrameLeavesCurrent()
 
 // --- Export ---------------------------------------------------------------------------------
 
+// clang-format off
 void tst_TabbedDialog::exportMatchesGolden_data()
 {
     QTest::addColumn<bool>("lte");
@@ -1259,6 +1277,7 @@ void tst_TabbedDialog::exportMatchesGolden_data()
     // Minus signs are written as read.
     QTest::newRow("right to left") << false << true << "export-gsm.txt";
 }
+// clang-format on
 
 void tst_TabbedDialog::exportMatchesGolden()
 {
@@ -1294,19 +1313,22 @@ void tst_TabbedDialog::exportMatchesGolden()
     QVERIFY(written.endsWith(text(QStringLiteral("IDS_TAB_DEVICE")).toUtf8() + "\n\n"));
 }
 
+// clang-format off
 void tst_TabbedDialog::exportNetworkRowsOnEveryTab_data()
 {
     QTest::addColumn<bool>("lte");
     QTest::newRow("LTE") << true;
     QTest::newRow("not LTE") << false;
 }
+// clang-format on
 
 // The LTE rule of the export goes by item name, on whichever tab lists the item.
 void tst_TabbedDialog::exportNetworkRowsOnEveryTab()
 {
     QFETCH(bool, lte);
     const QByteArray last = "<item name=\"Software version\" resourceID=\"IDS_MAINFRM_SOFTWARE_VERSION\"/>";
-    QVERIFY(openDialog(configWith(last, last + "<item name=\"RSRP\" resourceID=\"IDS_MAINFRM_RSRP\"/>"
+    QVERIFY(openDialog(configWith(last, last
+                                            + "<item name=\"RSRP\" resourceID=\"IDS_MAINFRM_RSRP\"/>"
                                               "<item name=\"CS network registration\""
                                               " resourceID=\"IDS_MAINFRM_CS_REGISTRATION\"/>")));
     m_fixture->siblings().statusBar.lte = lte;
@@ -1324,6 +1346,7 @@ void tst_TabbedDialog::exportNetworkRowsOnEveryTab()
     QCOMPARE(device.contains(text(QStringLiteral("IDS_MAINFRM_CS_REGISTRATION")) + unknown), !lte);
 }
 
+// clang-format off
 void tst_TabbedDialog::saveToFileReportsItsSuccess_data()
 {
     QTest::addColumn<QString>("name");
@@ -1331,6 +1354,7 @@ void tst_TabbedDialog::saveToFileReportsItsSuccess_data()
     QTest::newRow("written") << QStringLiteral("diagnostics.txt") << 0;
     QTest::newRow("folder missing") << QStringLiteral("missing/diagnostics.txt") << 3;
 }
+// clang-format on
 
 // Without the Save button: the writer shows the success message itself and leaves a failure
 // for its caller to report.
@@ -1357,7 +1381,8 @@ void tst_TabbedDialog::exportIgnoresUnavailableFlag()
     const QString file = outPath(QStringLiteral("away.txt"));
     QVERIFY(pressSave(file).isEmpty());
     QVERIFY(expectSuccessMessage());
-    QCOMPARE(QString::fromUtf8(readFileBytes(file)), QString::fromUtf8(readFileBytes(goldenFile(QStringLiteral("export-gsm.txt")))));
+    QCOMPARE(QString::fromUtf8(readFileBytes(file)),
+             QString::fromUtf8(readFileBytes(goldenFile(QStringLiteral("export-gsm.txt")))));
     // The dialog itself follows the flag.
     refresh();
     QCOMPARE(value(Device, QStringLiteral("IMEI")), text(QStringLiteral("IDS_MAINFRM_UNKNOWN")));
@@ -1370,7 +1395,8 @@ void tst_TabbedDialog::exportReplacesExistingFile()
     QVERIFY(writeFileBytes(file, QByteArray(4000, 'x')));
     QVERIFY(pressSave(file).isEmpty());
     QVERIFY(expectSuccessMessage());
-    QCOMPARE(QString::fromUtf8(readFileBytes(file)), QString::fromUtf8(readFileBytes(goldenFile(QStringLiteral("export-gsm.txt")))));
+    QCOMPARE(QString::fromUtf8(readFileBytes(file)),
+             QString::fromUtf8(readFileBytes(goldenFile(QStringLiteral("export-gsm.txt")))));
     QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"existing.txt"}));
 }
 
@@ -1385,6 +1411,7 @@ void tst_TabbedDialog::exportCancelled()
     QCOMPARE(deviceCalls(), QStringList());
 }
 
+// clang-format off
 void tst_TabbedDialog::exportFailure_data()
 {
     QTest::addColumn<ExportFaultSetup>("setup");
@@ -1443,6 +1470,7 @@ void tst_TabbedDialog::exportFailure_data()
         filler.close();
     }) << "Error in writing file";
 }
+// clang-format on
 
 void tst_TabbedDialog::exportFailure()
 {

@@ -23,8 +23,8 @@ struct Message
 // One Qt Linguist source file, as far as the plug-in's context goes.
 struct Catalogue
 {
-    QString language;     // from the file name: DiagnosisPlugin_<language>.ts
-    QString tsLanguage;   // the TS element's language attribute
+    QString language;   // from the file name: DiagnosisPlugin_<language>.ts
+    QString tsLanguage; // the TS element's language attribute
     QString path;
     QString error;
     bool hasContext = false;
@@ -112,8 +112,8 @@ void collectConfigKeys(const QString &path, QMap<QString, QString> &keys, QStrin
 void collectCodeKeys(const QString &dir, QMap<QString, QString> &keys, int &files)
 {
     static const QRegularExpression literal(QStringLiteral("\"(IDS_[A-Za-z0-9_]*)\""));
-    const QFileInfoList sources = QDir(dir).entryInfoList({QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                                                          QDir::Files, QDir::Name);
+    const QFileInfoList sources =
+        QDir(dir).entryInfoList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDir::Name);
     for (const QFileInfo &info : sources) {
         QFile file(info.filePath());
         if (!file.open(QIODevice::ReadOnly))
@@ -162,8 +162,8 @@ private:
 void tst_Translations::initTestCase()
 {
     const QString tsDir = sourceDir() + QStringLiteral("/translations");
-    const QFileInfoList files = QDir(tsDir).entryInfoList({QStringLiteral("DiagnosisPlugin_*.ts")},
-                                                          QDir::Files, QDir::Name);
+    const QFileInfoList files =
+        QDir(tsDir).entryInfoList({QStringLiteral("DiagnosisPlugin_*.ts")}, QDir::Files, QDir::Name);
     for (const QFileInfo &info : files)
         m_catalogues.append(readCatalogue(info.filePath()));
     QStringList languages;
@@ -209,12 +209,14 @@ void tst_Translations::cleanup()
     Change::removeTranslation();
 }
 
+// clang-format off
 void tst_Translations::catalogueIsWellFormed_data()
 {
     QTest::addColumn<int>("index");
     for (int i = 0; i < m_catalogues.size(); ++i)
         QTest::newRow(qPrintable(m_catalogues.at(i).language)) << i;
 }
+// clang-format on
 
 void tst_Translations::catalogueIsWellFormed()
 {

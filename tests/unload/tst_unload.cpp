@@ -76,6 +76,7 @@ void tst_Unload::cleanup()
     ZemoSim::reset();
 }
 
+// clang-format off
 void tst_Unload::unloadUnmapsAndReloadStartsFresh_data()
 {
     QTest::addColumn<QString>("profile");
@@ -97,6 +98,7 @@ void tst_Unload::unloadUnmapsAndReloadStartsFresh_data()
     QTest::newRow("tabbed window shown") << "wcdma" << window;
     QTest::newRow("CDMA window shown") << "cdma" << window;
 }
+// clang-format on
 
 void tst_Unload::unloadUnmapsAndReloadStartsFresh()
 {
@@ -138,7 +140,9 @@ void tst_Unload::unloadUnmapsAndReloadStartsFresh()
         QVERIFY(loader.unload());
         QVERIFY2(!isMapped(pluginPath()), qPrintable(QStringLiteral("still mapped after unload %1").arg(round)));
         // What the give-backs left goes with the library, the configuration's data included.
-        QCOMPARE(unloading.matching(QStringLiteral("DiagnosticsConfigParse.cpp: ~DiagnosticsConfigParse: called")).size(), 1);
+        QCOMPARE(
+            unloading.matching(QStringLiteral("DiagnosticsConfigParse.cpp: ~DiagnosticsConfigParse: called")).size(),
+            1);
     }
 }
 

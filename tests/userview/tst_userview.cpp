@@ -39,7 +39,8 @@ QString rowLabelPattern()
 QList<QLabel *> valueLabels(QWidget *area)
 {
     QList<QLabel *> labels;
-    const QList<QLabel *> all = area->findChildren<QLabel *>(QRegularExpression(rowLabelPattern() + QStringLiteral(".*Value$")));
+    const QList<QLabel *> all =
+        area->findChildren<QLabel *>(QRegularExpression(rowLabelPattern() + QStringLiteral(".*Value$")));
     for (QLabel *label : all) {
         if (label->isVisibleTo(area))
             labels.append(label);
@@ -59,7 +60,10 @@ bool fitsLabel(const QLabel *label, QString *why)
     const int linesNeeded = qMax(1, qRound(needed.height() / qreal(metrics.lineSpacing())));
     *why = QStringLiteral("%1 \"%2\" needs %3 px and %4 lines, has %5 px and %6 lines")
                .arg(label->objectName(), label->text())
-               .arg(needed.width()).arg(linesNeeded).arg(area.width()).arg(linesHeld);
+               .arg(needed.width())
+               .arg(linesNeeded)
+               .arg(area.width())
+               .arg(linesHeld);
     return needed.width() <= area.width() && linesNeeded <= linesHeld;
 }
 
@@ -67,14 +71,15 @@ bool fitsLabel(const QLabel *label, QString *why)
 // bottom of its text (descenders first), however wide the label is.
 bool holdsTextHeight(const QLabel *label, QString *why)
 {
-    const QRect area = label->contentsRect().marginsRemoved(
-        QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+    const QRect area = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(),
+                                                                     label->margin()));
     const QFontMetrics metrics(label->font());
     const int flags = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
     const QRect needed = metrics.boundingRect(QRect(0, 0, area.width(), 1 << 20), flags, label->text());
     *why = QStringLiteral("%1 \"%2\" needs %3 px high, is given %4 px")
                .arg(label->objectName(), label->text())
-               .arg(needed.height()).arg(area.height());
+               .arg(needed.height())
+               .arg(area.height());
     return area.height() >= needed.height();
 }
 
@@ -211,7 +216,9 @@ void tst_UserView::everythingFits()
             QVERIFY2(bar->rect().contains(tab), qPrintable(bar->tabText(i)));
             const int textWidth = bar->fontMetrics().horizontalAdvance(bar->tabText(i));
             QVERIFY2(textWidth < tab.width(), qPrintable(QStringLiteral("\"%1\" is %2 wide in a %3 tab")
-                                                             .arg(bar->tabText(i)).arg(textWidth).arg(tab.width())));
+                                                             .arg(bar->tabText(i))
+                                                             .arg(textWidth)
+                                                             .arg(tab.width())));
         }
     } else {
         QCOMPARE(profile, QStringLiteral("cdma"));
@@ -234,6 +241,7 @@ void tst_UserView::everythingFits()
     }
 }
 
+// clang-format off
 void tst_UserView::tooLongValueIsElided_data()
 {
     QTest::addColumn<QString>("profile");
@@ -248,6 +256,7 @@ void tst_UserView::tooLongValueIsElided_data()
     QTest::newRow("CDMA row") << "cdma" << DialogShell::valueLabelObjectName(QStringLiteral("IDS_DIAGNOSE_MEID"))
                               << "A1000031F4C2D7A1000031F4C2D7A1000031F4C2D7A1000031F4C2D7";
 }
+// clang-format on
 
 void tst_UserView::tooLongValueIsElided()
 {
@@ -313,6 +322,7 @@ void tst_UserView::valueCopiedWithKeyboardAndMouse()
     QCOMPARE(iccid->selectedText(), iccid->text());
 }
 
+// clang-format off
 void tst_UserView::keyboard_data()
 {
     QTest::addColumn<QString>("profile");
@@ -337,6 +347,7 @@ void tst_UserView::keyboard_data()
     QTest::newRow("Tab reaches the buttons") << "wcdma" << 0 << int(Qt::Key_Tab) << 0 << 0;
     QTest::newRow("Tab reaches the CDMA buttons") << "cdma" << 0 << int(Qt::Key_Tab) << 0 << 0;
 }
+// clang-format on
 
 void tst_UserView::keyboard()
 {

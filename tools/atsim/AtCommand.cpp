@@ -14,13 +14,20 @@ bool toInt(const QByteArray &text, int *value)
 const char *cmeText(int code)
 {
     switch (code) {
-    case CmeNotAllowed: return "operation not allowed";
-    case CmeNotSupported: return "operation not supported";
-    case CmeSimNotInserted: return "SIM not inserted";
-    case CmeSimFailure: return "SIM failure";
-    case CmeSimBusy: return "SIM busy";
-    case CmeIncorrectParameters: return "incorrect parameters";
-    default: return "unknown";
+    case CmeNotAllowed:
+        return "operation not allowed";
+    case CmeNotSupported:
+        return "operation not supported";
+    case CmeSimNotInserted:
+        return "SIM not inserted";
+    case CmeSimFailure:
+        return "SIM failure";
+    case CmeSimBusy:
+        return "SIM busy";
+    case CmeIncorrectParameters:
+        return "incorrect parameters";
+    default:
+        return "unknown";
     }
 }
 

@@ -119,8 +119,7 @@ QList<QByteArray> identification(const AtCall &call);
 void addNetworkCommands(AtCommandTable &table);
 // The unsolicited reports ("+CREG: 1", "+CIEV: 2,4", ...) a change from before to now causes
 // under the report modes of settings.
-QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObject &now,
-                                      const AtSettings &settings);
+QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObject &now, const AtSettings &settings);
 
 // Messages and phone books: +CSCA, +CPMS, +CPBS, +CMGL, +CMGF.
 void addStorageCommands(AtCommandTable &table);

@@ -151,14 +151,30 @@ void cpin(AtCall &c)
         return;
     switch (c.integer(key, "state")) {
     case 1:
-    case 8: c.reply.line(c.name + ": READY"); break;
-    case 2: c.reply.line(c.name + ": SIM PIN"); break;
-    case 3: c.reply.line(c.name + ": SIM PUK"); break;
-    case 5: c.reply.line(c.name + ": SIM PIN2"); break;
-    case 6: c.reply.line(c.name + ": SIM PUK2"); break;
-    case 0: c.reply.cme(CmeSimBusy); break;
-    case 4: c.reply.cme(CmeSimFailure); break;
-    default: c.reply.line(c.name + ": PH-SIM PIN"); break;
+    case 8:
+        c.reply.line(c.name + ": READY");
+        break;
+    case 2:
+        c.reply.line(c.name + ": SIM PIN");
+        break;
+    case 3:
+        c.reply.line(c.name + ": SIM PUK");
+        break;
+    case 5:
+        c.reply.line(c.name + ": SIM PIN2");
+        break;
+    case 6:
+        c.reply.line(c.name + ": SIM PUK2");
+        break;
+    case 0:
+        c.reply.cme(CmeSimBusy);
+        break;
+    case 4:
+        c.reply.cme(CmeSimFailure);
+        break;
+    default:
+        c.reply.line(c.name + ": PH-SIM PIN");
+        break;
     }
 }
 

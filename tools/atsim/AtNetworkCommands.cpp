@@ -111,7 +111,7 @@ AtHandler registrationCommand(RegCommand command)
 bool anyRegistered(const QJsonObject &profile)
 {
     return isRegistered(registration(profile, RegKind::Cs).status)
-        || isRegistered(registration(profile, RegKind::Gprs).status);
+           || isRegistered(registration(profile, RegKind::Gprs).status);
 }
 
 // The operator in +COPS format 2: MCC and MNC, the IMSI's first five digits.
@@ -129,7 +129,7 @@ void cops(AtCall &c)
         if (!c.require(key))
             return;
         QByteArray network = "(2," + quoted(c.text(key, "long")) + ',' + quoted(c.text(key, "short")) + ','
-            + quoted(numericOperator(c));
+                             + quoted(numericOperator(c));
         if (c.has(key, "act"))
             network += ',' + number(c.integer(key, "act"));
         c.reply.line(c.name + ": " + network + "),,(0-4),(0-2)");
@@ -209,8 +209,8 @@ void cesq(AtCall &c)
         rsrq = clamp(c.integer("NetSrv_GetLteSignalQuality", "rsrq") * 2 + 40, 0, 34);
         rsrp = clamp(c.integer("NetSrv_GetLteSignalQuality", "rsrp") + 141, 0, 97);
     }
-    c.reply.line(c.name + ": 99," + number(ber) + ',' + number(rscp) + ',' + number(ecno) + ','
-                 + number(rsrq) + ',' + number(rsrp));
+    c.reply.line(c.name + ": 99," + number(ber) + ',' + number(rscp) + ',' + number(ecno) + ',' + number(rsrq) + ','
+                 + number(rsrp));
 }
 
 void cgatt(AtCall &c)
@@ -306,7 +306,8 @@ void cgdcont(AtCall &c)
                 continue;
             // Only context 1 is active: the profile's address is its address.
             const QByteArray address = cid == 1 && c.answers("NetSrv_GetIPAddress")
-                ? c.text("NetSrv_GetIPAddress", "address") : QByteArray("0.0.0.0");
+                                           ? c.text("NetSrv_GetIPAddress", "address")
+                                           : QByteArray("0.0.0.0");
             c.reply.line(c.name + ": " + number(cid) + ',' + quoted(context.type) + ',' + quoted(context.apn) + ','
                          + quoted(address) + ",0,0");
         }
@@ -361,8 +362,9 @@ QList<int> indicators(const QJsonObject &profile)
 void cind(AtCall &c)
 {
     if (c.kind == AtCall::Test) {
-        c.reply.line(c.name + ": (\"battchg\",(0-5)),(\"signal\",(0-5)),(\"service\",(0,1)),(\"call\",(0,1)),"
-                              "(\"roam\",(0,1)),(\"smsfull\",(0,1)),(\"callsetup\",(0-3))");
+        c.reply.line(c.name
+                     + ": (\"battchg\",(0-5)),(\"signal\",(0-5)),(\"service\",(0,1)),(\"call\",(0,1)),"
+                       "(\"roam\",(0,1)),(\"smsfull\",(0,1)),(\"callsetup\",(0-3))");
         return;
     }
     if (c.kind != AtCall::Read) {
@@ -416,8 +418,7 @@ void ws46(AtCall &c)
 
 }
 
-QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObject &now,
-                                      const AtSettings &settings)
+QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObject &now, const AtSettings &settings)
 {
     struct Report
     {

@@ -29,7 +29,7 @@ struct AtSettings
     int cgreg = 0;
     int cereg = 0;
     bool indicatorEvents = false; // +CMER=3,0,0,1: +CIEV on indicator changes
-    int copsFormat = 0;  // 0 long name, 1 short name, 2 numeric
+    int copsFormat = 0;           // 0 long name, 1 short name, 2 numeric
     int cfun = 1;
     int cmgf = 0;
     QByteArray charset = "IRA";
@@ -68,7 +68,6 @@ public:
     QByteArray unsolicited(const QByteArray &text) const;
 
 private:
-
     int basicCommand(const QByteArray &line, int pos, AtReply &reply);
     void extendedCommand(const QByteArray &command, AtReply &reply);
     QByteArray render(const AtReply &reply) const;

@@ -22,10 +22,18 @@ QByteArray escaped(const QByteArray &bytes)
     QByteArray text;
     for (const char c : bytes) {
         switch (c) {
-        case '\r': text += "\\r"; break;
-        case '\n': text += "\\n"; break;
-        case '\0': text += "\\0"; break;
-        case '\\': text += "\\\\"; break;
+        case '\r':
+            text += "\\r";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\0':
+            text += "\\0";
+            break;
+        case '\\':
+            text += "\\\\";
+            break;
         default:
             if (uchar(c) >= 0x20 && uchar(c) < 0x7f)
                 text += c;

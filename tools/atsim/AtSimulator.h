@@ -16,12 +16,12 @@ struct ControlCommand;
 
 struct AtSimulatorOptions
 {
-    QString profilePath;   // resolved profile file
-    QString profilesDir;   // where shipped profiles are found by name
-    QString ptyLink;       // one of the two
+    QString profilePath; // resolved profile file
+    QString profilesDir; // where shipped profiles are found by name
+    QString ptyLink;     // one of the two
     QString socketPath;
     int latencyMs = 0;
-    QString logFile;       // empty: no log
+    QString logFile; // empty: no log
 };
 
 class AtSimulator : public QObject

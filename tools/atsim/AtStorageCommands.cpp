@@ -33,16 +33,18 @@ bool smsStorageUsable(const AtCall &c, const QByteArray &storage)
 {
     const QString key = QString::fromLatin1(smsStorageKey(storage));
     return !key.isEmpty() && c.answers("SMSSrv_SMSRecordSetGetRecordCount") && c.answers("SMSSrv_GetRecordInfo")
-        && c.entry("SMSSrv_SMSRecordSetGetRecordCount").value(QLatin1String("count")).toObject().contains(key)
-        && c.entry("SMSSrv_GetRecordInfo").value(QLatin1String("info")).toObject().contains(key);
+           && c.entry("SMSSrv_SMSRecordSetGetRecordCount").value(QLatin1String("count")).toObject().contains(key)
+           && c.entry("SMSSrv_GetRecordInfo").value(QLatin1String("info")).toObject().contains(key);
 }
 
 // "used,total" of a message storage: the record count and the first record-information value.
 QByteArray smsUsage(const AtCall &c, const QByteArray &storage)
 {
     const QString key = QString::fromLatin1(smsStorageKey(storage));
-    const int used = c.entry("SMSSrv_SMSRecordSetGetRecordCount").value(QLatin1String("count")).toObject().value(key).toInt();
-    const int total = c.entry("SMSSrv_GetRecordInfo").value(QLatin1String("info")).toObject().value(key).toArray().at(0).toInt();
+    const int used =
+        c.entry("SMSSrv_SMSRecordSetGetRecordCount").value(QLatin1String("count")).toObject().value(key).toInt();
+    const int total =
+        c.entry("SMSSrv_GetRecordInfo").value(QLatin1String("info")).toObject().value(key).toArray().at(0).toInt();
     return number(used) + ',' + number(total);
 }
 
@@ -129,7 +131,7 @@ void cpbs(AtCall &c)
             c.reply.cme(CmeNotSupported);
         else if (!phonebookUsable(c, storage))
             c.reply.cme(c.present(storage == "SM" ? "PBSrv_PBGetMemAbility" : "PBSrv_GetSize") ? CmeUnknown
-                                                                                                 : CmeNotSupported);
+                                                                                               : CmeNotSupported);
         else
             c.settings.phonebook = storage;
     } else if (c.kind == AtCall::Read) {
@@ -152,8 +154,9 @@ void cpbs(AtCall &c)
 void cmgl(AtCall &c)
 {
     if (c.kind == AtCall::Test) {
-        c.reply.line(c.name + (c.settings.cmgf ? ": (\"REC UNREAD\",\"REC READ\",\"STO UNSENT\",\"STO SENT\",\"ALL\")"
-                                                : ": (0-4)"));
+        c.reply.line(c.name
+                     + (c.settings.cmgf ? ": (\"REC UNREAD\",\"REC READ\",\"STO UNSENT\",\"STO SENT\",\"ALL\")"
+                                        : ": (0-4)"));
         return;
     }
     if (smsStorages(c).isEmpty())

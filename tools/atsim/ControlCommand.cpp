@@ -89,11 +89,21 @@ bool decodeEscapes(const QByteArray &text, QByteArray *bytes)
         if (++i >= text.size())
             return false;
         switch (text.at(i)) {
-        case 'r': bytes->append('\r'); break;
-        case 'n': bytes->append('\n'); break;
-        case 't': bytes->append('\t'); break;
-        case '0': bytes->append('\0'); break;
-        case '\\': bytes->append('\\'); break;
+        case 'r':
+            bytes->append('\r');
+            break;
+        case 'n':
+            bytes->append('\n');
+            break;
+        case 't':
+            bytes->append('\t');
+            break;
+        case '0':
+            bytes->append('\0');
+            break;
+        case '\\':
+            bytes->append('\\');
+            break;
         case 'x': {
             if (i + 2 >= text.size())
                 return false;

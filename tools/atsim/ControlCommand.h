@@ -42,11 +42,11 @@ struct ControlCommand
         Quit,
     };
     Verb verb = Invalid;
-    QString key;         // Set, Remove; the profile for Load
-    QJsonObject object;  // Set, Host
-    QByteArray bytes;    // Urc, Send (decoded)
-    int count = 0;       // Latency, Garbage, LongLine
-    QString error;       // Invalid: why
+    QString key;        // Set, Remove; the profile for Load
+    QJsonObject object; // Set, Host
+    QByteArray bytes;   // Urc, Send (decoded)
+    int count = 0;      // Latency, Garbage, LongLine
+    QString error;      // Invalid: why
 };
 
 ControlCommand parseControlCommand(const QByteArray &line);

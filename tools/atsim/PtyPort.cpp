@@ -22,8 +22,7 @@ QString systemError(const char *what)
 PtyPort::PtyPort(const QString &link, QObject *parent)
     : AtPort(parent)
     , m_link(link)
-{
-}
+{}
 
 PtyPort::~PtyPort()
 {
@@ -35,7 +34,8 @@ bool PtyPort::open(QString *error)
     if (isOpen())
         return true;
     const QByteArray link = QFile::encodeName(m_link);
-    struct stat info {};
+    struct stat info
+    {};
     if (lstat(link.constData(), &info) == 0) {
         // A link left by a simulator that was killed is replaced; anything else is not ours.
         if (!S_ISLNK(info.st_mode)) {
@@ -55,7 +55,7 @@ bool PtyPort::open(QString *error)
     }
     m_slaveName = ptsname(m_master);
     m_slave = ::open(m_slaveName.constData(), O_RDWR | O_NOCTTY);
-    termios mode {};
+    termios mode{};
     if (m_slave < 0 || tcgetattr(m_slave, &mode) != 0) {
         *error = systemError("cannot open the pseudo-terminal's slave");
         close();

@@ -11,7 +11,8 @@ namespace {
 
 bool isSocketFile(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
@@ -20,8 +21,7 @@ bool isSocketFile(const QString &path)
 SocketPort::SocketPort(const QString &path, QObject *parent)
     : AtPort(parent)
     , m_path(path)
-{
-}
+{}
 
 SocketPort::~SocketPort()
 {

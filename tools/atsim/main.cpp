@@ -52,13 +52,13 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(DIAG_ATSIM_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A modem that answers 3GPP TS 27.007 AT commands from a modem profile, on a pseudo-terminal\n"
-        "or a Unix socket. Prints \"ready PATH\" once it serves, then reads control commands on\n"
-        "standard input (set, remove, host, load, reload, unplug, plug, hangup, mute, unmute,\n"
-        "latency, urc, send, garbage, longline, quit; see tools/atsim/README.md), each answered\n"
-        "by \"ok\" or \"error: ...\". SIGHUP re-reads the profile; SIGTERM and SIGINT stop it.\n"
-        "Exit codes: 0 stopped, 1 failure (one line on standard error), 2 bad command line."));
+    parser.setApplicationDescription(
+        QStringLiteral("A modem that answers 3GPP TS 27.007 AT commands from a modem profile, on a pseudo-terminal\n"
+                       "or a Unix socket. Prints \"ready PATH\" once it serves, then reads control commands on\n"
+                       "standard input (set, remove, host, load, reload, unplug, plug, hangup, mute, unmute,\n"
+                       "latency, urc, send, garbage, longline, quit; see tools/atsim/README.md), each answered\n"
+                       "by \"ok\" or \"error: ...\". SIGHUP re-reads the profile; SIGTERM and SIGINT stop it.\n"
+                       "Exit codes: 0 stopped, 1 failure (one line on standard error), 2 bad command line."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption modem(QStringLiteral("modem"),
@@ -105,8 +105,8 @@ int main(int argc, char *argv[])
         bool ok = false;
         options.latencyMs = parser.value(latency).toInt(&ok);
         if (!ok || options.latencyMs < 0 || options.latencyMs > 60000)
-            return usage(QStringLiteral("--latency needs milliseconds from 0 to 60000, not '%1'")
-                             .arg(parser.value(latency)));
+            return usage(
+                QStringLiteral("--latency needs milliseconds from 0 to 60000, not '%1'").arg(parser.value(latency)));
     }
     options.logFile = parser.value(logFile);
 
@@ -122,7 +122,8 @@ int main(int argc, char *argv[])
         perror("diagnosis-atsim: socketpair");
         return Exit::Failed;
     }
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
