@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // diagnosis-atbench: the diagnostics window on a modem read through its AT port, against the
 // same window on the profile file. Not a test: it prints figures and whether they meet the goals.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // diagnosis-bench: how long the tabbed diagnostics window takes, and how much of that is the
 // device itself. Not a test: it prints figures and whether they meet the goals below.
 //

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peer comparison on one ModemManager modem: the time of
 #   diagnosis-host --modem modemmanager --export FILE
 # (start, read the modem whole through libmm-glib, open the window, save it) against the mmcli

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // diagnosis-soak: the diagnostics window opened and closed many times while the device library
 // reports events without pause; prints the resident memory along the way (not a test).
 //   diagnosis-soak [--cycles N] [--events-per-second N] [--burst N] [--profile NAME]

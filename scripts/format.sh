@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The C++ sources laid out as .clang-format says (clang-format 14).
 #   scripts/format.sh           rewrite the files
 #   scripts/format.sh --check   only report, and fail when a file is not laid out so

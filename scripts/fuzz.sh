@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with clang, ASan, UBSan and libFuzzer in build-fuzz/ and runs each fuzz
 # target of tests/fuzz for SECONDS (default 60) over a scratch copy of its committed corpus.
 # Fails on any crash, sanitizer report, leak, slow input (10 s) or memory blow-up (2 GB); the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, configures, builds and starts the demo host on the simulated modem.
 #   scripts/run.sh [diagnosis-host options...]     e.g. scripts/run.sh --modem lte --lang de
 # With a display the host opens its window. Without one ($DISPLAY and $WAYLAND_DISPLAY unset)

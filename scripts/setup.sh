@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the project needs (when missing), configures and builds.
 #   scripts/setup.sh [BUILD_DIR] [extra cmake arguments...]
 set -euo pipefail

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ZEMO_* C API, answered by the simulated modem. Each function names its profile key, the
 // arguments it passed by value (for the call log) and where each output field goes.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Pure parsers of AT command replies (3GPP TS 27.007, ITU-T V.250) and the response framer.

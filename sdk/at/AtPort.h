@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The byte stream to a modem's AT port: a serial device (115200 8N1, opened exclusively) or a

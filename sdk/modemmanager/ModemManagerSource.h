@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A live source on ModemManager: one modem object on the system bus, read with libmm-glib on a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // GLib's headers use "signals" as a name, which Qt's keyword macro would replace: first.
 #include <libmm-glib.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The AT reply parsers, the response framer and the profile they build, on reply shapes real
 // modems send.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole AT route: diagnosis-atsim playing a shipped profile on a pseudo-terminal or a Unix
 // socket, read by the device library's AT source, shown and exported by the plug-in. The export
 // differs from the same profile's file export in exactly the rows sdk/at/README.md lists; a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The AT source through the device library, against a modem this test plays itself on a real
 // pseudo-terminal: faults of the line (garbage, NUL bytes, overlong and split replies, echo),
 // a port that is no modem, a modem that stops answering or vanishes mid-command and comes

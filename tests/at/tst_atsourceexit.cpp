@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The device library stops a live AT source when it unloads, which is after the application
 // object is gone: the stop must not need the event delivery that the application provides.
 // A hang here fails the test by its timeout.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The simulator's AT interpreter and control-line parser without a port: command-line syntax,
 // settings, unsolicited reports from a profile change, control lines and escapes.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The AT modem simulator as a process: AT over a real pseudo-terminal and a real Unix socket,
 // answered from a profile fixture, with echo, latency, unsolicited reports, control commands
 // and faults.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The CDMA diagnostics window: which rows it builds, their labels and values, Refresh, the
 // singleton's lifetime, the export and the window as the loaded plug-in opens it.
 

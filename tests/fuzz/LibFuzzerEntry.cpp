@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer's entry for one target; DIAG_FUZZ_ENTRY names the function of FuzzTargets.h.
 #include "FuzzTargets.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The demo host diagnosis-host end to end: its command line, headless export and screenshots,
 // a real window on an X server, and a run from an installed tree.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The device library's engine with a live source: the state a source publishes from its own
 // thread, its events, readiness, the report-mode setters reaching the modem, and the switch
 // back to a profile file.

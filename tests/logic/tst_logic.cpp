@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The logic singleton itself: reference counting, construction, device (un)registration, the
 // event callback and the questions put to the sibling plug-ins.
 

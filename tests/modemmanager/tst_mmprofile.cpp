@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The values ModemManager gives, turned into the profile's fields: each conversion on its own,
 // and the profile built from one modem's values.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ModemManager source against the real ModemManager daemon: a bus of the test's own, the
 // daemon's test session on it, and diagnosis-atsim serving a shipped profile as the modem on a
 // Unix socket. End to end through diagnosis-host and in-process through the plug-in.

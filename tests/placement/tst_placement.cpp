@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The diagnostics windows under a window manager: at start-up and when opened again from the
 // host's menu, each one lies wholly on the screen, title bar included.
 

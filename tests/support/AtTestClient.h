@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A plain AT terminal for tests: opens a modem's pseudo-terminal or Unix socket, writes

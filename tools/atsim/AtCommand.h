@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // One extended AT command being answered (+CSQ, +CREG=2, +CPMS?), the reply it builds, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // diagnosis-atsim: a modem that answers AT commands from a profile, on a pseudo-terminal or a
 // Unix socket. Tests use it as their real modem; users reproduce a modem's replies with it.
 
