@@ -8,6 +8,7 @@
 // a short lock) and posts device events. A source knows nothing of the plug-in, the engine
 // nothing of AT or D-Bus.
 
+#include "SourceProblem.h"
 #include "ZemoSimulator.h"
 
 #include <QJsonObject>
@@ -35,9 +36,8 @@ public:
     // away, 6603 when it stopped answering.
     virtual void postEvent(int event) = 0;
 
-    // What keeps the source from its modem, in one line for the user ("ModemManager is not
-    // running on the system bus"); empty once it is over.
-    virtual void reportProblem(const QString &problem) { Q_UNUSED(problem) }
+    // What keeps the source from its modem (SourceProblem::none() once it is over).
+    virtual void reportProblem(const SourceProblem &problem) { Q_UNUSED(problem) }
 };
 
 // Reads one modem on a thread of its own.

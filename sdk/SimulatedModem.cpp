@@ -899,7 +899,7 @@ bool SimulatedModem::useSource(const QString &modem, QString *error)
         for (auto it = m_queue.begin(); it != m_queue.end();)
             it = it->ofModem ? m_queue.erase(it) : std::next(it);
         m_ready = false;
-        m_sourceProblem.clear();
+        m_sourceProblem = SourceProblem::none();
     }
     notifyStateListener();
     if (!source->start(this, &problem)) {
@@ -925,7 +925,7 @@ void SimulatedModem::stopSource()
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ready = true;
-    m_sourceProblem.clear();
+    m_sourceProblem = SourceProblem::none();
     m_readyChanged.notify_all();
 }
 
@@ -935,13 +935,13 @@ QString SimulatedModem::sourceDescription() const
     return m_source ? m_source->description() : QString();
 }
 
-QString SimulatedModem::sourceProblem() const
+SourceProblem SimulatedModem::sourceProblem() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_sourceProblem;
 }
 
-void SimulatedModem::reportProblem(const QString &problem)
+void SimulatedModem::reportProblem(const SourceProblem &problem)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -1234,7 +1234,7 @@ QString sourceDescription()
 {
     return SimulatedModem::instance().sourceDescription();
 }
-QString sourceProblem()
+SourceProblem sourceProblem()
 {
     return SimulatedModem::instance().sourceProblem();
 }

@@ -104,7 +104,7 @@ public:
     bool useSource(const QString &modem, QString *error);
     void stopSource();
     QString sourceDescription() const;
-    QString sourceProblem() const;
+    SourceProblem sourceProblem() const;
     QJsonObject currentProfile() const;
     bool waitUntilReady(int timeoutMs);
     void setStateListener(std::function<void()> listener);
@@ -133,7 +133,7 @@ private:
     // ProfileSink, called from the live source's thread.
     bool publish(const QJsonObject &profile, QString *error) override;
     void postEvent(int event) override;
-    void reportProblem(const QString &problem) override;
+    void reportProblem(const SourceProblem &problem) override;
     void startProfileEventsLocked();
     void stopDeviceThread();
     void deviceThreadLoop();
@@ -168,7 +168,7 @@ private:
     bool m_ready = true;
     std::condition_variable m_readyChanged;
     // Under m_mutex: what the live source last said keeps it from its modem.
-    QString m_sourceProblem;
+    SourceProblem m_sourceProblem;
 
     std::mutex m_listenerMutex;
     std::function<void()> m_stateListener;

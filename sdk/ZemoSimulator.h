@@ -6,6 +6,8 @@
 // Control of the simulated modem that answers the ZEMO_* functions. Tests and the demo host
 // drive it; production code only ever calls the C functions of ZemoSdk.h.
 
+#include "SourceProblem.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -102,9 +104,10 @@ ZEMOSIM_EXPORT bool useSource(const QString &modem, QString *error = nullptr);
 ZEMOSIM_EXPORT void stopSource();
 // The source in use, for messages ("AT port /dev/ttyUSB2"); empty without one.
 ZEMOSIM_EXPORT QString sourceDescription();
-// What keeps the source in use from its modem, in one line ("ModemManager is not running on the
-// system bus"); empty without a source or without a problem. The state listener hears changes.
-ZEMOSIM_EXPORT QString sourceProblem();
+// What keeps the source in use from its modem: its kind, the port or modem it concerns, and one
+// line ("ModemManager is not running on the system bus"); none without a source or without a
+// problem. The state listener hears changes.
+ZEMOSIM_EXPORT SourceProblem sourceProblem();
 // Blocks until the source has its first complete state (it posted 6014; 6601 and 6603 take
 // that back)
 // or timeoutMs passed. True at once without a live source.

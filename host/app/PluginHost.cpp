@@ -220,7 +220,7 @@ bool PluginHost::waitForModem()
 {
     if (ZemoSim::waitUntilReady(m_options.readyTimeoutMs))
         return true;
-    const QString problem = ZemoSim::sourceProblem();
+    const QString problem = ZemoSim::sourceProblem().detail;
     return fail(HostExit::Failed, QStringLiteral("the modem (%1) was not read whole within %2 ms%3")
                                       .arg(ZemoSim::sourceDescription())
                                       .arg(m_options.readyTimeoutMs)
@@ -262,7 +262,7 @@ void PluginHost::showModemState()
 void PluginHost::reportSourceProblem()
 {
     // Once per new problem: the window shows the unknown text, this line says why.
-    const QString problem = ZemoSim::sourceProblem();
+    const QString problem = ZemoSim::sourceProblem().detail;
     if (problem == m_sourceProblem)
         return;
     m_sourceProblem = problem;

@@ -50,7 +50,10 @@ AtSession::AtSession(const QString &target, ZemoSim::ProfileSink *sink, ReportMo
     connect(&m_reopenTimer, &QTimer::timeout, this, &AtSession::openPort);
     connect(m_port, &AtPort::opened, this, &AtSession::portOpened);
     connect(m_port, &AtPort::openFailed, this, [this](const QString &reason) {
-        m_sink->reportProblem(QStringLiteral("cannot open the modem's AT port %1: %2").arg(m_target, reason));
+        // The port's own problem kinds come with the port's error classification.
+        m_sink->reportProblem(
+            ZemoSim::SourceProblem::of(ZemoSim::SourceProblem::Kind::Other, m_target,
+                                       QStringLiteral("cannot open the modem's AT port %1: %2").arg(m_target, reason)));
         m_reopenTimer.start();
     });
     connect(m_port, &AtPort::closed, this, [this] { portLost(ZEMO_EVENT_DEV_REMOVED); });
@@ -112,7 +115,8 @@ void AtSession::portLost(int event)
 
 void AtSession::commandTimedOut()
 {
-    m_sink->reportProblem(QStringLiteral("the modem on %1 does not answer").arg(m_target));
+    m_sink->reportProblem(ZemoSim::SourceProblem::of(ZemoSim::SourceProblem::Kind::NotAnswering, m_target,
+                                                     QStringLiteral("the modem on %1 does not answer").arg(m_target)));
     portLost(ZEMO_EVENT_DEV_LOST);
 }
 
@@ -174,7 +178,7 @@ void AtSession::addInitSteps()
         // Any final result means a modem is answering.
         if (!m_announced) {
             m_announced = true;
-            m_sink->reportProblem(QString());
+            m_sink->reportProblem(ZemoSim::SourceProblem::none());
             m_sink->postEvent(ZEMO_EVENT_DEV_ARRIVAL);
         }
     });

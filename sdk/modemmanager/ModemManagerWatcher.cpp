@@ -154,8 +154,11 @@ void ModemManagerWatcher::scheduleUpdate()
         this);
 }
 
-void ModemManagerWatcher::setProblem(const QString &problem)
+void ModemManagerWatcher::setProblem(ZemoSim::SourceProblem::Kind kind, const QString &detail)
 {
+    const ZemoSim::SourceProblem problem = kind == ZemoSim::SourceProblem::Kind::None
+                                               ? ZemoSim::SourceProblem::none()
+                                               : ZemoSim::SourceProblem::of(kind, m_selector, detail);
     if (problem == m_problem)
         return;
     m_problem = problem;
@@ -191,7 +194,8 @@ void ModemManagerWatcher::connectBus()
         g_free(address);
     }
     if (!m_bus) {
-        setProblem(QStringLiteral("cannot connect to the system D-Bus: %1").arg(errorText(error)));
+        setProblem(ZemoSim::SourceProblem::Kind::ServiceNotRunning,
+                   QStringLiteral("cannot connect to the system D-Bus: %1").arg(errorText(error)));
         g_clear_error(&error);
         retryLater(&ModemManagerWatcher::connectBus);
         return;
@@ -210,7 +214,7 @@ void ModemManagerWatcher::onBusClosed()
     g_signal_handlers_disconnect_by_data(m_bus, this);
     g_object_unref(m_bus);
     m_bus = nullptr;
-    setProblem(QStringLiteral("the system D-Bus went away"));
+    setProblem(ZemoSim::SourceProblem::Kind::ServiceNotRunning, QStringLiteral("the system D-Bus went away"));
     retryLater(&ModemManagerWatcher::connectBus);
 }
 
@@ -224,9 +228,12 @@ void ModemManagerWatcher::createManager()
         mm_manager_new_sync(m_bus, G_DBUS_OBJECT_MANAGER_CLIENT_FLAGS_DO_NOT_AUTO_START, m_cancellable, &error);
     if (!manager) {
         if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-            setProblem(g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED)
-                           ? QStringLiteral("ModemManager refused access: %1").arg(errorText(error))
-                           : QStringLiteral("cannot reach ModemManager: %1").arg(errorText(error)));
+            if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED))
+                setProblem(ZemoSim::SourceProblem::Kind::AccessRefused,
+                           QStringLiteral("ModemManager refused access: %1").arg(errorText(error)));
+            else
+                setProblem(ZemoSim::SourceProblem::Kind::ServiceNotRunning,
+                           QStringLiteral("cannot reach ModemManager: %1").arg(errorText(error)));
             retryLater(&ModemManagerWatcher::createManager);
         }
         g_clear_error(&error);
@@ -271,7 +278,8 @@ void ModemManagerWatcher::pickModem()
     if (!m_manager)
         return;
     if (!serviceRunning()) {
-        setProblem(QStringLiteral("ModemManager is not running on the system bus"));
+        setProblem(ZemoSim::SourceProblem::Kind::ServiceNotRunning,
+                   QStringLiteral("ModemManager is not running on the system bus"));
         return;
     }
     if (m_object)
@@ -286,7 +294,8 @@ void ModemManagerWatcher::pickModem()
     if (best)
         bind(best);
     else
-        setProblem(m_selector.isEmpty() ? QStringLiteral("ModemManager manages no modem")
+        setProblem(ZemoSim::SourceProblem::Kind::NoModem,
+                   m_selector.isEmpty() ? QStringLiteral("ModemManager manages no modem")
                                         : QStringLiteral("ModemManager has no modem %1").arg(m_selector));
     g_list_free_full(objects, g_object_unref);
 }
@@ -301,7 +310,7 @@ void ModemManagerWatcher::onObjectRemoved(GDBusObject *object)
 
 void ModemManagerWatcher::bind(MMObject *object)
 {
-    setProblem(QString());
+    setProblem(ZemoSim::SourceProblem::Kind::None, QString());
     m_object = MM_OBJECT(g_object_ref(object));
     m_modem = mm_object_get_modem(object);
     m_announced = Announced::None;

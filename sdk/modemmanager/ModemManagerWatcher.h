@@ -55,7 +55,7 @@ public:
 private:
     enum class Announced { None, Available, Ready, Down };
 
-    void setProblem(const QString &problem);
+    void setProblem(ZemoSim::SourceProblem::Kind kind, const QString &detail);
     void retryLater(void (ModemManagerWatcher::*step)());
 
     // The bus and ModemManager on it.
@@ -125,7 +125,7 @@ private:
 
     Announced m_announced = Announced::None;
     QJsonObject m_last;
-    QString m_problem;
+    ZemoSim::SourceProblem m_problem;
 };
 
 }

@@ -320,8 +320,8 @@ void tst_AtSource::portThatIsNoModem()
     QCOMPARE(DeviceEvents::recordedText(), QString());
     QVERIFY(!ZemoSim::waitUntilReady(0));
     QCOMPARE(::imei(), QByteArray("(failed)"));
-    QVERIFY2(ZemoSim::sourceProblem().endsWith(QLatin1String(" does not answer")),
-             qPrintable(ZemoSim::sourceProblem()));
+    QVERIFY2(ZemoSim::sourceProblem().detail.endsWith(QLatin1String(" does not answer")),
+             qPrintable(ZemoSim::sourceProblem().detail));
 }
 
 void tst_AtSource::modemThatStopsAnswering()
@@ -334,12 +334,14 @@ void tst_AtSource::modemThatStopsAnswering()
     mute = true;
     QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::recordedText() == QLatin1String("6000 6014 6603"), 10000);
     QCOMPARE(::imei(), QByteArray("(failed)"));
-    QVERIFY2(ZemoSim::sourceProblem().endsWith(QLatin1String(" does not answer")),
-             qPrintable(ZemoSim::sourceProblem()));
+    QVERIFY2(ZemoSim::sourceProblem().detail.endsWith(QLatin1String(" does not answer")),
+             qPrintable(ZemoSim::sourceProblem().detail));
+    QCOMPARE(ZemoSim::sourceProblem().kind, ZemoSim::SourceProblem::Kind::NotAnswering);
+    QVERIFY(!ZemoSim::sourceProblem().permanent()); // a modem that comes back is read again
     mute = false;
     QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6603 6000 6014"), 10000);
     QCOMPARE(::imei(), QByteArray("352748104829138"));
-    QCOMPARE(ZemoSim::sourceProblem(), QString());
+    QVERIFY(ZemoSim::sourceProblem().isNone());
 }
 
 void tst_AtSource::modemThatVanishesMidCommand()

@@ -487,7 +487,7 @@ void tst_ModemManager::modemThatStopsAnsweringIsRemoved()
     QTRY_COMPARE(m_unavailable->count(), 1);
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 1L);
-    QCOMPARE(ZemoSim::sourceProblem(), QStringLiteral("ModemManager manages no modem"));
+    QCOMPARE(ZemoSim::sourceProblem().detail, QStringLiteral("ModemManager manages no modem"));
 }
 
 // clang-format off
@@ -525,8 +525,8 @@ void tst_ModemManager::noModemManager()
 
     // In this process: every function fails, the window opens with the unknown text.
     QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
-    QTRY_VERIFY2_WITH_TIMEOUT(ZemoSim::sourceProblem().startsWith(problem), qPrintable(ZemoSim::sourceProblem()),
-                              10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(ZemoSim::sourceProblem().detail.startsWith(problem),
+                              qPrintable(ZemoSim::sourceProblem().detail), 10000);
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 1L);
     int type = -1;
@@ -555,8 +555,8 @@ void tst_ModemManager::noModemManager()
 void tst_ModemManager::modemManagerStartedAfterTheHost()
 {
     QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
-    QTRY_COMPARE_WITH_TIMEOUT(ZemoSim::sourceProblem(), QStringLiteral("ModemManager is not running on the system bus"),
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ZemoSim::sourceProblem().detail,
+                              QStringLiteral("ModemManager is not running on the system bus"), 10000);
     QVERIFY(!ZemoSim::waitUntilReady(0));
 
     QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
@@ -566,7 +566,7 @@ void tst_ModemManager::modemManagerStartedAfterTheHost()
     QVERIFY2(m_modemManager->enableAndRegister(modem), qPrintable(m_modemManager->lastError()));
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
     QTRY_COMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6603 6014"));
-    QCOMPARE(ZemoSim::sourceProblem(), QString());
+    QCOMPARE(ZemoSim::sourceProblem().detail, QString());
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
     QCOMPARE(QString::fromLatin1(imei), field(profileFile(QStringLiteral("lte")), "DevSrv_GetImeiInfo", "imei"));
@@ -592,7 +592,7 @@ void tst_ModemManager::modemManagerRestarted()
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
     QTRY_COMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6601 6000 6603 6014"));
     QTRY_COMPARE(m_available->count(), 4);
-    QCOMPARE(ZemoSim::sourceProblem(), QString());
+    QCOMPARE(ZemoSim::sourceProblem().detail, QString());
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
     QCOMPARE(QString::fromLatin1(imei), field(profileFile(QStringLiteral("wcdma")), "DevSrv_GetImeiInfo", "imei"));
@@ -616,7 +616,7 @@ void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
     QFETCH(bool, busGoes);
     QFETCH(QStringList, problems);
     const auto problemIsOneOf = [&problems] {
-        const QString problem = ZemoSim::sourceProblem();
+        const QString problem = ZemoSim::sourceProblem().detail;
         return std::any_of(problems.cbegin(), problems.cend(),
                            [&problem](const QString &expected) { return problem.startsWith(expected); });
     };
@@ -636,7 +636,7 @@ void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
         m_modemManager->stop();
     QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::wasRecorded(ZEMO_EVENT_DEV_REMOVED), 10000);
     QTRY_COMPARE(m_unavailable->count(), 1);
-    QTRY_VERIFY2(problemIsOneOf(), qPrintable(ZemoSim::sourceProblem()));
+    QTRY_VERIFY2(problemIsOneOf(), qPrintable(ZemoSim::sourceProblem().detail));
     auto *refresh =
         m_fixture->host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
     QVERIFY(refresh);
