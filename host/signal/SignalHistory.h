@@ -1,0 +1,46 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "SignalSample.h"
+
+#include <QVector>
+
+#include <deque>
+#include <optional>
+
+// A sample with what changed since the one before it (see describeChange).
+struct SignalEntry
+{
+    SignalSample sample;
+    QString change;
+};
+
+struct SignalStats
+{
+    double min = 0;
+    double average = 0;
+    double max = 0;
+};
+
+// The samples of the last half hour, the longest window the view shows.
+class SignalHistory
+{
+public:
+    static constexpr qint64 keptMs = 30 * 60 * 1000;
+
+    // Adds the newest sample and drops those older than keptMs before it; returns its entry.
+    // The first sample marks no change: there is nothing before it to differ from.
+    const SignalEntry &add(const SignalSample &sample);
+    void clear() { m_entries.clear(); }
+
+    const std::deque<SignalEntry> &entries() const { return m_entries; }
+    const SignalEntry *latest() const { return m_entries.empty() ? nullptr : &m_entries.back(); }
+
+    // Minimum, mean and maximum of the quantity's known values at or after `from`.
+    std::optional<SignalStats> stats(Quantity quantity, const QDateTime &from) const;
+
+private:
+    std::deque<SignalEntry> m_entries;
+};

@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "SignalHistory.h"
+#include "SignalReader.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class QIODevice;
+
+// The headless signal log: a header row, then one row per interval for the duration, each
+// row flushed as it is written, so a run that is killed keeps every row it wrote.
+class SignalLogger : public QObject
+{
+    Q_OBJECT
+public:
+    // output: open for writing, owned by the caller, outliving the logger.
+    SignalLogger(QIODevice *output, int intervalMs, int durationMs);
+
+    // Writes the header and the first row at once, the others on the event loop.
+    void start();
+
+    int rowsWritten() const { return m_rows; }
+
+signals:
+    // Once: after the last row (error empty), or when a write failed (the device's reason).
+    void finished(const QString &error);
+
+private:
+    void sampleOnce();
+    bool write(const QByteArray &data);
+    void scheduleNext();
+
+    QIODevice *m_output;
+    int m_intervalMs;
+    int m_rowsWanted;
+    int m_rows = 0;
+    bool m_done = false;
+    SignalReader m_reader;
+    SignalHistory m_history;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+};

@@ -1,0 +1,91 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "SignalReader.h"
+
+#include <ZemoSdk.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr int productTdScdma = 2;
+
+QString fieldText(const char *field, size_t size)
+{
+    return QString::fromLatin1(field, int(strnlen(field, size)));
+}
+
+}
+
+std::optional<double> rssiDbm(int level, bool tdScdma)
+{
+    if (tdScdma) {
+        if (level < 0 || level > 91)
+            return std::nullopt;
+        return level - 116;
+    }
+    if (level < 0 || level > 31)
+        return std::nullopt;
+    return 2 * level - 113;
+}
+
+SignalSample SignalReader::read(const QDateTime &time)
+{
+    SignalSample sample;
+    sample.time = time.toUTC();
+
+    int productType = -1;
+    if (ZEMO_DevSrv_GetProductType(&productType) != 0)
+        productType = -1;
+    int mode = 0;
+    ZEMO_PLMN_INFO plmn{};
+    // Not every reply carries an AcT: a field the source leaves alone stays out of range.
+    plmn.ucAct = 0xFF;
+    const int act = ZEMO_NetSrv_GetCurPlmn(&mode, &plmn) == 0 && plmn.ucAct != 0xFF ? plmn.ucAct : -1;
+    sample.technology = technologyOf(productType, act);
+    if (sample.technology == Technology::None)
+        return sample;
+
+    // LTE and NR register on the packet-switched side (+CEREG); the others on both.
+    const bool packet = sample.technology == Technology::Lte || sample.technology == Technology::NrNsa ||
+                        sample.technology == Technology::NrSa;
+    ZEMO_REG_STATE reg{};
+    bool &asked = packet ? m_askedPsLocation : m_askedCsLocation;
+    auto readRegistration = packet ? ZEMO_NetSrv_GetPSRegState : ZEMO_NetSrv_GetCSRegState;
+    if (readRegistration(&reg) == 0) {
+        if (reg.iReportMode != ZEMO_REG_REPORT_LOCATION && !asked) {
+            asked = true;
+            (packet ? ZEMO_NetSrv_SetPSRegReport : ZEMO_NetSrv_SetCSRegReport)(ZEMO_REG_REPORT_LOCATION);
+            reg = ZEMO_REG_STATE{};
+            if (readRegistration(&reg) != 0)
+                reg = ZEMO_REG_STATE{};
+        }
+        sample.area = fieldText(reg.szLac, sizeof reg.szLac);
+        sample.cell = fieldText(reg.szCellId, sizeof reg.szCellId);
+    }
+
+    // Each record read once, so that two values of one record come from one state.
+    const QVector<Quantity> wanted = quantitiesOf(sample.technology);
+    if (wanted.contains(Quantity::Rssi)) {
+        ZEMO_RSSI_INFO rssi{};
+        if (ZEMO_NetSrv_GetRowRSSI(&rssi) == 0)
+            sample.setValue(Quantity::Rssi, rssiDbm(rssi.sRssi, productType == productTdScdma));
+    }
+    if (wanted.contains(Quantity::Rscp)) {
+        ZEMO_SIGNAL_QUALITY quality{};
+        if (ZEMO_NetSrv_GetSignalQuality(&quality) == 0) {
+            sample.setValue(Quantity::Rscp, quality.sRscp);
+            sample.setValue(Quantity::EcIo, quality.sEcio);
+        }
+    }
+    if (wanted.contains(Quantity::Rsrp)) {
+        ZEMO_LTE_SIGNAL_QUALITY quality{};
+        if (ZEMO_NetSrv_GetLteSignalQuality(&quality) == 0) {
+            sample.setValue(Quantity::Rsrp, quality.sRsrp);
+            sample.setValue(Quantity::Rsrq, quality.sRsrq);
+        }
+    }
+    // SINR and the NR values have no function in the library yet: they stay unknown.
+    return sample;
+}

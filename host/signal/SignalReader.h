@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "SignalSample.h"
+
+#include <optional>
+
+// The received signal level of +CSQ (3GPP TS 27.007) in dBm, the lower end of its step:
+//   +CSQ: 18,99      level 18 is -77 dBm (0: -113 dBm or less, 31: -51 dBm or more, 99: unknown)
+// A TD-SCDMA modem counts 0..91 in 1 dB steps from -116 dBm. Out of range: unknown.
+std::optional<double> rssiDbm(int level, bool tdScdma);
+
+// Reads one sample from the device library's C API, as the diagnostics plug-in does. The
+// live sources keep the library's state current on their own threads, so this costs
+// microseconds and never waits for the modem.
+class SignalReader
+{
+public:
+    SignalSample read(const QDateTime &time);
+
+private:
+    // The registration reports carry area and cell only in report mode 2; asked once.
+    bool m_askedCsLocation = false;
+    bool m_askedPsLocation = false;
+};
