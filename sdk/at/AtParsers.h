@@ -3,11 +3,11 @@
 
 #pragma once
 
-// Pure parsers of AT command replies (3GPP TS 27.007, ITU-T V.250) and the response framer.
-// No I/O: every function works on the bytes it is given, so the source, the tests and the
-// fuzzers call them alike. A parser takes a reply's information text (the lines before the
-// final result, joined by '\n', as AtResponse::body holds them) and returns false when the
-// reply does not have the expected shape; the outputs are then left as they were.
+// Pure parsers of AT command replies (3GPP TS 27.007, ITU-T V.250). No I/O: every function
+// works on the bytes it is given, so the source, the tests and the fuzzers call them alike. A
+// parser takes a reply's information text (the lines before the final result, joined by '\n',
+// as AtResponse::body holds them) and returns false when the reply does not have the expected
+// shape; the outputs are then left as they were.
 
 #include <QByteArray>
 #include <QList>
@@ -17,64 +17,6 @@
 #include <optional>
 
 namespace At {
-
-// ---------------------------------------------------------------------------------------------
-// Response framer
-
-struct AtResponse
-{
-    enum class Result { Ok, Error, CmeError, CmsError, Other };
-    Result result = Result::Error;
-    int errorCode = -1;   // <n> of +CME ERROR / +CMS ERROR, -1 otherwise
-    QByteArray finalLine; // "OK", "ERROR", "+CME ERROR: 10", "NO CARRIER", ...
-    QByteArray body;      // the information lines, joined by '\n'
-    bool ok() const { return result == Result::Ok; }
-};
-
-// Bytes from the port in, complete replies and unsolicited lines out. The caller tells it the
-// command it sent (setPending) before the reply can arrive; lines that come with no command
-// pending, or that carry a report prefix other than the command's own, are unsolicited.
-class AtResponseFramer
-{
-public:
-    static constexpr int kMaxLineBytes = 1024; // longer lines are cut to this
-    static constexpr int kMaxReplyLines = 64;  // further information lines are dropped
-    static constexpr int kMaxQueued = 256;     // unread replies / unsolicited lines kept
-
-    // "AT+CSQ": expects "+CSQ:" lines and drops an echoed "AT+CSQ".
-    void setPending(const QByteArray &command);
-    void clearPending();
-    bool hasPending() const { return !m_command.isEmpty(); }
-
-    void feed(const QByteArray &bytes);
-    bool hasResponse() const { return !m_responses.isEmpty(); }
-    AtResponse takeResponse();
-    QList<QByteArray> takeUnsolicited();
-    // Everything buffered is dropped (the port was reopened).
-    void reset();
-
-private:
-    void takeLine(QByteArray line);
-
-    QByteArray m_command;
-    QByteArray m_prefix; // "+CSQ:" or empty for a command without one
-    QByteArray m_partial;
-    bool m_partialCut = false;
-    QList<QByteArray> m_lines;
-    QList<AtResponse> m_responses;
-    QList<QByteArray> m_unsolicited;
-};
-
-// Whether a line is a final result code; sets result and code when it is.
-bool parseFinalResult(const QByteArray &line, AtResponse::Result *result, int *code);
-
-// The report prefix a command's reply lines carry: "AT+CREG?" -> "+CREG:", "AT+CPBS=\"SM\""
-// -> "+CPBS:", "ATE0" -> "" (none).
-QByteArray replyPrefix(const QByteArray &command);
-
-// Whether a line is an unsolicited registration report: "+CREG: ...", "+CGREG: ...",
-// "+CEREG: ...".
-bool isRegistrationReport(const QByteArray &line);
 
 // ---------------------------------------------------------------------------------------------
 // Fields

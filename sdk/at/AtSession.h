@@ -8,6 +8,7 @@
 // registration reports), publishes the profile and posts the device events. One command at a
 // time, each with a timeout, so a dead modem never holds anything up.
 
+#include "AtFramer.h"
 #include "AtParsers.h"
 #include "AtProfile.h"
 

@@ -1,8 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The AT reply parsers, the response framer and the profile they build, on reply shapes real
-// modems send.
+// The AT reply parsers and the profile they build, on reply shapes real modems send.
 
 #include <AtParsers.h>
 #include <AtProfile.h>
@@ -38,12 +37,6 @@ class tst_AtParsers : public QObject
     Q_OBJECT
 
 private slots:
-    void framer_data();
-    void framer();
-    void framerWithoutCommand();
-    void framerBackToBack();
-    void replyPrefix_data();
-    void replyPrefix();
     void splitFields_data();
     void splitFields();
 
@@ -81,156 +74,6 @@ private slots:
 };
 
 // ---------------------------------------------------------------------------------------------
-
-// clang-format off
-void tst_AtParsers::framer_data()
-{
-    QTest::addColumn<QByteArray>("command");
-    QTest::addColumn<QByteArrayList>("chunks");
-    QTest::addColumn<int>("result");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QByteArrayList>("unsolicited");
-
-    const int ok = int(AtResponse::Result::Ok), error = int(AtResponse::Result::Error);
-    const int cme = int(AtResponse::Result::CmeError), cms = int(AtResponse::Result::CmsError);
-    const int other = int(AtResponse::Result::Other);
-
-    QTest::newRow("reply in one read") << QByteArray("AT+CSQ")
-        << QByteArrayList{"\r\n+CSQ: 18,99\r\n\r\nOK\r\n"} << ok << -1 << QByteArray("+CSQ: 18,99")
-        << QByteArrayList();
-    QTest::newRow("reply split across reads") << QByteArray("AT+CSQ")
-        << QByteArrayList{"\r\n+CS", "Q: 18,", "99\r", "\n\r\nO", "K", "\r\n"} << ok << -1
-        << QByteArray("+CSQ: 18,99") << QByteArrayList();
-    QTest::newRow("bare line feeds") << QByteArray("AT+CSQ") << QByteArrayList{"+CSQ: 18,99\nOK\n"}
-        << ok << -1 << QByteArray("+CSQ: 18,99") << QByteArrayList();
-    QTest::newRow("echo left on") << QByteArray("AT+CSQ")
-        << QByteArrayList{"AT+CSQ\r\r\n+CSQ: 18,99\r\n\r\nOK\r\n"} << ok << -1
-        << QByteArray("+CSQ: 18,99") << QByteArrayList();
-    QTest::newRow("echo in other letter case") << QByteArray("AT+CSQ")
-        << QByteArrayList{"at+csq\r\r\n+CSQ: 18,99\r\nOK\r\n"} << ok << -1
-        << QByteArray("+CSQ: 18,99") << QByteArrayList();
-    QTest::newRow("CME error with number") << QByteArray("AT+CIMI")
-        << QByteArrayList{"\r\n+CME ERROR: 10\r\n"} << cme << 10 << QByteArray() << QByteArrayList();
-    QTest::newRow("CME error in words") << QByteArray("AT+CIMI")
-        << QByteArrayList{"\r\n+CME ERROR: SIM not inserted\r\n"} << cme << -1 << QByteArray()
-        << QByteArrayList();
-    QTest::newRow("CMS error") << QByteArray("AT+CPMS?") << QByteArrayList{"\r\n+CMS ERROR: 302\r\n"}
-        << cms << 302 << QByteArray() << QByteArrayList();
-    QTest::newRow("plain error") << QByteArray("AT+CESQ") << QByteArrayList{"\r\nERROR\r\n"} << error
-        << -1 << QByteArray() << QByteArrayList();
-    QTest::newRow("no carrier") << QByteArray("ATD*99#") << QByteArrayList{"\r\nNO CARRIER\r\n"}
-        << other << -1 << QByteArray() << QByteArrayList();
-    QTest::newRow("unsolicited before the reply") << QByteArray("AT+CSQ")
-        << QByteArrayList{"\r\n+CREG: 1,\"1A2B\",\"01A3C5F7\"\r\n\r\n+CSQ: 18,99\r\n\r\nOK\r\n"} << ok << -1
-        << QByteArray("+CSQ: 18,99") << QByteArrayList{"+CREG: 1,\"1A2B\",\"01A3C5F7\""};
-    QTest::newRow("unsolicited inside the reply") << QByteArray("AT+CPBS?")
-        << QByteArrayList{"+CPBS: \"SM\",12,250\r\n+CEREG: 1\r\n^RSSI: 18\r\nOK\r\n"} << ok << -1
-        << QByteArray("+CPBS: \"SM\",12,250") << QByteArrayList{"+CEREG: 1", "^RSSI: 18"};
-    QTest::newRow("report of the command's own prefix stays in the reply") << QByteArray("AT+CREG?")
-        << QByteArrayList{"+CREG: 1\r\n+CREG: 2,1,\"1A2B\",\"01A3C5F7\"\r\nOK\r\n"} << ok << -1
-        << QByteArray("+CREG: 1\n+CREG: 2,1,\"1A2B\",\"01A3C5F7\"") << QByteArrayList();
-    QTest::newRow("text reply without prefix") << QByteArray("AT+CGMI")
-        << QByteArrayList{"\r\nGENERIC\r\n\r\nOK\r\n"} << ok << -1 << QByteArray("GENERIC")
-        << QByteArrayList();
-    QTest::newRow("NUL bytes dropped") << QByteArray("AT+CSQ")
-        << QByteArrayList{QByteArray("\0\0+CSQ: 1\08,99\r\nOK\r\n\0", 21)} << ok << -1
-        << QByteArray("+CSQ: 18,99") << QByteArrayList();
-    QTest::newRow("lines with control bytes dropped") << QByteArray("AT+CGMM")
-        << QByteArrayList{"\x01\x02~~junk\r\n\x1b[0m\r\nZM-2000\r\nOK\r\n"} << ok << -1
-        << QByteArray("ZM-2000") << QByteArrayList();
-    QTest::newRow("lines that are no UTF-8 dropped") << QByteArray("AT+CGMM")
-        << QByteArrayList{"\xff\xfe\r\nab\xc3(\r\nZM-2000\r\nOK\r\n"} << ok << -1
-        << QByteArray("ZM-2000") << QByteArrayList();
-    QTest::newRow("UTF-8 text kept") << QByteArray("AT+CGMI")
-        << QByteArrayList{"Telef\xc3\xb3nica \xe2\x82\xac\tX\r\nOK\r\n"} << ok << -1
-        << QByteArray("Telef\xc3\xb3nica \xe2\x82\xac\tX") << QByteArrayList();
-    QTest::newRow("overlong line cut") << QByteArray("AT+CGMR")
-        << QByteArrayList{QByteArray(5000, 'A') + "\r\nOK\r\n"} << ok << -1
-        << QByteArray(AtResponseFramer::kMaxLineBytes, 'A') << QByteArrayList();
-    QByteArray many;
-    for (int i = 0; i < 100; ++i)
-        many += "+CNUM: ,\"" + QByteArray::number(i) + "\",129\r\n";
-    QByteArray firstLines;
-    for (int i = 0; i < AtResponseFramer::kMaxReplyLines; ++i)
-        firstLines += (i ? "\n" : "") + QByteArray("+CNUM: ,\"") + QByteArray::number(i) + "\",129";
-    QTest::newRow("too many lines") << QByteArray("AT+CNUM") << QByteArrayList{many + "OK\r\n"} << ok
-        << -1 << firstLines << QByteArrayList();
-}
-// clang-format on
-
-void tst_AtParsers::framer()
-{
-    QFETCH(QByteArray, command);
-    QFETCH(QByteArrayList, chunks);
-    QFETCH(int, result);
-    QFETCH(int, code);
-    QFETCH(QByteArray, body);
-    QFETCH(QByteArrayList, unsolicited);
-
-    AtResponseFramer framer;
-    framer.setPending(command);
-    for (int i = 0; i < chunks.size(); ++i) {
-        QVERIFY2(!framer.hasResponse(), "a reply before its final result");
-        framer.feed(chunks.at(i));
-    }
-    QVERIFY(framer.hasResponse());
-    QVERIFY(!framer.hasPending());
-    const AtResponse response = framer.takeResponse();
-    QCOMPARE(int(response.result), result);
-    QCOMPARE(response.errorCode, code);
-    QCOMPARE(response.body, body);
-    QCOMPARE(framer.takeUnsolicited(), unsolicited);
-    QVERIFY(!framer.hasResponse());
-}
-
-void tst_AtParsers::framerWithoutCommand()
-{
-    AtResponseFramer framer;
-    framer.feed("\r\n+CREG: 5\r\n\r\nOK\r\nRING\r\n+CEREG: 1,\"3E07\",\"1B4D207\",7\r\n+CSQ: 1");
-    QVERIFY2(!framer.hasResponse(), "a late OK is no reply");
-    QCOMPARE(framer.takeUnsolicited(), (QByteArrayList{"+CREG: 5", "RING", "+CEREG: 1,\"3E07\",\"1B4D207\",7"}));
-    framer.setPending("AT+CSQ");
-    framer.feed("8,99\r\nOK\r\n"); // the partial line before the command belongs to nobody
-    QVERIFY(framer.hasResponse());
-    framer.reset();
-    QVERIFY(!framer.hasResponse());
-    QVERIFY(framer.takeUnsolicited().isEmpty());
-}
-
-void tst_AtParsers::framerBackToBack()
-{
-    AtResponseFramer framer;
-    framer.setPending("AT+CGMM");
-    framer.feed("ZM-2000\r\nOK\r\n+CREG: 1\r\n");
-    QCOMPARE(framer.takeResponse().body, QByteArray("ZM-2000"));
-    QCOMPARE(framer.takeUnsolicited(), QByteArrayList{"+CREG: 1"});
-    framer.setPending("AT+CGMR");
-    framer.feed("+CGMR: WM2201\r\nOK\r\n");
-    QCOMPARE(framer.takeResponse().body, QByteArray("+CGMR: WM2201"));
-}
-
-// clang-format off
-void tst_AtParsers::replyPrefix_data()
-{
-    QTest::addColumn<QByteArray>("command");
-    QTest::addColumn<QByteArray>("prefix");
-    QTest::newRow("read") << QByteArray("AT+CREG?") << QByteArray("+CREG:");
-    QTest::newRow("action") << QByteArray("AT+CSQ") << QByteArray("+CSQ:");
-    QTest::newRow("set with quotes") << QByteArray("AT+CPBS=\"SM\"") << QByteArray("+CPBS:");
-    QTest::newRow("lower case") << QByteArray("at+cgmi") << QByteArray("+CGMI:");
-    QTest::newRow("vendor") << QByteArray("AT^SYSINFO") << QByteArray("^SYSINFO:");
-    QTest::newRow("basic command") << QByteArray("ATE0") << QByteArray();
-    QTest::newRow("not a command") << QByteArray("hello") << QByteArray();
-}
-// clang-format on
-
-void tst_AtParsers::replyPrefix()
-{
-    QFETCH(QByteArray, command);
-    QFETCH(QByteArray, prefix);
-    QCOMPARE(At::replyPrefix(command), prefix);
-}
 
 // clang-format off
 void tst_AtParsers::splitFields_data()

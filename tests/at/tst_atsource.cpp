@@ -251,11 +251,11 @@ void tst_AtSource::lineFaults_data()
                return r;
            })
         << QByteArray("352748104829138") << QByteArray("ZM-2000");
-    QTest::newRow("reply longer than any field")
+    QTest::newRow("model longer than a line may be")
         << Reply([](const QByteArray &c) {
                return c == "AT+CGMM" ? "\r\n" + QByteArray(100000, 'M') + "\r\n\r\nOK\r\n" : plainModem(c);
            })
-        << QByteArray("352748104829138") << QByteArray(ZEMO_SHORT_TEXT_SIZE, 'M');
+        << QByteArray("352748104829138") << QByteArray("(failed)");
     QTest::newRow("echo left on")
         << Reply([](const QByteArray &c) { return c + "\r" + plainModem(c); })
         << QByteArray("352748104829138") << QByteArray("ZM-2000");

@@ -3,6 +3,7 @@
 
 #include "FuzzTargets.h"
 
+#include <AtFramer.h>
 #include <AtParsers.h>
 
 #include <QByteArray>

@@ -1,0 +1,277 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "AtFramer.h"
+
+namespace At {
+
+namespace {
+
+bool startsWithNoCase(const QByteArray &text, const QByteArray &prefix)
+{
+    return text.size() >= prefix.size() && qstrnicmp(text.constData(), prefix.constData(), prefix.size()) == 0;
+}
+
+// "+CREG: 1" -> "+CREG:"; empty for a line without a report prefix.
+QByteArray prefixOfLine(const QByteArray &line)
+{
+    if (line.isEmpty() || (line.at(0) != '+' && line.at(0) != '^' && line.at(0) != '*'))
+        return QByteArray();
+    const int colon = line.indexOf(':');
+    if (colon < 2)
+        return QByteArray();
+    for (int i = 1; i < colon; ++i) {
+        const char c = line.at(i);
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return QByteArray();
+    }
+    return line.left(colon + 1);
+}
+
+// Line noise: control bytes, or bytes that are no UTF-8 text (a modem asked for IRA sends
+// plain ASCII).
+bool isNoise(const QByteArray &line)
+{
+    for (const char ch : line) {
+        const uchar c = uchar(ch);
+        if (c < 0x20 ? c != '\t' : c == 0x7F)
+            return true;
+    }
+    return !isValidUtf8(line);
+}
+
+// ATD..., ATA, ATO: the only commands whose final result may be NO CARRIER, BUSY, ...
+bool isCallCommand(const QByteArray &command)
+{
+    if (command.size() < 3 || !startsWithNoCase(command, "AT"))
+        return false;
+    const char c = command.at(2);
+    return c == 'D' || c == 'd' || c == 'A' || c == 'a' || c == 'O' || c == 'o';
+}
+
+// The result codes V.250 lets a call end with, also sent unsolicited when a call ends.
+bool isCallResult(const QByteArray &line)
+{
+    return line == "NO CARRIER" || line == "BUSY" || line == "NO ANSWER" || line == "NO DIALTONE";
+}
+
+} // namespace
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    const int size = bytes.size();
+    int i = 0;
+    while (i < size) {
+        const uchar c = uchar(bytes.at(i));
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        uchar low = 0x80, high = 0xBF; // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0; // overlong below U+0800
+            else if (c == 0xED)
+                high = 0x9F; // surrogates U+D800..DFFF
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90; // overlong below U+10000
+            else if (c == 0xF4)
+                high = 0x8F; // above U+10FFFF
+        } else {
+            return false; // continuation byte, C0/C1 overlong lead, or F5..FF
+        }
+        if (i + length > size)
+            return false;
+        const uchar second = uchar(bytes.at(i + 1));
+        if (second < low || second > high)
+            return false;
+        for (int k = 2; k < length; ++k) {
+            if ((uchar(bytes.at(i + k)) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+bool parseFinalResult(const QByteArray &line, AtResponse::Result *result, int *code)
+{
+    const auto numberAfter = [&](int at) {
+        bool ok = false;
+        const int n = line.mid(at).trimmed().toInt(&ok);
+        return ok && n >= 0 ? n : -1;
+    };
+    if (line == "OK") {
+        *result = AtResponse::Result::Ok;
+        *code = -1;
+    } else if (line == "ERROR") {
+        *result = AtResponse::Result::Error;
+        *code = -1;
+    } else if (startsWithNoCase(line, "+CME ERROR:")) {
+        *result = AtResponse::Result::CmeError;
+        *code = numberAfter(11);
+    } else if (startsWithNoCase(line, "+CMS ERROR:")) {
+        *result = AtResponse::Result::CmsError;
+        *code = numberAfter(11);
+    } else if (isCallResult(line) || line == "COMMAND NOT SUPPORT" || line == "TOO MANY PARAMETERS") {
+        *result = AtResponse::Result::Other;
+        *code = -1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QByteArray replyPrefix(const QByteArray &command)
+{
+    QByteArray rest = command.trimmed();
+    if (!startsWithNoCase(rest, "AT"))
+        return QByteArray();
+    rest = rest.mid(2);
+    if (rest.isEmpty() || (rest.at(0) != '+' && rest.at(0) != '^' && rest.at(0) != '*'))
+        return QByteArray();
+    int end = 1;
+    while (end < rest.size() && rest.at(end) != '=' && rest.at(end) != '?' && rest.at(end) != ';')
+        ++end;
+    return rest.left(end).toUpper() + ':';
+}
+
+bool isRegistrationReport(const QByteArray &line)
+{
+    return startsWithNoCase(line, "+CREG:") || startsWithNoCase(line, "+CGREG:") || startsWithNoCase(line, "+CEREG:")
+           || startsWithNoCase(line, "+C5GREG:");
+}
+
+bool isUnsolicitedResultCode(const QByteArray &line)
+{
+    // V.250's own, and the reports of 27.007 and 27.005 a modem sends by itself.
+    static const char *const prefixes[] = {
+        "+CRING:", "+CLIP:", "+CCWA:", "+CMTI:", "+CMT:",    "+CBM:",    "+CDS:",  "+CDSI:",
+        "+CBMI:",  "+CUSD:", "+CGEV:", "+CIEV:", "+CSSI:",   "+CSSU:",   "+CTZV:", "+CTZE:",
+        "+CTZEU:", "+CCCM:", "+CLAV:", "+CALV:", "+CUUS1I:", "+CUUS1U:", "+CCWV",
+    };
+    if (line == "RING" || isCallResult(line) || isRegistrationReport(line))
+        return true;
+    for (const char *prefix : prefixes) {
+        if (startsWithNoCase(line, prefix))
+            return true;
+    }
+    return false;
+}
+
+void AtResponseFramer::setPending(const QByteArray &command)
+{
+    m_command = command.trimmed();
+    m_prefix = replyPrefix(m_command);
+    m_callCommand = isCallCommand(m_command);
+    m_lines.clear();
+}
+
+void AtResponseFramer::clearPending()
+{
+    m_command.clear();
+    m_prefix.clear();
+    m_callCommand = false;
+    m_lines.clear();
+}
+
+void AtResponseFramer::feed(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        if (c == '\0')
+            continue; // padding some modems send after power-up
+        if (c == '\r' || c == '\n') {
+            // A line cut at the cap is no line the modem sent: none of it is passed on.
+            if (!m_partial.isEmpty() && !m_partialCut)
+                takeLine(m_partial);
+            m_partial.clear();
+            m_partialCut = false;
+            continue;
+        }
+        if (m_partialCut)
+            continue;
+        if (m_partial.size() < kMaxLineBytes) {
+            m_partial.append(c);
+        } else {
+            m_partial.clear();
+            m_partialCut = true;
+        }
+    }
+}
+
+void AtResponseFramer::addUnsolicited(const QByteArray &line)
+{
+    if (m_unsolicited.size() >= kMaxQueued)
+        m_unsolicited.removeFirst();
+    m_unsolicited.append(line);
+}
+
+void AtResponseFramer::takeLine(QByteArray line)
+{
+    line = line.trimmed();
+    if (line.isEmpty() || isNoise(line))
+        return;
+    if (m_command.isEmpty()) {
+        AtResponse::Result result;
+        int code;
+        // A final result without a command is the late answer to one that timed out; a call
+        // result is a call that ended.
+        if (!parseFinalResult(line, &result, &code) || isCallResult(line))
+            addUnsolicited(line);
+        return;
+    }
+    if (qstricmp(line.constData(), m_command.constData()) == 0)
+        return; // echo
+    const QByteArray prefix = prefixOfLine(line);
+    const bool ownPrefix = !prefix.isEmpty() && qstricmp(prefix.constData(), m_prefix.constData()) == 0;
+    const bool unsolicited = isCallResult(line) ? !m_callCommand : !ownPrefix && isUnsolicitedResultCode(line);
+    if (unsolicited) {
+        addUnsolicited(line);
+        return;
+    }
+    AtResponse response;
+    if (parseFinalResult(line, &response.result, &response.errorCode)) {
+        response.finalLine = line;
+        response.body = m_lines.join('\n');
+        if (m_responses.size() >= kMaxQueued)
+            m_responses.removeFirst();
+        m_responses.append(response);
+        clearPending();
+        return;
+    }
+    if (!prefix.isEmpty() && !ownPrefix) {
+        addUnsolicited(line);
+        return;
+    }
+    if (m_lines.size() < kMaxReplyLines)
+        m_lines.append(line);
+}
+
+AtResponse AtResponseFramer::takeResponse()
+{
+    return m_responses.isEmpty() ? AtResponse() : m_responses.takeFirst();
+}
+
+QList<QByteArray> AtResponseFramer::takeUnsolicited()
+{
+    QList<QByteArray> lines;
+    lines.swap(m_unsolicited);
+    return lines;
+}
+
+void AtResponseFramer::reset()
+{
+    clearPending();
+    m_partial.clear();
+    m_partialCut = false;
+    m_responses.clear();
+    m_unsolicited.clear();
+}
+
+} // namespace At
