@@ -23,290 +23,13 @@
 
 namespace ZemoSim {
 
-// ---------------------------------------------------------------------------------------------
-// Profile schema: for every function, the fields its entry may hold and how each is written.
-
-enum class Kind {
-    Int32,
-    Int16,
-    UInt32,
-    UInt8,
-    Text,        // 8-bit text in a field of `size` bytes
-    Utf16,       // UTF-16 text, written up to the capacity the caller passes
-    Ints,        // array of `size` 32-bit integers
-    StorageInt,  // object: storage number -> integer
-    StorageInts, // object: storage number -> array of `size` integers
-};
-
-struct FieldLayout
-{
-    const char *name;
-    Kind kind;
-    int size;
-};
-
-struct FunctionLayout
-{
-    std::vector<FieldLayout> fields;
-
-    const FieldLayout *field(const QString &name) const
-    {
-        for (const FieldLayout &f : fields) {
-            if (name == QLatin1String(f.name))
-                return &f;
-        }
-        return nullptr;
-    }
-};
-
 namespace {
 
-FieldLayout int32(const char *name)
-{
-    return {name, Kind::Int32, 0};
-}
-FieldLayout int16(const char *name)
-{
-    return {name, Kind::Int16, 0};
-}
-FieldLayout uint32(const char *name)
-{
-    return {name, Kind::UInt32, 0};
-}
-FieldLayout text(const char *name, int size)
-{
-    return {name, Kind::Text, size};
-}
-
-const QHash<QString, FunctionLayout> &schema()
-{
-    static const QHash<QString, FunctionLayout> functions = [] {
-        const FunctionLayout regState{{int32("mode"), int32("status"), text("lac", 16), text("ci", 16)}};
-        const FunctionLayout address{{text("address", ZEMO_ADDRESS_BUFFER_SIZE)}};
-        QHash<QString, FunctionLayout> f;
-        f.insert(QStringLiteral("DevSrv_GetDevStatus"), {{int32("status")}});
-        f.insert(QStringLiteral("DevSrv_GetProductType"), {{int32("type")}});
-        f.insert(QStringLiteral("DevSrv_GetCustomizeName"), {{text("name", ZEMO_CUSTOMIZE_NAME_SIZE)}});
-        f.insert(QStringLiteral("DevSrv_GetFirmwareVersion"), {{text("firmware", 40), text("hardware", 40)}});
-        f.insert(QStringLiteral("DevSrv_GetImeiInfo"), {{text("imei", ZEMO_SHORT_TEXT_SIZE)}});
-        f.insert(QStringLiteral("DevSrv_GetSN"), {{text("sn", ZEMO_SHORT_TEXT_SIZE)}});
-        f.insert(QStringLiteral("DevSrv_GetDeviceName"), {{text("name", ZEMO_SHORT_TEXT_SIZE)}});
-        f.insert(QStringLiteral("DevSrv_GetESN"), {{text("esn", 32), text("meid", 32)}});
-        f.insert(QStringLiteral("DevSrv_GetPortInfo"), {{int32("port"), text("text", 260)}});
-        f.insert(QStringLiteral("DevSrv_GetVoltage"), {{uint32("voltage")}});
-        f.insert(QStringLiteral("DevSrv_GetNumberOfCarrier"), {{uint32("carriers")}});
-        f.insert(QStringLiteral("DevSrv_GetPinStatus"), {{int32("state")}});
-        f.insert(QStringLiteral("DevSrv_GetSimStatus"), {{int32("state")}});
-        f.insert(QStringLiteral("DevSrv_GetImsiInfo"), {{text("imsi", ZEMO_SHORT_TEXT_SIZE)}});
-        f.insert(QStringLiteral("DevSrv_GetUserNumMemAbility"), {{{"values", Kind::Ints, 5}}});
-        f.insert(QStringLiteral("DevSrv_ReadUserNumItem"), {{text("number", 128)}});
-        f.insert(QStringLiteral("DevSrv_RegisterDevMgrCallback"), {});
-        f.insert(QStringLiteral("DevSrv_RegisterDevInitEventCallback"), {});
-        f.insert(QStringLiteral("DevSrv_UnRegisterDevMgrCallback"), {});
-        f.insert(QStringLiteral("DevSrv_UnRegisterDevInitEventCallback"), {});
-        f.insert(QStringLiteral("NetSrv_GetPrlVer"), {{text("prl", ZEMO_PRL_TEXT_SIZE)}});
-        f.insert(QStringLiteral("NetSrv_GetRowRSSI"), {{int16("rssi"), int16("ber")}});
-        f.insert(QStringLiteral("NetSrv_GetSignalQuality"), {{int16("rscp"), int16("ecio")}});
-        f.insert(QStringLiteral("NetSrv_GetLteSignalQuality"), {{int16("rsrp"), int16("rsrq")}});
-        f.insert(QStringLiteral("NetSrv_GetLteScInfo"), {{int32("pci")}});
-        f.insert(QStringLiteral("NetSrv_GetCSRegState"), regState);
-        f.insert(QStringLiteral("NetSrv_GetPSRegState"), regState);
-        f.insert(QStringLiteral("NetSrv_SetCSRegReport"), {});
-        f.insert(QStringLiteral("NetSrv_SetPSRegReport"), {});
-        f.insert(QStringLiteral("NetSrv_GetCurPlmn"),
-                 {{int32("mode"), {"act", Kind::UInt8, 0}, text("long", 64), text("short", 64)}});
-        f.insert(QStringLiteral("NetSrv_GetPSState"), {{int32("state")}});
-        f.insert(QStringLiteral("NetSrv_GetIPAddress"), address);
-        f.insert(QStringLiteral("NetSrv_GetDNS"), address);
-        f.insert(QStringLiteral("NetSrv_GetEFFile"), {{text("iccid", ZEMO_EF_FILE_SIZE)}});
-        f.insert(QStringLiteral("PBSrv_PBGetMemAbility"), {{int32("used"), int32("total")}});
-        f.insert(QStringLiteral("PBSrv_GetSize"), {{int32("size")}});
-        f.insert(QStringLiteral("PBSrv_GetCapacity"), {{int32("capacity")}});
-        f.insert(QStringLiteral("SMSSrv_SMSRecordSetGetRecordCount"), {{{"count", Kind::StorageInt, 0}}});
-        f.insert(QStringLiteral("SMSSrv_GetRecordInfo"), {{{"info", Kind::StorageInts, 2}}});
-        f.insert(QStringLiteral("SMSSrv_GetSMSCentreNumber"), {{{"number", Kind::Utf16, 0}, int32("length")}});
-        return f;
-    }();
-    return functions;
-}
-
-const char *const kHostStrings[] = {"networkName", "networkType", "profileName", "apn"};
-const char *const kSiblings[] = {"statusBar", "dialup", "connectionSettings"};
-const int kMaxLatencyMs = 60000;
-
-// ---------------------------------------------------------------------------------------------
-// Validation. Each check returns an empty string or "path: what was expected".
-
-QString fail(const QString &path, const QString &message)
-{
-    return path + QStringLiteral(": ") + message;
-}
-
-bool isInteger(const QJsonValue &value, double low, double high)
-{
-    if (!value.isDouble())
-        return false;
-    const double d = value.toDouble();
-    return std::isfinite(d) && std::floor(d) == d && d >= low && d <= high;
-}
-
-QString expectInteger(const QJsonValue &value, const QString &path, double low, double high)
-{
-    if (isInteger(value, low, high))
-        return QString();
-    return fail(path, QStringLiteral("expected an integer from %1 to %2").arg(qint64(low)).arg(qint64(high)));
-}
-
-const double kInt32Min = std::numeric_limits<qint32>::min();
-const double kInt32Max = std::numeric_limits<qint32>::max();
-
-QString expectInt32(const QJsonValue &value, const QString &path)
-{
-    return expectInteger(value, path, kInt32Min, kInt32Max);
-}
-
-QString expectInts(const QJsonValue &value, const QString &path, int count)
-{
-    const QJsonArray array = value.toArray();
-    bool ok = value.isArray() && array.size() == count;
-    for (int i = 0; ok && i < array.size(); ++i)
-        ok = isInteger(array.at(i), kInt32Min, kInt32Max);
-    return ok ? QString() : fail(path, QStringLiteral("expected an array of %1 integers").arg(count));
-}
-
-QString checkStorageMap(const QJsonValue &value, const QString &path, const FieldLayout &layout)
-{
-    if (!value.isObject())
-        return fail(path, QStringLiteral("expected an object from storage number to value"));
-    const QJsonObject map = value.toObject();
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        const QString sub = path + QLatin1Char('.') + it.key();
-        bool ok = false;
-        const int storage = it.key().toInt(&ok);
-        if (!ok || QString::number(storage) != it.key())
-            return fail(sub, QStringLiteral("expected a storage number as key"));
-        const QString error = layout.kind == Kind::StorageInt ? expectInt32(it.value(), sub)
-                                                              : expectInts(it.value(), sub, layout.size);
-        if (!error.isEmpty())
-            return error;
-    }
-    return QString();
-}
-
-QString checkField(const FieldLayout &layout, const QJsonValue &value, const QString &path)
-{
-    switch (layout.kind) {
-    case Kind::Int32:
-        return expectInt32(value, path);
-    case Kind::Int16:
-        return expectInteger(value, path, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
-    case Kind::UInt32:
-        return expectInteger(value, path, 0, std::numeric_limits<quint32>::max());
-    case Kind::UInt8:
-        return expectInteger(value, path, 0, 255);
-    case Kind::Text:
-    case Kind::Utf16:
-        return value.isString() ? QString() : fail(path, QStringLiteral("expected a string"));
-    case Kind::Ints:
-        return expectInts(value, path, layout.size);
-    case Kind::StorageInt:
-    case Kind::StorageInts:
-        return checkStorageMap(value, path, layout);
-    }
-    return QString();
-}
-
-// Results are `long`; any integer a double holds exactly is accepted.
-const double kMaxExactInteger = 9007199254740992.0;
-
-QString checkEntry(const QString &key, const QJsonValue &value)
-{
-    const FunctionLayout &layout = schema().value(key);
-    if (!value.isObject())
-        return fail(key, QStringLiteral("expected an object"));
-    const QJsonObject entry = value.toObject();
-    for (auto it = entry.begin(); it != entry.end(); ++it) {
-        const QString path = key + QLatin1Char('.') + it.key();
-        QString error;
-        if (it.key() == QLatin1String("result")) {
-            if (!isInteger(it.value(), -kMaxExactInteger, kMaxExactInteger))
-                error = fail(path, QStringLiteral("expected an integer"));
-        } else if (const FieldLayout *field = layout.field(it.key())) {
-            error = checkField(*field, it.value(), path);
-        } else {
-            error = fail(path, QStringLiteral("unknown field"));
-        }
-        if (!error.isEmpty())
-            return error;
-    }
-    return QString();
-}
-
-QString checkHost(const QJsonValue &value)
-{
-    const QString key = QStringLiteral("host");
-    if (!value.isObject())
-        return fail(key, QStringLiteral("expected an object"));
-    const QJsonObject host = value.toObject();
-    for (auto it = host.begin(); it != host.end(); ++it) {
-        const QString path = key + QLatin1Char('.') + it.key();
-        const QByteArray name = it.key().toLatin1();
-        if (std::any_of(std::begin(kHostStrings), std::end(kHostStrings), [&](const char *s) { return name == s; })) {
-            if (!it.value().isString())
-                return fail(path, QStringLiteral("expected a string"));
-        } else if (name == "lte") {
-            if (!it.value().isBool())
-                return fail(path, QStringLiteral("expected true or false"));
-        } else if (name == "siblings") {
-            if (!it.value().isArray())
-                return fail(path, QStringLiteral("expected an array of sibling names"));
-            const QJsonArray siblings = it.value().toArray();
-            for (int i = 0; i < siblings.size(); ++i) {
-                const QByteArray sibling = siblings.at(i).toString().toLatin1();
-                const bool known = siblings.at(i).isString()
-                                   && std::any_of(std::begin(kSiblings), std::end(kSiblings),
-                                                  [&](const char *s) { return sibling == s; });
-                if (!known)
-                    return fail(path + QStringLiteral("[%1]").arg(i),
-                                QStringLiteral("expected \"statusBar\", \"dialup\" or \"connectionSettings\""));
-            }
-        } else {
-            return fail(path, QStringLiteral("unknown field"));
-        }
-    }
-    return QString();
-}
-
-QString readEvents(const QJsonValue &value, std::vector<ProfileEvent> *events)
-{
-    const QString key = QStringLiteral("events");
-    if (!value.isArray())
-        return fail(key, QStringLiteral("expected an array of {\"afterMs\": N, \"event\": CODE}"));
-    const QJsonArray array = value.toArray();
-    for (int i = 0; i < array.size(); ++i) {
-        const QString path = key + QStringLiteral("[%1]").arg(i);
-        if (!array.at(i).isObject())
-            return fail(path, QStringLiteral("expected an object"));
-        const QJsonObject item = array.at(i).toObject();
-        for (auto it = item.begin(); it != item.end(); ++it) {
-            if (it.key() != QLatin1String("afterMs") && it.key() != QLatin1String("event"))
-                return fail(path + QLatin1Char('.') + it.key(), QStringLiteral("unknown field"));
-        }
-        QString error =
-            expectInteger(item.value(QLatin1String("afterMs")), path + QStringLiteral(".afterMs"), 0, kInt32Max);
-        if (error.isEmpty())
-            error = expectInt32(item.value(QLatin1String("event")), path + QStringLiteral(".event"));
-        if (!error.isEmpty())
-            return error;
-        events->push_back({item.value(QLatin1String("afterMs")).toInt(), item.value(QLatin1String("event")).toInt()});
-    }
-    return QString();
-}
-
-long resultOf(const QJsonObject &entry)
-{
-    return static_cast<long>(entry.value(QLatin1String("result")).toDouble(0));
-}
+using Schema::fail;
+using Schema::FieldKind;
+using Schema::FieldLayout;
+using Schema::FunctionLayout;
+using Schema::resultOf;
 
 void writeText(const QByteArray &bytes, char *dest, int size)
 {
@@ -347,19 +70,19 @@ void Answer::put(const char *field, void *dest) const
         return;
     const QJsonValue v = value(field);
     switch (layout->kind) {
-    case Kind::Int32:
+    case FieldKind::Int32:
         writeNumber<qint32>(v, dest);
         break;
-    case Kind::Int16:
+    case FieldKind::Int16:
         writeNumber<qint16>(v, dest);
         break;
-    case Kind::UInt32:
+    case FieldKind::UInt32:
         writeNumber<quint32>(v, dest);
         break;
-    case Kind::UInt8:
+    case FieldKind::UInt8:
         writeNumber<quint8>(v, dest);
         break;
-    case Kind::Text:
+    case FieldKind::Text:
         writeText(v.toString().toUtf8(), static_cast<char *>(dest), layout->size);
         break;
     default:
@@ -371,7 +94,7 @@ void Answer::put(const char *field, void *dest) const
 void Answer::putText(const char *field, char *dest, int capacity) const
 {
     const FieldLayout *layout = m_layout.field(QLatin1String(field));
-    Q_ASSERT_X(layout && layout->kind == Kind::Text, "Answer::putText", field);
+    Q_ASSERT_X(layout && layout->kind == FieldKind::Text, "Answer::putText", field);
     if (!layout || !dest || !has(field))
         return;
     const int size = std::min(capacity, layout->size);
@@ -480,13 +203,13 @@ ZEMO_RESULT SimulatedModem::call(const char *key, const QString &arguments,
     std::lock_guard<std::mutex> lock(m_mutex);
     QJsonObject queued;
     if (takeQueuedEntry(name, &queued)) {
-        const Answer answer(*schema().constFind(name), queued);
+        const Answer answer(*Schema::function(name), queued);
         return write(answer) ? resultOf(queued) : 1;
     }
     const auto it = m_functions.constFind(name);
     if (it == m_functions.constEnd())
         return 1;
-    const Answer answer(*schema().constFind(name), *it);
+    const Answer answer(*Schema::function(name), *it);
     if (!write(answer))
         return 1;
     return resultOf(*it);
@@ -503,13 +226,13 @@ ZEMO_RESULT SimulatedModem::setRegReport(const char *key, const char *stateKey, 
     const long result = resultOf(*it);
     const auto state = m_functions.find(QLatin1String(stateKey));
     if (result == 0 && state != m_functions.end())
-        state->insert(QStringLiteral("mode"), mode);
+        state->insert(QLatin1String(Schema::Field::mode), mode);
     lock.unlock();
     if (result == 0) {
         // The modem itself learns the mode too; its next state carries it.
         std::lock_guard<std::mutex> sourceLock(m_sourceMutex);
         if (m_source)
-            m_source->setRegReport(std::strcmp(key, "NetSrv_SetPSRegReport") == 0, mode);
+            m_source->setRegReport(std::strcmp(key, Schema::Key::NetSrv_SetPSRegReport) == 0, mode);
     }
     return result;
 }
@@ -591,7 +314,7 @@ void SimulatedModem::queueEventLocked(int event, int delayMs, bool ofModem)
 
 void SimulatedModem::startProfileEventsLocked()
 {
-    for (const ProfileEvent &e : m_profileEvents)
+    for (const Schema::ProfileEvent &e : m_profileEvents)
         queueEventLocked(e.event, e.afterMs, true);
     m_profileEvents.clear();
 }
@@ -779,20 +502,20 @@ bool SimulatedModem::applyProfile(const QJsonObject &profile, const QString &sou
     QHash<QString, QJsonObject> functions;
     QJsonObject host;
     int latency = 0;
-    std::vector<ProfileEvent> events;
+    std::vector<Schema::ProfileEvent> events;
     for (auto it = profile.begin(); it != profile.end(); ++it) {
         const QString &key = it.key();
         QString problem;
-        if (schema().contains(key)) {
-            problem = checkEntry(key, it.value());
+        if (Schema::function(key)) {
+            problem = Schema::checkEntry(key, it.value());
             functions.insert(key, it.value().toObject());
-        } else if (key == QLatin1String("host")) {
-            problem = checkHost(it.value());
+        } else if (key == QLatin1String(Schema::Top::host)) {
+            problem = Schema::checkHost(it.value());
             host = it.value().toObject();
-        } else if (key == QLatin1String("events") && !live) {
-            problem = readEvents(it.value(), &events);
-        } else if (key == QLatin1String("latencyMs") && !live) {
-            problem = expectInteger(it.value(), key, 0, kMaxLatencyMs);
+        } else if (key == QLatin1String(Schema::Top::events) && !live) {
+            problem = Schema::readEvents(it.value(), &events);
+        } else if (key == QLatin1String(Schema::Top::latencyMs) && !live) {
+            problem = Schema::checkInteger(it.value(), key, 0, Schema::maxLatencyMs);
             latency = it.value().toInt();
         } else {
             problem = fail(key, live ? QStringLiteral("not part of a live state") : QStringLiteral("unknown key"));
@@ -957,7 +680,7 @@ QJsonObject SimulatedModem::currentProfile() const
     for (auto it = m_functions.constBegin(); it != m_functions.constEnd(); ++it)
         profile.insert(it.key(), it.value());
     if (!m_host.isEmpty())
-        profile.insert(QStringLiteral("host"), m_host);
+        profile.insert(QLatin1String(Schema::Top::host), m_host);
     return profile;
 }
 
@@ -1020,7 +743,7 @@ void SimulatedModem::reset()
 
 bool SimulatedModem::setFunction(const QString &key, const QJsonObject &entry, QString *error)
 {
-    const QString problem = schema().contains(key) ? checkEntry(key, entry) : fail(key, QStringLiteral("unknown key"));
+    const QString problem = Schema::checkEntry(key, entry);
     if (!problem.isEmpty()) {
         if (error)
             *error = QStringLiteral("setFunction: ") + problem;
@@ -1039,10 +762,10 @@ void SimulatedModem::removeFunction(const QString &key)
 
 void SimulatedModem::setResult(const QString &key, long result)
 {
-    if (!schema().contains(key))
+    if (!Schema::function(key))
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_functions[key].insert(QStringLiteral("result"), double(result));
+    m_functions[key].insert(QLatin1String(Schema::Field::result), double(result));
 }
 
 QJsonObject SimulatedModem::hostSection() const
@@ -1163,7 +886,7 @@ void setResult(const QString &key, long result)
 
 bool queueFunction(const QString &key, const QJsonObject &entry, QString *error)
 {
-    const QString problem = schema().contains(key) ? checkEntry(key, entry) : fail(key, QStringLiteral("unknown key"));
+    const QString problem = Schema::checkEntry(key, entry);
     if (!problem.isEmpty()) {
         if (error)
             *error = QStringLiteral("queueFunction: ") + problem;

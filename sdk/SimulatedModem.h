@@ -6,6 +6,7 @@
 // The simulated modem behind the ZEMO_* functions: the loaded profile, the call log, the
 // registered callbacks and the library's own event thread. Internal to the library.
 
+#include "ProfileSchema.h"
 #include "ProfileSource.h"
 #include "ZemoSdk.h"
 
@@ -27,21 +28,12 @@
 
 namespace ZemoSim {
 
-struct FunctionLayout;
-
-// An event of the profile, fired afterMs after the clock starts.
-struct ProfileEvent
-{
-    int afterMs;
-    int event;
-};
-
 // A profile entry of one function as the device call sees it. Every output goes through the
 // field's declared type and size, so nothing is written beyond the caller's object.
 class Answer
 {
 public:
-    Answer(const FunctionLayout &layout, const QJsonObject &entry)
+    Answer(const Schema::FunctionLayout &layout, const QJsonObject &entry)
         : m_layout(layout)
         , m_entry(entry)
     {}
@@ -62,7 +54,7 @@ public:
     void putUtf16(const char *field, unsigned short *dest, int capacity) const;
 
 private:
-    const FunctionLayout &m_layout;
+    const Schema::FunctionLayout &m_layout;
     const QJsonObject &m_entry;
 };
 
@@ -150,7 +142,7 @@ private:
     int m_latencyMs = 0;
     QStringList m_calls;
     std::set<ZEMO_EVENT_CALLBACK> m_callbacks[2];
-    std::vector<ProfileEvent> m_profileEvents; // waiting for the first registration
+    std::vector<Schema::ProfileEvent> m_profileEvents; // waiting for the first registration
 
     std::condition_variable m_queueChanged;
     std::multiset<QueuedEvent> m_queue;

@@ -6,12 +6,15 @@
 
 #include "ZemoSdk.h"
 #include "SimulatedModem.h"
+#include "ProfileSchema.h"
 
 #include <QString>
 #include <QStringList>
 
 using ZemoSim::Answer;
 using ZemoSim::SimulatedModem;
+namespace Key = Schema::Key;
+namespace Field = Schema::Field;
 
 namespace {
 
@@ -56,12 +59,12 @@ ZEMO_RESULT answerRegState(const char *key, ZEMO_REG_STATE *state)
     return modem().call(key, QString(), [&](const Answer &a) {
         if (!state)
             return false;
-        a.put("mode", &state->iReportMode);
-        a.put("status", &state->iStatus);
+        a.put(Field::mode, &state->iReportMode);
+        a.put(Field::status, &state->iStatus);
         // Like a real modem: location fields only in the report mode that carries them.
-        if (a.has("mode") && a.value("mode").toInt() == ZEMO_REG_REPORT_LOCATION) {
-            a.put("lac", state->szLac);
-            a.put("ci", state->szCellId);
+        if (a.has(Field::mode) && a.value(Field::mode).toInt() == ZEMO_REG_REPORT_LOCATION) {
+            a.put(Field::lac, state->szLac);
+            a.put(Field::ci, state->szCellId);
         }
         return true;
     });
@@ -72,7 +75,7 @@ ZEMO_RESULT answerAddress(const char *key, const char *deviceName, const char *p
     return modem().call(key, args({arg(deviceName), arg(profileName), arg(size)}), [&](const Answer &a) {
         if (!buffer)
             return false;
-        a.putText("address", buffer, size);
+        a.putText(Field::address, buffer, size);
         return true;
     });
 }
@@ -85,75 +88,75 @@ extern "C" {
 
 ZEMO_RESULT ZEMO_DevSrv_GetDevStatus(int *status)
 {
-    return answer("DevSrv_GetDevStatus", "status", status);
+    return answer(Key::DevSrv_GetDevStatus, Field::status, status);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetProductType(int *type)
 {
-    return answer("DevSrv_GetProductType", "type", type);
+    return answer(Key::DevSrv_GetProductType, Field::type, type);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetCustomizeName(char *name)
 {
-    return answer("DevSrv_GetCustomizeName", "name", name);
+    return answer(Key::DevSrv_GetCustomizeName, Field::name, name);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetFirmwareVersion(ZEMO_FIRMWARE_INFO *info)
 {
-    return modem().call("DevSrv_GetFirmwareVersion", QString(), [&](const Answer &a) {
+    return modem().call(Key::DevSrv_GetFirmwareVersion, QString(), [&](const Answer &a) {
         if (!info)
             return false;
-        a.put("firmware", info->szFirmwareVersion);
-        a.put("hardware", info->szHardwareVersion);
+        a.put(Field::firmware, info->szFirmwareVersion);
+        a.put(Field::hardware, info->szHardwareVersion);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetImeiInfo(char *imei)
 {
-    return answer("DevSrv_GetImeiInfo", "imei", imei);
+    return answer(Key::DevSrv_GetImeiInfo, Field::imei, imei);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetSN(char *sn)
 {
-    return answer("DevSrv_GetSN", "sn", sn);
+    return answer(Key::DevSrv_GetSN, Field::sn, sn);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetDeviceName(char *name)
 {
-    return answer("DevSrv_GetDeviceName", "name", name);
+    return answer(Key::DevSrv_GetDeviceName, Field::name, name);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetESN(ZEMO_ESN_INFO *info)
 {
-    return modem().call("DevSrv_GetESN", QString(), [&](const Answer &a) {
+    return modem().call(Key::DevSrv_GetESN, QString(), [&](const Answer &a) {
         if (!info)
             return false;
-        a.put("esn", info->szEsn);
-        a.put("meid", info->szMeid);
+        a.put(Field::esn, info->szEsn);
+        a.put(Field::meid, info->szMeid);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetPortInfo(int selector, ZEMO_PORT_INFO *info)
 {
-    return modem().call("DevSrv_GetPortInfo", arg(selector), [&](const Answer &a) {
+    return modem().call(Key::DevSrv_GetPortInfo, arg(selector), [&](const Answer &a) {
         if (!info)
             return false;
-        a.put("text", info->szPort);
-        a.put("port", &info->iPortNumber);
+        a.put(Field::text, info->szPort);
+        a.put(Field::port, &info->iPortNumber);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetVoltage(unsigned int *voltage)
 {
-    return answer("DevSrv_GetVoltage", "voltage", voltage);
+    return answer(Key::DevSrv_GetVoltage, Field::voltage, voltage);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetNumberOfCarrier(ZEMO_ULONG *carriers)
 {
-    return answer("DevSrv_GetNumberOfCarrier", "carriers", carriers);
+    return answer(Key::DevSrv_GetNumberOfCarrier, Field::carriers, carriers);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetPinStatus(int reserved, int *state, char *out1, char *out2, char *out3)
@@ -162,168 +165,168 @@ ZEMO_RESULT ZEMO_DevSrv_GetPinStatus(int reserved, int *state, char *out1, char 
     Q_UNUSED(out1)
     Q_UNUSED(out2)
     Q_UNUSED(out3)
-    return modem().call("DevSrv_GetPinStatus", arg(reserved), [&](const Answer &a) {
+    return modem().call(Key::DevSrv_GetPinStatus, arg(reserved), [&](const Answer &a) {
         if (!state)
             return false;
-        a.put("state", state);
+        a.put(Field::state, state);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetSimStatus(int *state)
 {
-    return answer("DevSrv_GetSimStatus", "state", state);
+    return answer(Key::DevSrv_GetSimStatus, Field::state, state);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetImsiInfo(char *imsi)
 {
-    return answer("DevSrv_GetImsiInfo", "imsi", imsi);
+    return answer(Key::DevSrv_GetImsiInfo, Field::imsi, imsi);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetUserNumMemAbility(int *v1, int *v2, int *v3, int *v4, int *v5)
 {
-    return modem().call("DevSrv_GetUserNumMemAbility", QString(), [&](const Answer &a) {
+    return modem().call(Key::DevSrv_GetUserNumMemAbility, QString(), [&](const Answer &a) {
         if (!v1 || !v2 || !v3 || !v4 || !v5)
             return false;
-        a.putInts("values", {v1, v2, v3, v4, v5});
+        a.putInts(Field::values, {v1, v2, v3, v4, v5});
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_DevSrv_ReadUserNumItem(int index, ZEMO_USER_NUM_ITEM *item)
 {
-    return modem().call("DevSrv_ReadUserNumItem", arg(index), [&](const Answer &a) {
+    return modem().call(Key::DevSrv_ReadUserNumItem, arg(index), [&](const Answer &a) {
         if (!item)
             return false;
-        a.put("number", item->szNumber);
+        a.put(Field::number, item->szNumber);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_DevSrv_RegisterDevMgrCallback(ZEMO_EVENT_CALLBACK callback)
 {
-    return modem().registerCallback("DevSrv_RegisterDevMgrCallback", SimulatedModem::DevMgr, callback);
+    return modem().registerCallback(Key::DevSrv_RegisterDevMgrCallback, SimulatedModem::DevMgr, callback);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_RegisterDevInitEventCallback(ZEMO_EVENT_CALLBACK callback)
 {
-    return modem().registerCallback("DevSrv_RegisterDevInitEventCallback", SimulatedModem::DevInit, callback);
+    return modem().registerCallback(Key::DevSrv_RegisterDevInitEventCallback, SimulatedModem::DevInit, callback);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_UnRegisterDevMgrCallback(ZEMO_EVENT_CALLBACK callback)
 {
-    return modem().unregisterCallback("DevSrv_UnRegisterDevMgrCallback", SimulatedModem::DevMgr, callback);
+    return modem().unregisterCallback(Key::DevSrv_UnRegisterDevMgrCallback, SimulatedModem::DevMgr, callback);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_UnRegisterDevInitEventCallback(ZEMO_EVENT_CALLBACK callback)
 {
-    return modem().unregisterCallback("DevSrv_UnRegisterDevInitEventCallback", SimulatedModem::DevInit, callback);
+    return modem().unregisterCallback(Key::DevSrv_UnRegisterDevInitEventCallback, SimulatedModem::DevInit, callback);
 }
 
 // Network service
 
 ZEMO_RESULT ZEMO_NetSrv_GetPrlVer(char *prl)
 {
-    return answer("NetSrv_GetPrlVer", "prl", prl);
+    return answer(Key::NetSrv_GetPrlVer, Field::prl, prl);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetRowRSSI(ZEMO_RSSI_INFO *info)
 {
-    return modem().call("NetSrv_GetRowRSSI", QString(), [&](const Answer &a) {
+    return modem().call(Key::NetSrv_GetRowRSSI, QString(), [&](const Answer &a) {
         if (!info)
             return false;
-        a.put("rssi", &info->sRssi);
-        a.put("ber", &info->sBer);
+        a.put(Field::rssi, &info->sRssi);
+        a.put(Field::ber, &info->sBer);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetSignalQuality(ZEMO_SIGNAL_QUALITY *info)
 {
-    return modem().call("NetSrv_GetSignalQuality", QString(), [&](const Answer &a) {
+    return modem().call(Key::NetSrv_GetSignalQuality, QString(), [&](const Answer &a) {
         if (!info)
             return false;
-        a.put("rscp", &info->sRscp);
-        a.put("ecio", &info->sEcio);
+        a.put(Field::rscp, &info->sRscp);
+        a.put(Field::ecio, &info->sEcio);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetLteSignalQuality(ZEMO_LTE_SIGNAL_QUALITY *info)
 {
-    return modem().call("NetSrv_GetLteSignalQuality", QString(), [&](const Answer &a) {
+    return modem().call(Key::NetSrv_GetLteSignalQuality, QString(), [&](const Answer &a) {
         if (!info)
             return false;
-        a.put("rsrp", &info->sRsrp);
-        a.put("rsrq", &info->sRsrq);
+        a.put(Field::rsrp, &info->sRsrp);
+        a.put(Field::rsrq, &info->sRsrq);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetLteScInfo(ZEMO_LTE_SC_INFO *info)
 {
-    return modem().call("NetSrv_GetLteScInfo", QString(), [&](const Answer &a) {
+    return modem().call(Key::NetSrv_GetLteScInfo, QString(), [&](const Answer &a) {
         if (!info)
             return false;
-        a.put("pci", &info->iPci);
+        a.put(Field::pci, &info->iPci);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetCSRegState(ZEMO_REG_STATE *state)
 {
-    return answerRegState("NetSrv_GetCSRegState", state);
+    return answerRegState(Key::NetSrv_GetCSRegState, state);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetPSRegState(ZEMO_REG_STATE *state)
 {
-    return answerRegState("NetSrv_GetPSRegState", state);
+    return answerRegState(Key::NetSrv_GetPSRegState, state);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_SetCSRegReport(int mode)
 {
-    return modem().setRegReport("NetSrv_SetCSRegReport", "NetSrv_GetCSRegState", mode);
+    return modem().setRegReport(Key::NetSrv_SetCSRegReport, Key::NetSrv_GetCSRegState, mode);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_SetPSRegReport(int mode)
 {
-    return modem().setRegReport("NetSrv_SetPSRegReport", "NetSrv_GetPSRegState", mode);
+    return modem().setRegReport(Key::NetSrv_SetPSRegReport, Key::NetSrv_GetPSRegState, mode);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetCurPlmn(int *mode, ZEMO_PLMN_INFO *info)
 {
-    return modem().call("NetSrv_GetCurPlmn", QString(), [&](const Answer &a) {
+    return modem().call(Key::NetSrv_GetCurPlmn, QString(), [&](const Answer &a) {
         if (!mode || !info)
             return false;
-        a.put("mode", mode);
-        a.put("long", info->szLongName);
-        a.put("short", info->szShortName);
-        a.put("act", &info->ucAct);
+        a.put(Field::mode, mode);
+        a.put(Field::longName, info->szLongName);
+        a.put(Field::shortName, info->szShortName);
+        a.put(Field::act, &info->ucAct);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetPSState(int *state)
 {
-    return answer("NetSrv_GetPSState", "state", state);
+    return answer(Key::NetSrv_GetPSState, Field::state, state);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetIPAddress(const char *deviceName, const char *profileName, char *buffer, int size)
 {
-    return answerAddress("NetSrv_GetIPAddress", deviceName, profileName, buffer, size);
+    return answerAddress(Key::NetSrv_GetIPAddress, deviceName, profileName, buffer, size);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetDNS(const char *deviceName, const char *profileName, char *buffer, int size)
 {
-    return answerAddress("NetSrv_GetDNS", deviceName, profileName, buffer, size);
+    return answerAddress(Key::NetSrv_GetDNS, deviceName, profileName, buffer, size);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetEFFile(int selector, char *buffer)
 {
-    return modem().call("NetSrv_GetEFFile", arg(selector), [&](const Answer &a) {
+    return modem().call(Key::NetSrv_GetEFFile, arg(selector), [&](const Answer &a) {
         if (selector != ZEMO_EF_ICCID || !buffer)
             return false;
-        a.put("iccid", buffer);
+        a.put(Field::iccid, buffer);
         return true;
     });
 }
@@ -332,31 +335,31 @@ ZEMO_RESULT ZEMO_NetSrv_GetEFFile(int selector, char *buffer)
 
 ZEMO_RESULT ZEMO_PBSrv_PBGetMemAbility(int *used, int *total)
 {
-    return modem().call("PBSrv_PBGetMemAbility", QString(), [&](const Answer &a) {
+    return modem().call(Key::PBSrv_PBGetMemAbility, QString(), [&](const Answer &a) {
         if (!used || !total)
             return false;
-        a.put("used", used);
-        a.put("total", total);
+        a.put(Field::used, used);
+        a.put(Field::total, total);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_PBSrv_GetSize(int storage, int *size)
 {
-    return modem().call("PBSrv_GetSize", arg(storage), [&](const Answer &a) {
+    return modem().call(Key::PBSrv_GetSize, arg(storage), [&](const Answer &a) {
         if (!size)
             return false;
-        a.put("size", size);
+        a.put(Field::size, size);
         return true;
     });
 }
 
 ZEMO_RESULT ZEMO_PBSrv_GetCapacity(int storage, int *capacity)
 {
-    return modem().call("PBSrv_GetCapacity", arg(storage), [&](const Answer &a) {
+    return modem().call(Key::PBSrv_GetCapacity, arg(storage), [&](const Answer &a) {
         if (!capacity)
             return false;
-        a.put("capacity", capacity);
+        a.put(Field::capacity, capacity);
         return true;
     });
 }
@@ -365,28 +368,28 @@ ZEMO_RESULT ZEMO_PBSrv_GetCapacity(int storage, int *capacity)
 
 ZEMO_RESULT ZEMO_SMSSrv_SMSRecordSetGetRecordCount(int *count, int storage)
 {
-    return modem().call("SMSSrv_SMSRecordSetGetRecordCount", arg(storage),
-                        [&](const Answer &a) { return count && a.putStorage("count", storage, {count}); });
+    return modem().call(Key::SMSSrv_SMSRecordSetGetRecordCount, arg(storage),
+                        [&](const Answer &a) { return count && a.putStorage(Field::count, storage, {count}); });
 }
 
 ZEMO_RESULT ZEMO_SMSSrv_GetRecordInfo(int *info1, int *info2, int storage)
 {
-    return modem().call("SMSSrv_GetRecordInfo", arg(storage), [&](const Answer &a) {
-        return info1 && info2 && a.putStorage("info", storage, {info1, info2});
+    return modem().call(Key::SMSSrv_GetRecordInfo, arg(storage), [&](const Answer &a) {
+        return info1 && info2 && a.putStorage(Field::info, storage, {info1, info2});
     });
 }
 
 ZEMO_RESULT ZEMO_SMSSrv_GetSMSCentreNumber(int *length, unsigned short *number, int capacity)
 {
-    return modem().call("SMSSrv_GetSMSCentreNumber", arg(capacity), [&](const Answer &a) {
+    return modem().call(Key::SMSSrv_GetSMSCentreNumber, arg(capacity), [&](const Answer &a) {
         if (!length || (capacity > 0 && !number))
             return false;
-        if (a.has("length"))
-            a.put("length", length);
-        else if (a.has("number"))
-            *length = a.value("number").toString().size() + 1;
+        if (a.has(Field::length))
+            a.put(Field::length, length);
+        else if (a.has(Field::number))
+            *length = a.value(Field::number).toString().size() + 1;
         // Trusts the capacity it is told, as a real library does.
-        a.putUtf16("number", number, capacity);
+        a.putUtf16(Field::number, number, capacity);
         return true;
     });
 }

@@ -3,6 +3,8 @@
 
 #include "SimulatedSiblings.h"
 
+#include <ProfileSchema.h>
+
 #include <Startup.h>
 
 #include <QJsonArray>
@@ -48,29 +50,32 @@ int ConnectionSettingsSibling::IGetProfileInfo(QString profileName, NetProfileIn
     return result;
 }
 
+namespace Host = Schema::Host;
+
 int SimulatedSiblings::configure(const QJsonObject &host)
 {
-    statusBar.serviceNameResult = host.contains(QLatin1String("networkName")) ? 0 : 1;
-    statusBar.serviceName = host.value(QLatin1String("networkName")).toString();
-    statusBar.networkTypeResult = host.contains(QLatin1String("networkType")) ? 0 : 1;
-    statusBar.networkType = host.value(QLatin1String("networkType")).toString();
-    statusBar.lte = host.value(QLatin1String("lte")).toBool(false);
-    dialup.profileName =
-        host.contains(QLatin1String("profileName")) ? host.value(QLatin1String("profileName")).toString() : QString();
-    connectionSettings.apn = host.value(QLatin1String("apn")).toString();
-    connectionSettings.result = host.contains(QLatin1String("apn")) ? 0 : 1;
+    statusBar.serviceNameResult = host.contains(QLatin1String(Host::networkName)) ? 0 : 1;
+    statusBar.serviceName = host.value(QLatin1String(Host::networkName)).toString();
+    statusBar.networkTypeResult = host.contains(QLatin1String(Host::networkType)) ? 0 : 1;
+    statusBar.networkType = host.value(QLatin1String(Host::networkType)).toString();
+    statusBar.lte = host.value(QLatin1String(Host::lte)).toBool(false);
+    dialup.profileName = host.contains(QLatin1String(Host::profileName))
+                             ? host.value(QLatin1String(Host::profileName)).toString()
+                             : QString();
+    connectionSettings.apn = host.value(QLatin1String(Host::apn)).toString();
+    connectionSettings.result = host.contains(QLatin1String(Host::apn)) ? 0 : 1;
 
-    if (!host.contains(QLatin1String("siblings")))
+    if (!host.contains(QLatin1String(Host::siblings)))
         return All;
     int present = 0;
-    const QJsonArray names = host.value(QLatin1String("siblings")).toArray();
+    const QJsonArray names = host.value(QLatin1String(Host::siblings)).toArray();
     for (const QJsonValue &name : names) {
         const QString text = name.toString();
-        if (text == QLatin1String("statusBar"))
+        if (text == QLatin1String(Host::statusBar))
             present |= StatusBar;
-        else if (text == QLatin1String("dialup"))
+        else if (text == QLatin1String(Host::dialup))
             present |= Dialup;
-        else if (text == QLatin1String("connectionSettings"))
+        else if (text == QLatin1String(Host::connectionSettings))
             present |= ConnectionSettings;
     }
     return present;

@@ -3,7 +3,8 @@
 
 #include "AtProfile.h"
 
-#include <QJsonArray>
+#include "ProfileBuilder.h"
+#include "ZemoSdk.h"
 
 #include <algorithm>
 
@@ -11,14 +12,14 @@ namespace At {
 
 namespace {
 
-QJsonObject registrationEntry(const Registration &reg)
+void registration(Schema::ProfileBuilder &b, const Registration &reg, bool packetSwitched)
 {
-    QJsonObject entry{{QStringLiteral("mode"), reg.mode}, {QStringLiteral("status"), reg.status}};
-    if (reg.hasLocation) {
-        entry.insert(QStringLiteral("lac"), reg.lac);
-        entry.insert(QStringLiteral("ci"), reg.ci);
-    }
-    return entry;
+    const auto lac = reg.hasLocation ? std::optional<QString>(reg.lac) : std::nullopt;
+    const auto ci = reg.hasLocation ? std::optional<QString>(reg.ci) : std::nullopt;
+    if (packetSwitched)
+        b.psRegistration(reg.mode, reg.status, lac, ci);
+    else
+        b.csRegistration(reg.mode, reg.status, lac, ci);
 }
 
 const StorageUse *storageNamed(const QList<StorageUse> &storages, const char *name)
@@ -72,120 +73,103 @@ QString apnOf(const ModemState &state)
 
 QJsonObject buildProfile(const ModemState &s)
 {
-    QJsonObject p;
-    const auto put = [&p](const char *key, const QJsonObject &entry) { p.insert(QLatin1String(key), entry); };
-    const auto text = [&put](const char *key, const char *field, const std::optional<QString> &value) {
-        if (value)
-            put(key, {{QLatin1String(field), *value}});
-    };
-
-    put("DevSrv_GetDevStatus", {{QStringLiteral("status"), 3}});
-    for (const char *key :
-         {"DevSrv_RegisterDevMgrCallback", "DevSrv_RegisterDevInitEventCallback", "DevSrv_UnRegisterDevMgrCallback",
-          "DevSrv_UnRegisterDevInitEventCallback", "NetSrv_SetCSRegReport", "NetSrv_SetPSRegReport"})
-        put(key, QJsonObject());
+    Schema::ProfileBuilder b;
+    b.devStatus(3).callbackRegistrations().regReportSetters();
 
     // Identity
     if (s.productType)
-        put("DevSrv_GetProductType", {{QStringLiteral("type"), *s.productType}});
-    text("DevSrv_GetCustomizeName", "name", s.manufacturer);
-    text("DevSrv_GetFirmwareVersion", "firmware", s.revision);
-    text("DevSrv_GetImeiInfo", "imei", s.imei);
-    text("DevSrv_GetDeviceName", "name", s.model);
-    text("DevSrv_GetImsiInfo", "imsi", s.imsi);
-    text("NetSrv_GetEFFile", "iccid", s.iccid);
+        b.productType(*s.productType);
+    if (s.manufacturer)
+        b.customizeName(*s.manufacturer);
+    if (s.revision)
+        b.firmwareVersion(*s.revision);
+    if (s.imei)
+        b.imei(*s.imei);
+    if (s.model)
+        b.deviceName(*s.model);
+    if (s.imsi)
+        b.imsi(*s.imsi);
+    if (s.iccid)
+        b.iccid(*s.iccid);
     if (s.ownNumbers) {
         const int n = s.ownNumbers->size();
-        put("DevSrv_GetUserNumMemAbility", {{QStringLiteral("values"), QJsonArray{n, n > 0 ? 1 : 0, n, 0, 0}}});
+        b.userNumMemAbility(n, n > 0 ? 1 : 0, n, 0, 0);
         if (n > 0)
-            put("DevSrv_ReadUserNumItem", {{QStringLiteral("number"), s.ownNumbers->first()}});
+            b.userNumber(s.ownNumbers->first());
     }
     if (s.smsc)
-        put("SMSSrv_GetSMSCentreNumber", {{QStringLiteral("number"), *s.smsc}});
+        b.smsCentreNumber(*s.smsc);
     if (s.messageStorages) {
-        QJsonObject count, info;
-        const std::pair<const char *, const char *> storages[] = {{"SM", "1"}, {"ME", "2"}};
+        QMap<int, int> count;
+        QMap<int, std::pair<int, int>> info;
+        const std::pair<const char *, int> storages[] = {{"SM", ZEMO_STORAGE_SIM}, {"ME", ZEMO_STORAGE_DEVICE}};
         for (const auto &storage : storages) {
             if (const StorageUse *use = storageNamed(*s.messageStorages, storage.first)) {
-                count.insert(QLatin1String(storage.second), use->used);
-                info.insert(QLatin1String(storage.second), QJsonArray{use->total, use->used});
+                count.insert(storage.second, use->used);
+                info.insert(storage.second, {use->total, use->used});
             }
         }
-        if (!count.isEmpty()) {
-            put("SMSSrv_SMSRecordSetGetRecordCount", {{QStringLiteral("count"), count}});
-            put("SMSSrv_GetRecordInfo", {{QStringLiteral("info"), info}});
-        }
+        if (!count.isEmpty())
+            b.messageCounts(count).messageInfo(info);
     }
     if (s.simPhonebook)
-        put("PBSrv_PBGetMemAbility",
-            {{QStringLiteral("used"), s.simPhonebook->used}, {QStringLiteral("total"), s.simPhonebook->total}});
-    if (s.devicePhonebook) {
-        put("PBSrv_GetSize", {{QStringLiteral("size"), s.devicePhonebook->used}});
-        put("PBSrv_GetCapacity", {{QStringLiteral("capacity"), s.devicePhonebook->total}});
-    }
+        b.simPhonebook(s.simPhonebook->used, s.simPhonebook->total);
+    if (s.devicePhonebook)
+        b.devicePhonebook(s.devicePhonebook->used, s.devicePhonebook->total);
 
     // SIM state
-    if (s.pinCode) {
-        put("DevSrv_GetPinStatus", {{QStringLiteral("state"), pinStateForCode(*s.pinCode)}});
-        put("DevSrv_GetSimStatus", {{QStringLiteral("state"), 1}});
-    } else if (s.simBusy) {
-        put("DevSrv_GetPinStatus", {{QStringLiteral("state"), 0}});
-    }
+    if (s.pinCode)
+        b.pinStatus(pinStateForCode(*s.pinCode)).simStatus(1);
+    else if (s.simBusy)
+        b.pinStatus(0);
 
     // Radio
     if (s.csq)
-        put("NetSrv_GetRowRSSI", {{QStringLiteral("rssi"), s.csq->rssi}, {QStringLiteral("ber"), s.csq->ber}});
+        b.rowRssi(s.csq->rssi, s.csq->ber);
     if (s.cesq) {
         const std::optional<int> rscp = rscpDbm(s.cesq->rscp), ecio = ecnoDb(s.cesq->ecno);
         if (rscp && ecio)
-            put("NetSrv_GetSignalQuality", {{QStringLiteral("rscp"), *rscp}, {QStringLiteral("ecio"), *ecio}});
+            b.umtsSignal(*rscp, *ecio);
         const std::optional<int> rsrp = rsrpDbm(s.cesq->rsrp), rsrq = rsrqDb(s.cesq->rsrq);
         if (rsrp && rsrq)
-            put("NetSrv_GetLteSignalQuality", {{QStringLiteral("rsrp"), *rsrp}, {QStringLiteral("rsrq"), *rsrq}});
+            b.lteSignal(*rsrp, *rsrq);
     }
 
     // Registration and network
     if (s.creg)
-        put("NetSrv_GetCSRegState", registrationEntry(*s.creg));
+        registration(b, *s.creg, false);
     if (const std::optional<Registration> ps = packetRegistration(s))
-        put("NetSrv_GetPSRegState", registrationEntry(*ps));
+        registration(b, *ps, true);
     const int act = accessTechnology(s);
     if (s.copsLong || s.copsShort) {
         const Cops &cops = s.copsLong ? *s.copsLong : *s.copsShort;
-        QJsonObject entry{{QStringLiteral("mode"), cops.mode}};
-        if (act >= 0)
-            entry.insert(QStringLiteral("act"), act);
-        if (s.copsLong && !s.copsLong->oper.isEmpty())
-            entry.insert(QStringLiteral("long"), s.copsLong->oper);
-        if (s.copsShort && !s.copsShort->oper.isEmpty())
-            entry.insert(QStringLiteral("short"), s.copsShort->oper);
-        put("NetSrv_GetCurPlmn", entry);
+        const auto name = [](const std::optional<Cops> &c) {
+            return c && !c->oper.isEmpty() ? std::optional<QString>(c->oper) : std::nullopt;
+        };
+        b.currentPlmn(cops.mode, act >= 0 ? std::optional<int>(act) : std::nullopt, name(s.copsLong),
+                      name(s.copsShort));
     }
     if (s.attached)
-        put("NetSrv_GetPSState", {{QStringLiteral("state"), *s.attached}});
+        b.psState(*s.attached);
     if (s.address)
-        put("NetSrv_GetIPAddress", {{QStringLiteral("address"), s.address->address}});
+        b.ipAddress(s.address->address);
     if (s.dns)
-        put("NetSrv_GetDNS", {{QStringLiteral("address"), *s.dns}});
+        b.dns(*s.dns);
 
     // What the host's sibling plug-ins answer
-    QJsonObject host;
     if (s.copsLong && !s.copsLong->oper.isEmpty())
-        host.insert(QStringLiteral("networkName"), s.copsLong->oper);
+        b.networkName(s.copsLong->oper);
     // The access technology numbers are 3GPP's; a CDMA modem is on a CDMA network whatever
     // it answers there.
     const bool cdma = s.productType && *s.productType == 1;
     const QString type = cdma ? QStringLiteral("CDMA") : networkTypeForAct(act);
     if (!type.isEmpty())
-        host.insert(QStringLiteral("networkType"), type);
-    host.insert(QStringLiteral("lte"), !cdma && isEutran(act));
+        b.networkType(type);
+    b.lte(!cdma && isEutran(act));
     const QString apn = apnOf(s);
-    if (!apn.isEmpty()) {
-        host.insert(QStringLiteral("apn"), apn);
-        host.insert(QStringLiteral("profileName"), apn);
-    }
-    p.insert(QStringLiteral("host"), host);
-    return p;
+    if (!apn.isEmpty())
+        b.apn(apn).profileName(apn);
+    return b.profile();
 }
 
 } // namespace At

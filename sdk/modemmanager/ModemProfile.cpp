@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "ModemProfile.h"
+#include "ProfileBuilder.h"
+#include "ZemoSdk.h"
 
 #include <ModemManager.h>
 
-#include <QJsonArray>
-
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace ZemoSim {
 namespace MmProfile {
@@ -45,43 +46,49 @@ std::vector<const SignalValues *> radiosInUse(const ModemValues &modem)
     return {&modem.gsm, &modem.umts, &modem.lte};
 }
 
-void insertText(QJsonObject *entry, const char *field, const QString &text)
+// ModemManager gives an empty text for what it does not know.
+std::optional<QString> nonEmpty(const QString &text)
 {
-    if (!text.isEmpty())
-        entry->insert(QLatin1String(field), text);
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-QJsonObject registration(const ModemValues &modem, int mode, bool packetSwitched)
+void registration(Schema::ProfileBuilder &b, const ModemValues &modem, int mode, bool packetSwitched)
 {
-    QJsonObject entry{{QStringLiteral("mode"), mode}};
     const int status = registrationStatus(modem.registrationState);
-    if (status >= 0)
-        entry.insert(QStringLiteral("status"), status);
+    std::optional<QString> lac, ci;
     if (modem.hasLocation) {
         // On LTE the packet-switched area is the tracking area. ModemManager gives 0 for an
         // area or cell it does not know (an LTE modem has no location area).
         const bool tracking = packetSwitched && isLte(modem.accessTechnologies) && modem.trackingAreaCode != 0;
         const quint32 area = tracking ? modem.trackingAreaCode : modem.locationAreaCode;
         if (area != 0)
-            entry.insert(QStringLiteral("lac"), hexText(area, 4));
+            lac = hexText(area, 4);
         if (modem.cellId != 0)
-            entry.insert(QStringLiteral("ci"), hexText(modem.cellId, 8));
+            ci = hexText(modem.cellId, 8);
     }
-    return entry;
+    const std::optional<int> knownStatus = status >= 0 ? std::optional<int>(status) : std::nullopt;
+    if (packetSwitched)
+        b.psRegistration(mode, knownStatus, lac, ci);
+    else
+        b.csRegistration(mode, knownStatus, lac, ci);
 }
 
-QJsonObject hostSection(const ModemValues &modem)
+void hostSection(Schema::ProfileBuilder &b, const ModemValues &modem)
 {
-    QJsonObject host;
-    insertText(&host, "networkName", modem.operatorName);
-    insertText(&host, "networkType", networkType(modem.accessTechnologies));
-    host.insert(QStringLiteral("lte"), isLte(modem.accessTechnologies));
+    if (!modem.operatorName.isEmpty())
+        b.networkName(modem.operatorName);
+    const QString type = networkType(modem.accessTechnologies);
+    if (!type.isEmpty())
+        b.networkType(type);
+    b.lte(isLte(modem.accessTechnologies));
     if (modem.hasConnectedBearer) {
         // A bearer without a profile of its own is named after its APN.
-        insertText(&host, "profileName", modem.bearerProfileName.isEmpty() ? modem.apn : modem.bearerProfileName);
-        insertText(&host, "apn", modem.apn);
+        const QString profile = modem.bearerProfileName.isEmpty() ? modem.apn : modem.bearerProfileName;
+        if (!profile.isEmpty())
+            b.profileName(profile);
+        if (!modem.apn.isEmpty())
+            b.apn(modem.apn);
     }
-    return host;
 }
 
 } // namespace
@@ -231,96 +238,75 @@ int portNumber(const QString &port)
 
 QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, bool ready)
 {
-    QJsonObject p;
-    const auto put = [&p](const char *key, const QJsonObject &entry) { p.insert(QLatin1String(key), entry); };
-
+    Schema::ProfileBuilder b;
     if (ready)
-        put("DevSrv_GetDevStatus", {{QStringLiteral("status"), 3}});
+        b.devStatus(3);
     const int type = productType(modem.currentCapabilities);
     if (type >= 0)
-        put("DevSrv_GetProductType", {{QStringLiteral("type"), type}});
+        b.productType(type);
     if (!modem.manufacturer.isEmpty())
-        put("DevSrv_GetCustomizeName", {{QStringLiteral("name"), modem.manufacturer}});
-    if (!modem.revision.isEmpty() || !modem.hardwareRevision.isEmpty()) {
-        QJsonObject firmware;
-        insertText(&firmware, "firmware", modem.revision);
-        insertText(&firmware, "hardware", modem.hardwareRevision);
-        put("DevSrv_GetFirmwareVersion", firmware);
-    }
+        b.customizeName(modem.manufacturer);
+    if (!modem.revision.isEmpty() || !modem.hardwareRevision.isEmpty())
+        b.firmwareVersion(nonEmpty(modem.revision), nonEmpty(modem.hardwareRevision));
     // A CDMA-only modem's equipment identifier is its ESN or MEID, not an IMEI.
     if (!modem.equipmentIdentifier.isEmpty() && type != 1)
-        put("DevSrv_GetImeiInfo", {{QStringLiteral("imei"), modem.equipmentIdentifier}});
+        b.imei(modem.equipmentIdentifier);
     if (!modem.model.isEmpty())
-        put("DevSrv_GetDeviceName", {{QStringLiteral("name"), modem.model}});
-    if (modem.hasCdma && (!modem.esn.isEmpty() || !modem.meid.isEmpty())) {
-        QJsonObject esn;
-        insertText(&esn, "esn", modem.esn);
-        insertText(&esn, "meid", modem.meid);
-        put("DevSrv_GetESN", esn);
-    }
+        b.deviceName(modem.model);
+    if (modem.hasCdma && (!modem.esn.isEmpty() || !modem.meid.isEmpty()))
+        b.esn(nonEmpty(modem.esn), nonEmpty(modem.meid));
     const int port = portNumber(modem.primaryPort);
     if (port >= 0)
-        put("DevSrv_GetPortInfo", {{QStringLiteral("port"), port}, {QStringLiteral("text"), modem.primaryPort}});
+        b.portInfo(port, modem.primaryPort);
     const int pin = pinState(modem.unlockRequired);
     if (pin >= 0)
-        put("DevSrv_GetPinStatus", {{QStringLiteral("state"), pin}});
+        b.pinStatus(pin);
     if (modem.hasSim)
-        put("DevSrv_GetSimStatus", {{QStringLiteral("state"), 1}});
+        b.simStatus(1);
     if (modem.hasSim && !modem.imsi.isEmpty())
-        put("DevSrv_GetImsiInfo", {{QStringLiteral("imsi"), modem.imsi}});
+        b.imsi(modem.imsi);
     if (modem.hasSim && !modem.simIdentifier.isEmpty())
-        put("NetSrv_GetEFFile", {{QStringLiteral("iccid"), modem.simIdentifier}});
+        b.iccid(modem.simIdentifier);
     if (!modem.ownNumbers.isEmpty()) {
         // The count, the index of the entry to read and the count of entries to read.
         const int count = modem.ownNumbers.size();
-        put("DevSrv_GetUserNumMemAbility", {{QStringLiteral("values"), QJsonArray{count, 1, count, 0, 0}}});
-        put("DevSrv_ReadUserNumItem", {{QStringLiteral("number"), modem.ownNumbers.first()}});
+        b.userNumMemAbility(count, 1, count, 0, 0).userNumber(modem.ownNumbers.first());
     }
 
     if (modem.hasSignal) {
         for (const SignalValues *radio : radiosInUse(modem)) {
             if (known(radio->rssi)) {
-                put("NetSrv_GetRowRSSI", {{QStringLiteral("rssi"), rssiLevel(radio->rssi)},
-                                          {QStringLiteral("ber"), berLevel(radio->errorRate)}});
+                b.rowRssi(rssiLevel(radio->rssi), berLevel(radio->errorRate));
                 break;
             }
         }
         if (known(modem.umts.rscp) && known(modem.umts.ecio))
-            put("NetSrv_GetSignalQuality", {{QStringLiteral("rscp"), rounded(modem.umts.rscp)},
-                                            {QStringLiteral("ecio"), rounded(modem.umts.ecio)}});
+            b.umtsSignal(rounded(modem.umts.rscp), rounded(modem.umts.ecio));
         if (known(modem.lte.rsrp) && known(modem.lte.rsrq))
-            put("NetSrv_GetLteSignalQuality",
-                {{QStringLiteral("rsrp"), rounded(modem.lte.rsrp)}, {QStringLiteral("rsrq"), rounded(modem.lte.rsrq)}});
+            b.lteSignal(rounded(modem.lte.rsrp), rounded(modem.lte.rsrq));
     }
 
     if (modem.has3gpp) {
-        put("NetSrv_GetCSRegState", registration(modem, modes.circuitSwitched, false));
-        put("NetSrv_GetPSRegState", registration(modem, modes.packetSwitched, true));
-        put("NetSrv_SetCSRegReport", {});
-        put("NetSrv_SetPSRegReport", {});
+        registration(b, modem, modes.circuitSwitched, false);
+        registration(b, modem, modes.packetSwitched, true);
+        b.regReportSetters();
         // ModemManager does not tell the selection mode: the entry has no "mode".
-        QJsonObject plmn;
         const int act = accessTechnology(modem.accessTechnologies);
-        if (act >= 0)
-            plmn.insert(QStringLiteral("act"), act);
-        insertText(&plmn, "long", modem.operatorName);
-        if (!plmn.isEmpty())
-            put("NetSrv_GetCurPlmn", plmn);
+        b.currentPlmn(std::nullopt, act >= 0 ? std::optional<int>(act) : std::nullopt, nonEmpty(modem.operatorName),
+                      std::nullopt);
         const int attached = packetState(modem.packetServiceState);
         if (attached >= 0)
-            put("NetSrv_GetPSState", {{QStringLiteral("state"), attached}});
+            b.psState(attached);
     }
     if (modem.hasConnectedBearer && !modem.ipAddress.isEmpty())
-        put("NetSrv_GetIPAddress", {{QStringLiteral("address"), modem.ipAddress}});
+        b.ipAddress(modem.ipAddress);
     if (modem.hasConnectedBearer && !modem.dns.isEmpty())
-        put("NetSrv_GetDNS", {{QStringLiteral("address"), modem.dns.first()}});
+        b.dns(modem.dns.first());
     if (modem.hasMessaging)
-        put("SMSSrv_SMSRecordSetGetRecordCount",
-            {{QStringLiteral("count"),
-              QJsonObject{{QStringLiteral("1"), modem.messagesOnSim}, {QStringLiteral("2"), modem.messagesOnDevice}}}});
+        b.messageCounts({{ZEMO_STORAGE_SIM, modem.messagesOnSim}, {ZEMO_STORAGE_DEVICE, modem.messagesOnDevice}});
 
-    p.insert(QStringLiteral("host"), hostSection(modem));
-    return p;
+    hostSection(b, modem);
+    return b.profile();
 }
 
 }

@@ -7,6 +7,7 @@
 // the command sets of the simulated modem, each answering from the profile.
 
 #include "AtResponder.h"
+#include "ProfileSchema.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -14,6 +15,12 @@
 #include <QMap>
 
 #include <functional>
+
+// The profile is read in the schema's names.
+namespace Key = Schema::Key;
+namespace Field = Schema::Field;
+namespace Top = Schema::Top;
+namespace Host = Schema::Host;
 
 // +CME ERROR codes of 3GPP TS 27.007 the simulator gives.
 enum CmeCode {
@@ -69,7 +76,7 @@ struct AtCall
     // Whether the function of that key answers (present with result 0).
     bool answers(const char *key) const
     {
-        return present(key) && entry(key).value(QLatin1String("result")).toInt(0) == 0;
+        return present(key) && entry(key).value(QLatin1String(Field::result)).toInt(0) == 0;
     }
     QByteArray text(const char *key, const char *field) const
     {

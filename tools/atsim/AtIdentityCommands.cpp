@@ -22,17 +22,17 @@ QByteArray swappedBcd(QByteArray digits)
 
 void cgsn(AtCall &c)
 {
-    const char *key = "DevSrv_GetImeiInfo";
+    const char *key = Key::DevSrv_GetImeiInfo;
     if (c.kind == AtCall::Test) {
         c.reply.line(c.name + ": (0,1)");
     } else if (c.kind == AtCall::Read) {
         c.reply.error();
     } else if (c.kind == AtCall::Set && c.arg(0) == 1) {
         if (c.require(key))
-            c.reply.line(c.name + ": " + quoted(c.text(key, "imei")));
+            c.reply.line(c.name + ": " + quoted(c.text(key, Field::imei)));
     } else if (c.kind == AtCall::Action || c.arg(0) == 0) {
         if (c.require(key))
-            c.reply.line(c.text(key, "imei"));
+            c.reply.line(c.text(key, Field::imei));
     } else {
         c.reply.cme(CmeNotSupported);
     }
@@ -41,7 +41,7 @@ void cgsn(AtCall &c)
 QByteArray capabilities(const AtCall &c)
 {
     // 1 is the CDMA product type.
-    if (c.integer("DevSrv_GetProductType", "type") == 1)
+    if (c.integer(Key::DevSrv_GetProductType, Field::type) == 1)
         return "+GCAP: +CIS707-A,+MS,+ES,+DS";
     return "+GCAP: +CGSM,+DS,+ES";
 }
@@ -52,13 +52,13 @@ void gcap(AtCall &c)
         return;
     if (c.kind != AtCall::Action)
         c.reply.error();
-    else if (c.require("DevSrv_GetProductType"))
+    else if (c.require(Key::DevSrv_GetProductType))
         c.reply.line(capabilities(c));
 }
 
 void cimi(AtCall &c)
 {
-    textQuery("DevSrv_GetImsiInfo", "imsi", CmeSimNotInserted)(c);
+    textQuery(Key::DevSrv_GetImsiInfo, Field::imsi, CmeSimNotInserted)(c);
 }
 
 // Files of the SIM that +CRSM reads (file identifiers in decimal).
@@ -81,21 +81,22 @@ void crsm(AtCall &c)
         c.reply.cme(CmeIncorrectParameters);
         return;
     }
-    if (!c.require("DevSrv_GetImsiInfo", CmeSimNotInserted))
+    if (!c.require(Key::DevSrv_GetImsiInfo, CmeSimNotInserted))
         return;
     const QByteArray fileNotFound = c.name + ": 106,130";
     if (command != ReadBinary) {
         c.reply.line(c.name + ": 109,0");
     } else if (file == EfIccid) {
-        if (c.answers("NetSrv_GetEFFile"))
-            c.reply.line(c.name + ": 144,0," + quoted(swappedBcd(c.text("NetSrv_GetEFFile", "iccid"))));
+        if (c.answers(Key::NetSrv_GetEFFile))
+            c.reply.line(c.name + ": 144,0," + quoted(swappedBcd(c.text(Key::NetSrv_GetEFFile, Field::iccid))));
         else
             c.reply.line(fileNotFound);
     } else if (file == EfAd) {
         // Byte 4: the MNC length of the IMSI.
         c.reply.line(c.name + ": 144,0,\"00000002\"");
     } else if (file == EfSpn) {
-        const QByteArray name = c.answers("NetSrv_GetCurPlmn") ? c.text("NetSrv_GetCurPlmn", "short") : QByteArray();
+        const QByteArray name = c.answers(Key::NetSrv_GetCurPlmn) ? c.text(Key::NetSrv_GetCurPlmn, Field::shortName)
+                                                                  : QByteArray();
         if (name.isEmpty()) {
             c.reply.line(fileNotFound);
             return;
@@ -114,8 +115,8 @@ void ccid(AtCall &c)
         return;
     if (c.kind != AtCall::Action && c.kind != AtCall::Read)
         c.reply.error();
-    else if (c.require("NetSrv_GetEFFile", CmeSimNotInserted))
-        c.reply.line(c.name + ": " + c.text("NetSrv_GetEFFile", "iccid"));
+    else if (c.require(Key::NetSrv_GetEFFile, CmeSimNotInserted))
+        c.reply.line(c.name + ": " + c.text(Key::NetSrv_GetEFFile, Field::iccid));
 }
 
 void cnum(AtCall &c)
@@ -126,15 +127,15 @@ void cnum(AtCall &c)
         c.reply.error();
         return;
     }
-    if (!c.require("DevSrv_GetImsiInfo", CmeSimNotInserted))
+    if (!c.require(Key::DevSrv_GetImsiInfo, CmeSimNotInserted))
         return;
     // The third value of the memory ability is the number of entries; 0: none stored.
-    const QJsonArray values = c.entry("DevSrv_GetUserNumMemAbility").value(QLatin1String("values")).toArray();
-    if (c.answers("DevSrv_GetUserNumMemAbility") && values.size() > 2 && values.at(2).toInt() == 0)
+    const QJsonArray values = c.entry(Key::DevSrv_GetUserNumMemAbility).value(QLatin1String(Field::values)).toArray();
+    if (c.answers(Key::DevSrv_GetUserNumMemAbility) && values.size() > 2 && values.at(2).toInt() == 0)
         return;
-    if (!c.answers("DevSrv_ReadUserNumItem"))
+    if (!c.answers(Key::DevSrv_ReadUserNumItem))
         return;
-    const QByteArray own = c.text("DevSrv_ReadUserNumItem", "number");
+    const QByteArray own = c.text(Key::DevSrv_ReadUserNumItem, Field::number);
     c.reply.line(c.name + ": \"\"," + quoted(own) + ',' + numberType(own));
 }
 
@@ -143,7 +144,7 @@ void cnum(AtCall &c)
 // is a code the device library does not name (as PH-SIM PIN).
 void cpin(AtCall &c)
 {
-    const char *key = "DevSrv_GetPinStatus";
+    const char *key = Key::DevSrv_GetPinStatus;
     if (c.kind == AtCall::Test)
         return;
     if (c.kind != AtCall::Read) {
@@ -152,7 +153,7 @@ void cpin(AtCall &c)
     }
     if (!c.require(key, CmeSimNotInserted))
         return;
-    switch (c.integer(key, "state")) {
+    switch (c.integer(key, Field::state)) {
     case 1:
     case 8:
         c.reply.line(c.name + ": READY");
@@ -190,9 +191,9 @@ void csim(AtCall &c)
         c.reply.cme(CmeIncorrectParameters);
         return;
     }
-    if (!c.require("DevSrv_GetPinStatus", CmeSimNotInserted))
+    if (!c.require(Key::DevSrv_GetPinStatus, CmeSimNotInserted))
         return;
-    const int state = c.integer("DevSrv_GetPinStatus", "state");
+    const int state = c.integer(Key::DevSrv_GetPinStatus, Field::state);
     const QByteArray apdu = c.args.at(1).toUpper();
     int retries = -1;
     if (apdu == "0020000100")
@@ -222,9 +223,9 @@ void clck(AtCall &c)
         c.reply.cme(CmeNotSupported);
         return;
     }
-    if (!c.require("DevSrv_GetPinStatus", CmeSimNotInserted))
+    if (!c.require(Key::DevSrv_GetPinStatus, CmeSimNotInserted))
         return;
-    const int state = c.integer("DevSrv_GetPinStatus", "state");
+    const int state = c.integer(Key::DevSrv_GetPinStatus, Field::state);
     c.reply.line(c.name + ": " + number(state == 2 || state == 3 || state == 4 ? 1 : 0));
 }
 
@@ -233,24 +234,24 @@ void clck(AtCall &c)
 QList<QByteArray> identification(const AtCall &c)
 {
     QList<QByteArray> lines;
-    if (c.answers("DevSrv_GetCustomizeName"))
-        lines.append("Manufacturer: " + c.text("DevSrv_GetCustomizeName", "name"));
-    if (c.answers("DevSrv_GetDeviceName"))
-        lines.append("Model: " + c.text("DevSrv_GetDeviceName", "name"));
-    if (c.answers("DevSrv_GetFirmwareVersion"))
-        lines.append("Revision: " + c.text("DevSrv_GetFirmwareVersion", "firmware"));
-    if (c.answers("DevSrv_GetImeiInfo"))
-        lines.append("IMEI: " + c.text("DevSrv_GetImeiInfo", "imei"));
-    if (c.answers("DevSrv_GetProductType"))
+    if (c.answers(Key::DevSrv_GetCustomizeName))
+        lines.append("Manufacturer: " + c.text(Key::DevSrv_GetCustomizeName, Field::name));
+    if (c.answers(Key::DevSrv_GetDeviceName))
+        lines.append("Model: " + c.text(Key::DevSrv_GetDeviceName, Field::name));
+    if (c.answers(Key::DevSrv_GetFirmwareVersion))
+        lines.append("Revision: " + c.text(Key::DevSrv_GetFirmwareVersion, Field::firmware));
+    if (c.answers(Key::DevSrv_GetImeiInfo))
+        lines.append("IMEI: " + c.text(Key::DevSrv_GetImeiInfo, Field::imei));
+    if (c.answers(Key::DevSrv_GetProductType))
         lines.append(capabilities(c));
     return lines;
 }
 
 void addIdentityCommands(AtCommandTable &t)
 {
-    const AtHandler manufacturer = textQuery("DevSrv_GetCustomizeName", "name");
-    const AtHandler model = textQuery("DevSrv_GetDeviceName", "name");
-    const AtHandler revision = textQuery("DevSrv_GetFirmwareVersion", "firmware");
+    const AtHandler manufacturer = textQuery(Key::DevSrv_GetCustomizeName, Field::name);
+    const AtHandler model = textQuery(Key::DevSrv_GetDeviceName, Field::name);
+    const AtHandler revision = textQuery(Key::DevSrv_GetFirmwareVersion, Field::firmware);
     t.insert("+CGMI", manufacturer);
     t.insert("+GMI", manufacturer);
     t.insert("+CGMM", model);

@@ -36,7 +36,7 @@ enum class RegKind { Cs, Gprs, Eps };
 
 Registration registration(const QJsonObject &profile, RegKind kind)
 {
-    const char *key = kind == RegKind::Cs ? "NetSrv_GetCSRegState" : "NetSrv_GetPSRegState";
+    const char *key = kind == RegKind::Cs ? Key::NetSrv_GetCSRegState : Key::NetSrv_GetPSRegState;
     AtSettings scratch;
     AtReply unused;
     const AtCall c{profile, scratch, unused, QByteArray(), AtCall::Read, {}};
@@ -45,11 +45,11 @@ Registration registration(const QJsonObject &profile, RegKind kind)
     r.answers = c.answers(key);
     if (!r.answers)
         return r;
-    r.status = c.integer(key, "status");
-    r.lac = c.text(key, "lac");
-    r.ci = c.text(key, "ci");
-    if (c.answers("NetSrv_GetCurPlmn") && c.has("NetSrv_GetCurPlmn", "act"))
-        r.act = c.integer("NetSrv_GetCurPlmn", "act");
+    r.status = c.integer(key, Field::status);
+    r.lac = c.text(key, Field::lac);
+    r.ci = c.text(key, Field::ci);
+    if (c.answers(Key::NetSrv_GetCurPlmn) && c.has(Key::NetSrv_GetCurPlmn, Field::act))
+        r.act = c.integer(Key::NetSrv_GetCurPlmn, Field::act);
     // A modem reports its EPS registration only on an E-UTRAN cell, its GPRS one elsewhere.
     if (kind == RegKind::Eps && !isEutran(r.act)) {
         r.status = 0;
@@ -120,21 +120,21 @@ bool anyRegistered(const QJsonObject &profile)
 // The operator in +COPS format 2: MCC and MNC, the IMSI's first five digits.
 QByteArray numericOperator(const AtCall &c)
 {
-    if (!c.answers("DevSrv_GetImsiInfo"))
+    if (!c.answers(Key::DevSrv_GetImsiInfo))
         return QByteArray();
-    return c.text("DevSrv_GetImsiInfo", "imsi").left(5);
+    return c.text(Key::DevSrv_GetImsiInfo, Field::imsi).left(5);
 }
 
 void cops(AtCall &c)
 {
-    const char *key = "NetSrv_GetCurPlmn";
+    const char *key = Key::NetSrv_GetCurPlmn;
     if (c.kind == AtCall::Test) {
         if (!c.require(key))
             return;
-        QByteArray network = "(2," + quoted(c.text(key, "long")) + ',' + quoted(c.text(key, "short")) + ','
-                             + quoted(numericOperator(c));
-        if (c.has(key, "act"))
-            network += ',' + number(c.integer(key, "act"));
+        QByteArray network = "(2," + quoted(c.text(key, Field::longName)) + ',' + quoted(c.text(key, Field::shortName))
+                             + ',' + quoted(numericOperator(c));
+        if (c.has(key, Field::act))
+            network += ',' + number(c.integer(key, Field::act));
         c.reply.line(c.name + ": " + network + "),,(0-4),(0-2)");
         return;
     }
@@ -158,20 +158,20 @@ void cops(AtCall &c)
     }
     if (!c.require(key))
         return;
-    QByteArray line = c.name + ": " + number(c.integer(key, "mode"));
+    QByteArray line = c.name + ": " + number(c.integer(key, Field::mode));
     QByteArray name;
     if (anyRegistered(c.profile)) {
         if (c.settings.copsFormat == 0)
-            name = c.text(key, "long");
+            name = c.text(key, Field::longName);
         else if (c.settings.copsFormat == 1)
-            name = c.text(key, "short");
+            name = c.text(key, Field::shortName);
         else
             name = numericOperator(c);
     }
     if (!name.isEmpty()) {
         line += ',' + number(c.settings.copsFormat) + ',' + quoted(name);
-        if (c.has(key, "act"))
-            line += ',' + number(c.integer(key, "act"));
+        if (c.has(key, Field::act))
+            line += ',' + number(c.integer(key, Field::act));
     }
     c.reply.line(line);
 }
@@ -182,9 +182,9 @@ void csq(AtCall &c)
         c.reply.line(c.name + ": (0-31,99),(0-7,99)");
     } else if (c.kind != AtCall::Action) {
         c.reply.error();
-    } else if (c.require("NetSrv_GetRowRSSI")) {
-        c.reply.line(c.name + ": " + number(c.integer("NetSrv_GetRowRSSI", "rssi")) + ','
-                     + number(c.integer("NetSrv_GetRowRSSI", "ber")));
+    } else if (c.require(Key::NetSrv_GetRowRSSI)) {
+        c.reply.line(c.name + ": " + number(c.integer(Key::NetSrv_GetRowRSSI, Field::rssi)) + ','
+                     + number(c.integer(Key::NetSrv_GetRowRSSI, Field::ber)));
     }
 }
 
@@ -201,16 +201,16 @@ void cesq(AtCall &c)
         return;
     }
     int ber = 99;
-    if (c.answers("NetSrv_GetRowRSSI"))
-        ber = c.integer("NetSrv_GetRowRSSI", "ber", 99);
+    if (c.answers(Key::NetSrv_GetRowRSSI))
+        ber = c.integer(Key::NetSrv_GetRowRSSI, Field::ber, 99);
     int rscp = 255, ecno = 255, rsrq = 255, rsrp = 255;
-    if (c.answers("NetSrv_GetSignalQuality")) {
-        rscp = clamp(c.integer("NetSrv_GetSignalQuality", "rscp") + 121, 0, 96);
-        ecno = clamp(c.integer("NetSrv_GetSignalQuality", "ecio") * 2 + 49, 0, 49);
+    if (c.answers(Key::NetSrv_GetSignalQuality)) {
+        rscp = clamp(c.integer(Key::NetSrv_GetSignalQuality, Field::rscp) + 121, 0, 96);
+        ecno = clamp(c.integer(Key::NetSrv_GetSignalQuality, Field::ecio) * 2 + 49, 0, 49);
     }
-    if (c.answers("NetSrv_GetLteSignalQuality")) {
-        rsrq = clamp(c.integer("NetSrv_GetLteSignalQuality", "rsrq") * 2 + 40, 0, 34);
-        rsrp = clamp(c.integer("NetSrv_GetLteSignalQuality", "rsrp") + 141, 0, 97);
+    if (c.answers(Key::NetSrv_GetLteSignalQuality)) {
+        rsrq = clamp(c.integer(Key::NetSrv_GetLteSignalQuality, Field::rsrq) * 2 + 40, 0, 34);
+        rsrp = clamp(c.integer(Key::NetSrv_GetLteSignalQuality, Field::rsrp) + 141, 0, 97);
     }
     c.reply.line(c.name + ": 99," + number(ber) + ',' + number(rscp) + ',' + number(ecno) + ',' + number(rsrq) + ','
                  + number(rsrp));
@@ -221,9 +221,9 @@ void cgatt(AtCall &c)
     if (c.kind == AtCall::Test) {
         c.reply.line(c.name + ": (0,1)");
     } else if (c.kind == AtCall::Read) {
-        if (!c.require("NetSrv_GetPSState"))
+        if (!c.require(Key::NetSrv_GetPSState))
             return;
-        const int state = c.integer("NetSrv_GetPSState", "state");
+        const int state = c.integer(Key::NetSrv_GetPSState, Field::state);
         if (state == 0 || state == 1)
             c.reply.line(c.name + ": " + number(state));
         else
@@ -246,8 +246,8 @@ void cgpaddr(AtCall &c)
         c.reply.line(c.name + ": (1)");
     } else if (!contextOne(c)) {
         c.reply.cme(CmeIncorrectParameters);
-    } else if (c.require("NetSrv_GetIPAddress")) {
-        c.reply.line(c.name + ": 1," + quoted(c.text("NetSrv_GetIPAddress", "address")));
+    } else if (c.require(Key::NetSrv_GetIPAddress)) {
+        c.reply.line(c.name + ": 1," + quoted(c.text(Key::NetSrv_GetIPAddress, Field::address)));
     }
 }
 
@@ -258,10 +258,10 @@ bool pdpContext(const AtCall &c, int cid, PdpContext *context)
         *context = c.settings.contexts.value(cid);
         return true;
     }
-    const QJsonObject host = c.profile.value(QLatin1String("host")).toObject();
-    if (cid != 1 || c.settings.profileContextUndefined || !host.contains(QLatin1String("apn")))
+    const QJsonObject host = c.profile.value(QLatin1String(Top::host)).toObject();
+    if (cid != 1 || c.settings.profileContextUndefined || !host.contains(QLatin1String(Host::apn)))
         return false;
-    *context = {"IP", host.value(QLatin1String("apn")).toString().toUtf8()};
+    *context = {"IP", host.value(QLatin1String(Host::apn)).toString().toUtf8()};
     return true;
 }
 
@@ -281,18 +281,18 @@ void cgcontrdp(AtCall &c)
         c.reply.cme(CmeIncorrectParameters);
         return;
     }
-    const bool address = c.answers("NetSrv_GetIPAddress");
-    const bool dns = c.answers("NetSrv_GetDNS");
+    const bool address = c.answers(Key::NetSrv_GetIPAddress);
+    const bool dns = c.answers(Key::NetSrv_GetDNS);
     if (!address && !dns) {
-        c.require("NetSrv_GetDNS");
+        c.require(Key::NetSrv_GetDNS);
         return;
     }
     QByteArray local;
     if (address)
-        local = c.text("NetSrv_GetIPAddress", "address") + ".255.255.255.0";
+        local = c.text(Key::NetSrv_GetIPAddress, Field::address) + ".255.255.255.0";
     // cid, bearer id, APN, local address and subnet mask, gateway, primary and secondary DNS.
     c.reply.line(c.name + ": 1,5," + quoted(apn(c)) + ',' + quoted(local) + ",\"\","
-                 + quoted(dns ? c.text("NetSrv_GetDNS", "address") : QByteArray()) + ",\"\"");
+                 + quoted(dns ? c.text(Key::NetSrv_GetDNS, Field::address) : QByteArray()) + ",\"\"");
 }
 
 constexpr int MaxContext = 16;
@@ -308,8 +308,8 @@ void cgdcont(AtCall &c)
             if (!pdpContext(c, cid, &context))
                 continue;
             // Only context 1 is active: the profile's address is its address.
-            const QByteArray address = cid == 1 && c.answers("NetSrv_GetIPAddress")
-                                           ? c.text("NetSrv_GetIPAddress", "address")
+            const QByteArray address = cid == 1 && c.answers(Key::NetSrv_GetIPAddress)
+                                           ? c.text(Key::NetSrv_GetIPAddress, Field::address)
                                            : QByteArray("0.0.0.0");
             c.reply.line(c.name + ": " + number(cid) + ',' + quoted(context.type) + ',' + quoted(context.apn) + ','
                          + quoted(address) + ",0,0");
@@ -337,7 +337,7 @@ void cgact(AtCall &c)
     if (c.kind == AtCall::Test)
         c.reply.line(c.name + ": (0,1)");
     else if (c.kind == AtCall::Read)
-        c.reply.line(c.name + ": 1," + number(c.answers("NetSrv_GetIPAddress") ? 1 : 0));
+        c.reply.line(c.name + ": 1," + number(c.answers(Key::NetSrv_GetIPAddress) ? 1 : 0));
     else
         c.reply.cme(CmeNotAllowed);
 }
@@ -350,8 +350,8 @@ QList<int> indicators(const QJsonObject &profile)
     AtReply unused;
     const AtCall c{profile, scratch, unused, QByteArray(), AtCall::Read, {}};
     int signal = 0;
-    if (c.answers("NetSrv_GetRowRSSI")) {
-        const int rssi = c.integer("NetSrv_GetRowRSSI", "rssi");
+    if (c.answers(Key::NetSrv_GetRowRSSI)) {
+        const int rssi = c.integer(Key::NetSrv_GetRowRSSI, Field::rssi);
         if (rssi >= 0 && rssi <= 31)
             signal = std::min(5, (rssi + 5) / 6);
     }
@@ -458,9 +458,9 @@ QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObje
 
 void addNetworkCommands(AtCommandTable &t)
 {
-    t.insert("+CREG", registrationCommand({RegKind::Cs, &AtSettings::creg, "NetSrv_SetCSRegReport"}));
-    t.insert("+CGREG", registrationCommand({RegKind::Gprs, &AtSettings::cgreg, "NetSrv_SetPSRegReport"}));
-    t.insert("+CEREG", registrationCommand({RegKind::Eps, &AtSettings::cereg, "NetSrv_SetPSRegReport"}));
+    t.insert("+CREG", registrationCommand({RegKind::Cs, &AtSettings::creg, Key::NetSrv_SetCSRegReport}));
+    t.insert("+CGREG", registrationCommand({RegKind::Gprs, &AtSettings::cgreg, Key::NetSrv_SetPSRegReport}));
+    t.insert("+CEREG", registrationCommand({RegKind::Eps, &AtSettings::cereg, Key::NetSrv_SetPSRegReport}));
     t.insert("+COPS", cops);
     t.insert("+CSQ", csq);
     t.insert("+CESQ", cesq);

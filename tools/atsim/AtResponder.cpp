@@ -76,10 +76,10 @@ void AtResponder::powerOn()
 {
     m_settings = AtSettings();
     const auto mode = [this](const char *key) {
-        return clamp(m_profile.value(QLatin1String(key)).toObject().value(QLatin1String("mode")).toInt(0), 0, 2);
+        return clamp(m_profile.value(QLatin1String(key)).toObject().value(QLatin1String(Field::mode)).toInt(0), 0, 2);
     };
-    m_settings.creg = mode("NetSrv_GetCSRegState");
-    m_settings.cgreg = mode("NetSrv_GetPSRegState");
+    m_settings.creg = mode(Key::NetSrv_GetCSRegState);
+    m_settings.cgreg = mode(Key::NetSrv_GetPSRegState);
     m_settings.cereg = m_settings.cgreg;
     selectDefaultStorages(m_profile, &m_settings);
 }

@@ -6,6 +6,7 @@
 #include "AtPort.h"
 #include "ControlCommand.h"
 
+#include <ProfileSchema.h>
 #include <ZemoSimulator.h>
 
 #include <QDateTime>
@@ -252,7 +253,7 @@ QString AtSimulator::execute(const ControlCommand &command)
         profile.remove(command.key);
         return applyProfile(profile, QStringLiteral("remove"));
     case ControlCommand::Host:
-        profile.insert(QStringLiteral("host"), command.object);
+        profile.insert(QLatin1String(Schema::Top::host), command.object);
         return applyProfile(profile, QStringLiteral("host"));
     case ControlCommand::Load: {
         QString error;

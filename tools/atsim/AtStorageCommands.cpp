@@ -9,12 +9,12 @@ namespace {
 
 void csca(AtCall &c)
 {
-    const char *key = "SMSSrv_GetSMSCentreNumber";
+    const char *key = Key::SMSSrv_GetSMSCentreNumber;
     if (c.kind == AtCall::Test)
         return;
     if (c.kind == AtCall::Read) {
         if (c.require(key)) {
-            const QByteArray centre = c.text(key, "number");
+            const QByteArray centre = c.text(key, Field::number);
             c.reply.line(c.name + ": " + quoted(centre) + ',' + numberType(centre));
         }
     } else {
@@ -35,19 +35,30 @@ QByteArray smsStorageKey(const QByteArray &storage)
 bool smsStorageUsable(const AtCall &c, const QByteArray &storage)
 {
     const QString key = QString::fromLatin1(smsStorageKey(storage));
-    return !key.isEmpty() && c.answers("SMSSrv_SMSRecordSetGetRecordCount") && c.answers("SMSSrv_GetRecordInfo")
-           && c.entry("SMSSrv_SMSRecordSetGetRecordCount").value(QLatin1String("count")).toObject().contains(key)
-           && c.entry("SMSSrv_GetRecordInfo").value(QLatin1String("info")).toObject().contains(key);
+    return !key.isEmpty() && c.answers(Key::SMSSrv_SMSRecordSetGetRecordCount) && c.answers(Key::SMSSrv_GetRecordInfo)
+           && c.entry(Key::SMSSrv_SMSRecordSetGetRecordCount)
+                  .value(QLatin1String(Field::count))
+                  .toObject()
+                  .contains(key)
+           && c.entry(Key::SMSSrv_GetRecordInfo).value(QLatin1String(Field::info)).toObject().contains(key);
 }
 
 // "used,total" of a message storage: the record count and the first record-information value.
 QByteArray smsUsage(const AtCall &c, const QByteArray &storage)
 {
     const QString key = QString::fromLatin1(smsStorageKey(storage));
-    const int used =
-        c.entry("SMSSrv_SMSRecordSetGetRecordCount").value(QLatin1String("count")).toObject().value(key).toInt();
-    const int total =
-        c.entry("SMSSrv_GetRecordInfo").value(QLatin1String("info")).toObject().value(key).toArray().at(0).toInt();
+    const int used = c.entry(Key::SMSSrv_SMSRecordSetGetRecordCount)
+                         .value(QLatin1String(Field::count))
+                         .toObject()
+                         .value(key)
+                         .toInt();
+    const int total = c.entry(Key::SMSSrv_GetRecordInfo)
+                          .value(QLatin1String(Field::info))
+                          .toObject()
+                          .value(key)
+                          .toArray()
+                          .at(0)
+                          .toInt();
     return number(used) + ',' + number(total);
 }
 
@@ -65,7 +76,7 @@ void cpms(AtCall &c)
 {
     const QList<QByteArray> usable = smsStorages(c);
     if (usable.isEmpty()) {
-        c.reply.cms(c.present("SMSSrv_SMSRecordSetGetRecordCount") ? CmsNotAllowed : CmsNotSupported);
+        c.reply.cms(c.present(Key::SMSSrv_SMSRecordSetGetRecordCount) ? CmsNotAllowed : CmsNotSupported);
         return;
     }
     if (c.kind == AtCall::Test) {
@@ -110,9 +121,9 @@ void cpms(AtCall &c)
 bool phonebookUsable(const AtCall &c, const QByteArray &storage)
 {
     if (storage == "SM")
-        return c.answers("PBSrv_PBGetMemAbility");
+        return c.answers(Key::PBSrv_PBGetMemAbility);
     if (storage == "ME")
-        return c.answers("PBSrv_GetSize") && c.answers("PBSrv_GetCapacity");
+        return c.answers(Key::PBSrv_GetSize) && c.answers(Key::PBSrv_GetCapacity);
     return false;
 }
 
@@ -133,8 +144,8 @@ void cpbs(AtCall &c)
         if (storage != "SM" && storage != "ME")
             c.reply.cme(CmeNotSupported);
         else if (!phonebookUsable(c, storage))
-            c.reply.cme(c.present(storage == "SM" ? "PBSrv_PBGetMemAbility" : "PBSrv_GetSize") ? CmeUnknown
-                                                                                               : CmeNotSupported);
+            c.reply.cme(c.present(storage == "SM" ? Key::PBSrv_PBGetMemAbility : Key::PBSrv_GetSize) ? CmeUnknown
+                                                                                                     : CmeNotSupported);
         else
             c.settings.phonebook = storage;
     } else if (c.kind == AtCall::Read) {
@@ -142,11 +153,11 @@ void cpbs(AtCall &c)
         if (!phonebookUsable(c, storage)) {
             c.reply.cme(CmeNotSupported);
         } else if (storage == "SM") {
-            c.reply.line(c.name + ": \"SM\"," + number(c.integer("PBSrv_PBGetMemAbility", "used")) + ','
-                         + number(c.integer("PBSrv_PBGetMemAbility", "total")));
+            c.reply.line(c.name + ": \"SM\"," + number(c.integer(Key::PBSrv_PBGetMemAbility, Field::used)) + ','
+                         + number(c.integer(Key::PBSrv_PBGetMemAbility, Field::total)));
         } else {
-            c.reply.line(c.name + ": \"ME\"," + number(c.integer("PBSrv_GetSize", "size")) + ','
-                         + number(c.integer("PBSrv_GetCapacity", "capacity")));
+            c.reply.line(c.name + ": \"ME\"," + number(c.integer(Key::PBSrv_GetSize, Field::size)) + ','
+                         + number(c.integer(Key::PBSrv_GetCapacity, Field::capacity)));
         }
     } else {
         c.reply.error();

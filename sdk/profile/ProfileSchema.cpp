@@ -1,0 +1,300 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ProfileSchema.h"
+
+#include "ZemoSdk.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Schema {
+
+namespace {
+
+FieldLayout asInt32(const char *name)
+{
+    return {name, FieldKind::Int32, 0};
+}
+FieldLayout asInt16(const char *name)
+{
+    return {name, FieldKind::Int16, 0};
+}
+FieldLayout asUInt32(const char *name)
+{
+    return {name, FieldKind::UInt32, 0};
+}
+FieldLayout asText(const char *name, int size)
+{
+    return {name, FieldKind::Text, size};
+}
+
+const char *const kHostTexts[] = {Host::networkName, Host::networkType, Host::profileName, Host::apn};
+const char *const kSiblings[] = {Host::statusBar, Host::dialup, Host::connectionSettings};
+
+bool isInteger(const QJsonValue &value, double low, double high)
+{
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    return std::isfinite(d) && std::floor(d) == d && d >= low && d <= high;
+}
+
+const double kInt32Min = std::numeric_limits<qint32>::min();
+const double kInt32Max = std::numeric_limits<qint32>::max();
+// Results are `long`; any integer a double holds exactly is accepted.
+const double kMaxExactInteger = 9007199254740992.0;
+
+QString expectInt32(const QJsonValue &value, const QString &path)
+{
+    return checkInteger(value, path, kInt32Min, kInt32Max);
+}
+
+QString expectInts(const QJsonValue &value, const QString &path, int count)
+{
+    const QJsonArray array = value.toArray();
+    bool ok = value.isArray() && array.size() == count;
+    for (int i = 0; ok && i < array.size(); ++i)
+        ok = isInteger(array.at(i), kInt32Min, kInt32Max);
+    return ok ? QString() : fail(path, QStringLiteral("expected an array of %1 integers").arg(count));
+}
+
+QString checkStorageMap(const QJsonValue &value, const QString &path, const FieldLayout &layout)
+{
+    if (!value.isObject())
+        return fail(path, QStringLiteral("expected an object from storage number to value"));
+    const QJsonObject map = value.toObject();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const QString sub = path + QLatin1Char('.') + it.key();
+        bool ok = false;
+        const int storage = it.key().toInt(&ok);
+        if (!ok || storageKey(storage) != it.key())
+            return fail(sub, QStringLiteral("expected a storage number as key"));
+        const QString error = layout.kind == FieldKind::StorageInt ? expectInt32(it.value(), sub)
+                                                                   : expectInts(it.value(), sub, layout.size);
+        if (!error.isEmpty())
+            return error;
+    }
+    return QString();
+}
+
+QString checkField(const FieldLayout &layout, const QJsonValue &value, const QString &path)
+{
+    switch (layout.kind) {
+    case FieldKind::Int32:
+        return expectInt32(value, path);
+    case FieldKind::Int16:
+        return checkInteger(value, path, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    case FieldKind::UInt32:
+        return checkInteger(value, path, 0, std::numeric_limits<quint32>::max());
+    case FieldKind::UInt8:
+        return checkInteger(value, path, 0, 255);
+    case FieldKind::Text:
+    case FieldKind::Utf16:
+        return value.isString() ? QString() : fail(path, QStringLiteral("expected a string"));
+    case FieldKind::Ints:
+        return expectInts(value, path, layout.size);
+    case FieldKind::StorageInt:
+    case FieldKind::StorageInts:
+        return checkStorageMap(value, path, layout);
+    }
+    return QString();
+}
+
+template <std::size_t N>
+bool listed(const QByteArray &name, const char *const (&names)[N])
+{
+    return std::any_of(std::begin(names), std::end(names), [&](const char *s) { return name == s; });
+}
+
+} // namespace
+
+QString storageKey(int storage)
+{
+    return QString::number(storage);
+}
+
+const FieldLayout *FunctionLayout::field(const QString &name) const
+{
+    for (const FieldLayout &f : fields) {
+        if (name == QLatin1String(f.name))
+            return &f;
+    }
+    return nullptr;
+}
+
+const FieldLayout *FunctionLayout::field(const char *name) const
+{
+    return field(QLatin1String(name));
+}
+
+const std::vector<FunctionLayout> &functions()
+{
+    using namespace Key;
+    using namespace Field;
+    static const std::vector<FunctionLayout> all = [] {
+        const std::vector<FieldLayout> regState{asInt32(mode), asInt32(status), asText(lac, 16), asText(ci, 16)};
+        const std::vector<FieldLayout> addressText{asText(address, ZEMO_ADDRESS_BUFFER_SIZE)};
+        return std::vector<FunctionLayout>{
+            {DevSrv_GetDevStatus, {asInt32(status)}},
+            {DevSrv_GetProductType, {asInt32(type)}},
+            {DevSrv_GetCustomizeName, {asText(name, ZEMO_CUSTOMIZE_NAME_SIZE)}},
+            {DevSrv_GetFirmwareVersion, {asText(firmware, 40), asText(hardware, 40)}},
+            {DevSrv_GetImeiInfo, {asText(imei, ZEMO_SHORT_TEXT_SIZE)}},
+            {DevSrv_GetSN, {asText(sn, ZEMO_SHORT_TEXT_SIZE)}},
+            {DevSrv_GetDeviceName, {asText(name, ZEMO_SHORT_TEXT_SIZE)}},
+            {DevSrv_GetESN, {asText(esn, 32), asText(meid, 32)}},
+            {DevSrv_GetPortInfo, {asInt32(port), asText(Field::text, 260)}},
+            {DevSrv_GetVoltage, {asUInt32(voltage)}},
+            {DevSrv_GetNumberOfCarrier, {asUInt32(carriers)}},
+            {DevSrv_GetPinStatus, {asInt32(state)}},
+            {DevSrv_GetSimStatus, {asInt32(state)}},
+            {DevSrv_GetImsiInfo, {asText(imsi, ZEMO_SHORT_TEXT_SIZE)}},
+            {DevSrv_GetUserNumMemAbility, {{values, FieldKind::Ints, 5}}},
+            {DevSrv_ReadUserNumItem, {asText(number, 128)}},
+            {DevSrv_RegisterDevMgrCallback, {}},
+            {DevSrv_RegisterDevInitEventCallback, {}},
+            {DevSrv_UnRegisterDevMgrCallback, {}},
+            {DevSrv_UnRegisterDevInitEventCallback, {}},
+            {NetSrv_GetPrlVer, {asText(prl, ZEMO_PRL_TEXT_SIZE)}},
+            {NetSrv_GetRowRSSI, {asInt16(rssi), asInt16(ber)}},
+            {NetSrv_GetSignalQuality, {asInt16(rscp), asInt16(ecio)}},
+            {NetSrv_GetLteSignalQuality, {asInt16(rsrp), asInt16(rsrq)}},
+            {NetSrv_GetLteScInfo, {asInt32(pci)}},
+            {NetSrv_GetCSRegState, regState},
+            {NetSrv_GetPSRegState, regState},
+            {NetSrv_SetCSRegReport, {}},
+            {NetSrv_SetPSRegReport, {}},
+            {NetSrv_GetCurPlmn, {asInt32(mode), {act, FieldKind::UInt8, 0}, asText(longName, 64), asText(shortName, 64)}},
+            {NetSrv_GetPSState, {asInt32(state)}},
+            {NetSrv_GetIPAddress, addressText},
+            {NetSrv_GetDNS, addressText},
+            {NetSrv_GetEFFile, {asText(iccid, ZEMO_EF_FILE_SIZE)}},
+            {PBSrv_PBGetMemAbility, {asInt32(used), asInt32(total)}},
+            {PBSrv_GetSize, {asInt32(size)}},
+            {PBSrv_GetCapacity, {asInt32(capacity)}},
+            {SMSSrv_SMSRecordSetGetRecordCount, {{count, FieldKind::StorageInt, 0}}},
+            {SMSSrv_GetRecordInfo, {{info, FieldKind::StorageInts, 2}}},
+            {SMSSrv_GetSMSCentreNumber, {{number, FieldKind::Utf16, 0}, asInt32(length)}},
+        };
+    }();
+    return all;
+}
+
+const FunctionLayout *function(const QString &key)
+{
+    for (const FunctionLayout &f : functions()) {
+        if (key == QLatin1String(f.key))
+            return &f;
+    }
+    return nullptr;
+}
+
+QString fail(const QString &path, const QString &message)
+{
+    return path + QStringLiteral(": ") + message;
+}
+
+QString checkInteger(const QJsonValue &value, const QString &path, double low, double high)
+{
+    if (isInteger(value, low, high))
+        return QString();
+    return fail(path, QStringLiteral("expected an integer from %1 to %2").arg(qint64(low)).arg(qint64(high)));
+}
+
+QString checkEntry(const QString &key, const QJsonValue &value)
+{
+    const FunctionLayout *layout = function(key);
+    if (!layout)
+        return fail(key, QStringLiteral("unknown key"));
+    if (!value.isObject())
+        return fail(key, QStringLiteral("expected an object"));
+    const QJsonObject entry = value.toObject();
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const QString path = key + QLatin1Char('.') + it.key();
+        QString error;
+        if (it.key() == QLatin1String(Field::result)) {
+            if (!isInteger(it.value(), -kMaxExactInteger, kMaxExactInteger))
+                error = fail(path, QStringLiteral("expected an integer"));
+        } else if (const FieldLayout *field = layout->field(it.key())) {
+            error = checkField(*field, it.value(), path);
+        } else {
+            error = fail(path, QStringLiteral("unknown field"));
+        }
+        if (!error.isEmpty())
+            return error;
+    }
+    return QString();
+}
+
+QString checkHost(const QJsonValue &value)
+{
+    const QString key = QLatin1String(Top::host);
+    if (!value.isObject())
+        return fail(key, QStringLiteral("expected an object"));
+    const QJsonObject host = value.toObject();
+    for (auto it = host.begin(); it != host.end(); ++it) {
+        const QString path = key + QLatin1Char('.') + it.key();
+        const QByteArray name = it.key().toLatin1();
+        if (listed(name, kHostTexts)) {
+            if (!it.value().isString())
+                return fail(path, QStringLiteral("expected a string"));
+        } else if (name == Host::lte) {
+            if (!it.value().isBool())
+                return fail(path, QStringLiteral("expected true or false"));
+        } else if (name == Host::siblings) {
+            if (!it.value().isArray())
+                return fail(path, QStringLiteral("expected an array of sibling names"));
+            const QJsonArray siblings = it.value().toArray();
+            for (int i = 0; i < siblings.size(); ++i) {
+                const QByteArray sibling = siblings.at(i).toString().toLatin1();
+                const bool known = siblings.at(i).isString() && listed(sibling, kSiblings);
+                if (!known)
+                    return fail(path + QStringLiteral("[%1]").arg(i),
+                                QStringLiteral("expected \"%1\", \"%2\" or \"%3\"")
+                                    .arg(QLatin1String(Host::statusBar), QLatin1String(Host::dialup),
+                                         QLatin1String(Host::connectionSettings)));
+            }
+        } else {
+            return fail(path, QStringLiteral("unknown field"));
+        }
+    }
+    return QString();
+}
+
+QString readEvents(const QJsonValue &value, std::vector<ProfileEvent> *events)
+{
+    const QString key = QLatin1String(Top::events);
+    const QLatin1String afterMs(Top::afterMs), event(Top::event);
+    if (!value.isArray())
+        return fail(key, QStringLiteral("expected an array of {\"%1\": N, \"%2\": CODE}").arg(afterMs, event));
+    const QJsonArray array = value.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        const QString path = key + QStringLiteral("[%1]").arg(i);
+        if (!array.at(i).isObject())
+            return fail(path, QStringLiteral("expected an object"));
+        const QJsonObject item = array.at(i).toObject();
+        for (auto it = item.begin(); it != item.end(); ++it) {
+            if (it.key() != afterMs && it.key() != event)
+                return fail(path + QLatin1Char('.') + it.key(), QStringLiteral("unknown field"));
+        }
+        QString error = checkInteger(item.value(afterMs), path + QLatin1Char('.') + afterMs, 0, kInt32Max);
+        if (error.isEmpty())
+            error = expectInt32(item.value(event), path + QLatin1Char('.') + event);
+        if (!error.isEmpty())
+            return error;
+        events->push_back({item.value(afterMs).toInt(), item.value(event).toInt()});
+    }
+    return QString();
+}
+
+long resultOf(const QJsonObject &entry)
+{
+    return static_cast<long>(entry.value(QLatin1String(Field::result)).toDouble(0));
+}
+
+} // namespace Schema
