@@ -42,11 +42,24 @@ QString cleanAbsolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The build tree has the plug-in beside bin/; an installed host finds it in its private
+// folder under the library folder, wherever the package put the tree.
+QString ownTree()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString buildTree = QDir::cleanPath(programDir + QStringLiteral("/.."));
+#ifdef DIAG_INSTALLED_BASE_FROM_BIN
+    if (!QFileInfo::exists(buildTree + QLatin1Char('/') + QLatin1String(pluginFile)))
+        return QDir::cleanPath(programDir + QStringLiteral("/" DIAG_INSTALLED_BASE_FROM_BIN));
+#endif
+    return buildTree;
+}
+
 }
 
 PluginHost::PluginHost(const HostOptions &options)
     : m_options(options)
-    , m_ownTree(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/..")))
+    , m_ownTree(ownTree())
 {}
 
 PluginHost::~PluginHost()

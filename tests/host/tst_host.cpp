@@ -1205,13 +1205,22 @@ void tst_Host::installedTree()
     QVERIFY(install.waitForFinished(120000));
     QVERIFY2(install.exitCode() == 0, install.readAll().constData());
 
+    // Programs in bin/, the base directory the plug-in is handed under the library folder, the
+    // data under share/ (and reached from the base directory, as the plug-in expects them).
+    const QString base = QStringLiteral(DIAG_INSTALL_BASE "/");
+    const QString data = QStringLiteral(DIAG_INSTALL_DATA "/");
+    QStringList files{QStringLiteral("bin/diagnosis-host"), QStringLiteral("bin/diagnosis-atsim")};
     for (const char *file :
-         {"bin/diagnosis-host", "lib/libhostcore.so", "lib/libzemosdk.so",
-          "plugins/DiagnosisPlugin/libDiagnosisPlugin.so", "plugins/DiagnosisPlugin/DiagnosisConfig.xml",
-          "translations/DiagnosisPlugin_en.qm", "translations/DiagnosisPlugin_de.qm",
+         {"libhostcore.so", "libzemosdk.so", "plugins/DiagnosisPlugin/libDiagnosisPlugin.so",
+          "plugins/DiagnosisPlugin/DiagnosisConfig.xml", "translations/DiagnosisPlugin_en.qm", "profiles/wcdma.json"})
+        files << base + QLatin1String(file);
+    for (const char *file :
+         {"DiagnosisConfig.xml", "translations/DiagnosisPlugin_en.qm", "translations/DiagnosisPlugin_de.qm",
           "translations/diagnosis-host_en.qm", "translations/diagnosis-host_de.qm", "profiles/wcdma.json",
           "profiles/lte.json", "profiles/td-scdma.json", "profiles/cdma.json", "profiles/no-device.json"})
-        QVERIFY2(QFileInfo::exists(prefix + QLatin1Char('/') + QLatin1String(file)), file);
+        files << data + QLatin1String(file);
+    for (const QString &file : files)
+        QVERIFY2(QFileInfo::exists(prefix + QLatin1Char('/') + file), qPrintable(file));
 
     // Nothing that leads back to the build tree: a bare environment, and a working directory
     // outside both trees.
@@ -1248,8 +1257,8 @@ void tst_Host::installedTree()
         QVERIFY2(!line.contains(build), qPrintable(line));
     }
     fromPrefix.sort();
-    QCOMPARE(fromPrefix, (QStringList{QStringLiteral("lib/libhostcore.so"), QStringLiteral("lib/libzemosdk.so"),
-                                      QStringLiteral("plugins/DiagnosisPlugin/libDiagnosisPlugin.so")}));
+    QCOMPARE(fromPrefix, (QStringList{base + QLatin1String("libhostcore.so"), base + QLatin1String("libzemosdk.so"),
+                                      base + QLatin1String("plugins/DiagnosisPlugin/libDiagnosisPlugin.so")}));
     QVERIFY2(run.err.contains(QStringLiteral("diagnosis.host: translation en from %1").arg(prefix).toUtf8()),
              run.err.constData());
 }

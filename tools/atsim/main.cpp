@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -114,7 +115,14 @@ int main(int argc, char *argv[])
     options.logFile = parser.value(logFile);
 
     QString error;
-    options.profilesDir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../profiles"));
+    // The build tree keeps the profiles beside bin/; an installed simulator finds them in its data folder.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    options.profilesDir = QDir::cleanPath(programDir + QStringLiteral("/../profiles"));
+#ifdef DIAG_INSTALLED_DATA_FROM_BIN
+    if (!QFileInfo(options.profilesDir).isDir())
+        options.profilesDir =
+            QDir::cleanPath(programDir + QStringLiteral("/" DIAG_INSTALLED_DATA_FROM_BIN "/profiles"));
+#endif
     options.profilePath = resolveProfile(parser.value(modem), options.profilesDir, &error);
     if (options.profilePath.isEmpty()) {
         fprintf(stderr, "diagnosis-atsim: %s\n", qPrintable(error));
