@@ -9,7 +9,8 @@
 
 namespace {
 
-const char *const headlessOptions[] = {"export", "screenshot", "record", "help", "h", "help-all", "version", "v"};
+const char *const headlessOptions[] = {"export", "screenshot", "record",  "signal-log", "help",
+                                       "h",      "help-all",   "version", "v"};
 
 bool readCount(const QString &text, int *value)
 {
@@ -85,8 +86,20 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("close-after-ms"),
         QStringLiteral("Test aid: close the host window MS milliseconds after start-up, as the user would."),
         QStringLiteral("MS"));
-    for (const QCommandLineOption &option :
-         {modem, record, readyTimeout, baseDir, lang, rtl, exportFile, screenshot, tab, closeAfter})
+    const QCommandLineOption signalLog(
+        QStringLiteral("signal-log"),
+        QStringLiteral("Headless: write the signal values to FILE as CSV (- for standard output), one row per "
+                       "--interval for --duration seconds, each row flushed as it is written. A real modem "
+                       "is read whole first."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption duration(QStringLiteral("duration"),
+                                      QStringLiteral("How long --signal-log samples, in seconds."),
+                                      QStringLiteral("SECONDS"));
+    const QCommandLineOption interval(QStringLiteral("interval"),
+                                      QStringLiteral("Time between two --signal-log rows (default 1000)."),
+                                      QStringLiteral("MS"));
+    for (const QCommandLineOption &option : {modem, record, readyTimeout, baseDir, lang, rtl, exportFile, screenshot,
+                                             tab, closeAfter, signalLog, duration, interval})
         parser.addOption(option);
 
     const auto fail = [&](const QString &error) {
@@ -141,6 +154,25 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         if (!readCount(parser.value(tab), &options.tab))
             return fail(QStringLiteral("--tab needs a page number from 0, not '%1'").arg(parser.value(tab)));
     }
+    options.signalLogFile = parser.value(signalLog);
+    if (parser.isSet(signalLog)) {
+        if (options.signalLogFile.isEmpty())
+            return fail(QStringLiteral("--signal-log needs a file name (- for standard output)"));
+        if (parser.isSet(exportFile) || parser.isSet(screenshot))
+            return fail(QStringLiteral("--signal-log cannot be combined with --export or --screenshot"));
+        if (!parser.isSet(duration))
+            return fail(QStringLiteral("--signal-log needs --duration SECONDS"));
+    } else if (parser.isSet(duration) || parser.isSet(interval)) {
+        return fail(QStringLiteral("--duration and --interval only apply to --signal-log"));
+    }
+    if (parser.isSet(duration)
+        && (!readCount(parser.value(duration), &options.signalDurationS) || options.signalDurationS == 0))
+        return fail(
+            QStringLiteral("--duration needs a number of seconds from 1, not '%1'").arg(parser.value(duration)));
+    if (parser.isSet(interval)
+        && (!readCount(parser.value(interval), &options.signalIntervalMs) || options.signalIntervalMs == 0))
+        return fail(
+            QStringLiteral("--interval needs a number of milliseconds from 1, not '%1'").arg(parser.value(interval)));
     if (parser.isSet(closeAfter)) {
         if (!readCount(parser.value(closeAfter), &options.closeAfterMs))
             return fail(QStringLiteral("--close-after-ms needs a number of milliseconds, not '%1'")

@@ -27,10 +27,21 @@ struct HostOptions
     int tab = 0;
     int readyTimeoutMs = 20000; // how long headless modes wait for a live modem's first state
     int closeAfterMs = -1;      // test aid; negative: the window stays until the user closes it
+    QString signalLogFile;      // "-": standard output
+    int signalDurationS = 0;
+    int signalIntervalMs = 1000;
 
-    bool headless() const { return !exportFile.isEmpty() || !screenshotFile.isEmpty() || !recordFile.isEmpty(); }
+    bool headless() const
+    {
+        return !exportFile.isEmpty() || !screenshotFile.isEmpty() || !recordFile.isEmpty() || signalLog();
+    }
     // --record alone: write the profile and exit without opening the diagnostics window.
-    bool recordOnly() const { return !recordFile.isEmpty() && exportFile.isEmpty() && screenshotFile.isEmpty(); }
+    bool recordOnly() const
+    {
+        return !recordFile.isEmpty() && exportFile.isEmpty() && screenshotFile.isEmpty() && !signalLog();
+    }
+    // --signal-log: sample the signal into a file, with no window at all.
+    bool signalLog() const { return !signalLogFile.isEmpty(); }
 };
 
 struct ParsedCommandLine

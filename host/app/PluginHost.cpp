@@ -7,6 +7,8 @@
 #include "HeadlessJobs.h"
 #include "HostWindow.h"
 
+#include <SignalLogger.h>
+
 #include <Change.h>
 #include <CommonUtils.h>
 #include <PluginInterfaces.h>
@@ -111,6 +113,8 @@ bool PluginHost::start()
         return false;
     if (m_options.recordOnly())
         return true;
+    if (m_options.signalLog())
+        return startSignalLog();
     CommonUtils::SetPluginLibraryPath(m_baseDir);
     if (!installTranslation())
         return false;
@@ -366,10 +370,48 @@ bool PluginHost::openDiagnostics()
     return shown;
 }
 
+bool PluginHost::startSignalLog()
+{
+    const QString &path = m_options.signalLogFile;
+    m_signalLogFile = std::make_unique<QFile>();
+    bool opened = false;
+    if (path == QLatin1String("-")) {
+        opened = m_signalLogFile->open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    } else {
+        // A log is appended to as it goes, so it cannot be written aside and renamed; what is
+        // there must be a file it may replace, not a pipe or a device.
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile())
+            return fail(HostExit::Failed,
+                        QStringLiteral("cannot write the signal log to %1: not a regular file").arg(path));
+        m_signalLogFile->setFileName(path);
+        opened = m_signalLogFile->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    if (!opened)
+        return fail(HostExit::Failed,
+                    QStringLiteral("cannot write the signal log to %1: %2").arg(path, m_signalLogFile->errorString()));
+    m_signalLogger = std::make_unique<SignalLogger>(m_signalLogFile.get(), m_options.signalIntervalMs,
+                                                    qint64(m_options.signalDurationS) * 1000);
+    connect(m_signalLogger.get(), &SignalLogger::finished, this, [this, path](const QString &error) {
+        if (!error.isEmpty())
+            fail(HostExit::Failed, QStringLiteral("cannot write the signal log to %1: %2").arg(path, error));
+        QCoreApplication::exit(m_exitCode);
+    });
+    // From the event loop, so that exec() is there to end it.
+    QTimer::singleShot(0, m_signalLogger.get(), &SignalLogger::start);
+    return true;
+}
+
 int PluginHost::exec()
 {
     if (m_options.recordOnly())
         return m_exitCode;
+    if (m_signalLogger) {
+        const int code = QCoreApplication::exec();
+        m_signalLogger.reset();
+        m_signalLogFile.reset();
+        return m_exitCode == HostExit::Ok ? code : m_exitCode;
+    }
     if (!m_options.headless() && m_options.closeAfterMs >= 0)
         QTimer::singleShot(m_options.closeAfterMs, m_window.get(), [this] {
             qCInfo(lcHost, "closing the host window; diagnostics window %s",

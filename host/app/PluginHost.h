@@ -14,6 +14,8 @@
 #include <memory>
 
 class DeviceWatch;
+class QFile;
+class SignalLogger;
 class HostWindow;
 class QTranslator;
 class INotify;
@@ -65,6 +67,8 @@ private:
     void watchDevice();
     void showModemPresent(bool present);
     void runHeadlessJob();
+    // --signal-log: no plug-in, no window; the logger runs on the event loop.
+    bool startSignalLog();
     void onWindowClosing();
     void releasePlugin();
     void unloadPlugin();
@@ -80,6 +84,8 @@ private:
     std::unique_ptr<HostWindow> m_window;
     std::unique_ptr<DeviceWatch> m_deviceWatch;
     std::unique_ptr<QTranslator> m_hostTranslator;
+    std::unique_ptr<QFile> m_signalLogFile;
+    std::unique_ptr<SignalLogger> m_signalLogger;
     QPluginLoader m_loader;
     IUIPlugin *m_plugin = nullptr;
     INotify *m_notify = nullptr;

@@ -10,11 +10,11 @@
 
 #include <algorithm>
 
-SignalLogger::SignalLogger(QIODevice *output, int intervalMs, int durationMs)
+SignalLogger::SignalLogger(QIODevice *output, int intervalMs, qint64 durationMs)
     : m_output(output)
     , m_intervalMs(std::max(1, intervalMs))
     // Rows at 0, interval, 2 x interval, ... while inside the duration: one per interval.
-    , m_rowsWanted(std::max(1, (durationMs + m_intervalMs - 1) / m_intervalMs))
+    , m_rowsWanted(std::max<qint64>(1, (durationMs + m_intervalMs - 1) / m_intervalMs))
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -64,6 +64,6 @@ void SignalLogger::sampleOnce()
 void SignalLogger::scheduleNext()
 {
     // Against the start, not the last row: a late row does not push the later ones back.
-    const qint64 due = qint64(m_rows) * m_intervalMs;
+    const qint64 due = m_rows * m_intervalMs;
     m_timer.start(int(std::max<qint64>(0, due - m_clock.elapsed())));
 }

@@ -19,12 +19,12 @@ class SignalLogger : public QObject
     Q_OBJECT
 public:
     // output: open for writing, owned by the caller, outliving the logger.
-    SignalLogger(QIODevice *output, int intervalMs, int durationMs);
+    SignalLogger(QIODevice *output, int intervalMs, qint64 durationMs);
 
     // Writes the header and the first row at once, the others on the event loop.
     void start();
 
-    int rowsWritten() const { return m_rows; }
+    qint64 rowsWritten() const { return m_rows; }
 
 signals:
     // Once: after the last row (error empty), or when a write failed (the device's reason).
@@ -37,8 +37,8 @@ private:
 
     QIODevice *m_output;
     int m_intervalMs;
-    int m_rowsWanted;
-    int m_rows = 0;
+    qint64 m_rowsWanted;
+    qint64 m_rows = 0;
     bool m_done = false;
     SignalReader m_reader;
     SignalHistory m_history;

@@ -48,8 +48,8 @@ SignalSample SignalReader::read(const QDateTime &time)
         return sample;
 
     // LTE and NR register on the packet-switched side (+CEREG); the others on both.
-    const bool packet = sample.technology == Technology::Lte || sample.technology == Technology::NrNsa ||
-                        sample.technology == Technology::NrSa;
+    const bool packet = sample.technology == Technology::Lte || sample.technology == Technology::NrNsa
+                        || sample.technology == Technology::NrSa;
     ZEMO_REG_STATE reg{};
     bool &asked = packet ? m_askedPsLocation : m_askedCsLocation;
     auto readRegistration = packet ? ZEMO_NetSrv_GetPSRegState : ZEMO_NetSrv_GetCSRegState;
