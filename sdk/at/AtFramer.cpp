@@ -3,30 +3,13 @@
 
 #include "AtFramer.h"
 
+#include "AtCodes.h"
+
+#include <algorithm>
+
 namespace At {
 
 namespace {
-
-bool startsWithNoCase(const QByteArray &text, const QByteArray &prefix)
-{
-    return text.size() >= prefix.size() && qstrnicmp(text.constData(), prefix.constData(), prefix.size()) == 0;
-}
-
-// "+CREG: 1" -> "+CREG:"; empty for a line without a report prefix.
-QByteArray prefixOfLine(const QByteArray &line)
-{
-    if (line.isEmpty() || (line.at(0) != '+' && line.at(0) != '^' && line.at(0) != '*'))
-        return QByteArray();
-    const int colon = line.indexOf(':');
-    if (colon < 2)
-        return QByteArray();
-    for (int i = 1; i < colon; ++i) {
-        const char c = line.at(i);
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-            return QByteArray();
-    }
-    return line.left(colon + 1);
-}
 
 // Line noise: control bytes, or bytes that are no UTF-8 text (a modem asked for IRA sends
 // plain ASCII).
@@ -57,49 +40,6 @@ bool isCallResult(const QByteArray &line)
 
 } // namespace
 
-bool isValidUtf8(const QByteArray &bytes)
-{
-    const int size = bytes.size();
-    int i = 0;
-    while (i < size) {
-        const uchar c = uchar(bytes.at(i));
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int length;
-        uchar low = 0x80, high = 0xBF; // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                low = 0xA0; // overlong below U+0800
-            else if (c == 0xED)
-                high = 0x9F; // surrogates U+D800..DFFF
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                low = 0x90; // overlong below U+10000
-            else if (c == 0xF4)
-                high = 0x8F; // above U+10FFFF
-        } else {
-            return false; // continuation byte, C0/C1 overlong lead, or F5..FF
-        }
-        if (i + length > size)
-            return false;
-        const uchar second = uchar(bytes.at(i + 1));
-        if (second < low || second > high)
-            return false;
-        for (int k = 2; k < length; ++k) {
-            if ((uchar(bytes.at(i + k)) & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 bool parseFinalResult(const QByteArray &line, AtResponse::Result *result, int *code)
 {
     const auto numberAfter = [&](int at) {
@@ -126,6 +66,14 @@ bool parseFinalResult(const QByteArray &line, AtResponse::Result *result, int *c
         return false;
     }
     return true;
+}
+
+QList<QByteArray> replyPrefixes(const QByteArray &command)
+{
+    const QByteArray own = replyPrefix(command);
+    if (own == kCcidPrefixes[0])
+        return {kCcidPrefixes[0], kCcidPrefixes[1], kCcidPrefixes[2]};
+    return own.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{own};
 }
 
 QByteArray replyPrefix(const QByteArray &command)
@@ -168,7 +116,7 @@ bool isUnsolicitedResultCode(const QByteArray &line)
 void AtResponseFramer::setPending(const QByteArray &command)
 {
     m_command = command.trimmed();
-    m_prefix = replyPrefix(m_command);
+    m_prefixes = replyPrefixes(m_command);
     m_callCommand = isCallCommand(m_command);
     m_lines.clear();
 }
@@ -176,7 +124,7 @@ void AtResponseFramer::setPending(const QByteArray &command)
 void AtResponseFramer::clearPending()
 {
     m_command.clear();
-    m_prefix.clear();
+    m_prefixes.clear();
     m_callCommand = false;
     m_lines.clear();
 }
@@ -229,7 +177,10 @@ void AtResponseFramer::takeLine(QByteArray line)
     if (qstricmp(line.constData(), m_command.constData()) == 0)
         return; // echo
     const QByteArray prefix = prefixOfLine(line);
-    const bool ownPrefix = !prefix.isEmpty() && qstricmp(prefix.constData(), m_prefix.constData()) == 0;
+    const bool ownPrefix = !prefix.isEmpty()
+                           && std::any_of(m_prefixes.cbegin(), m_prefixes.cend(), [&](const QByteArray &own) {
+                                  return qstricmp(prefix.constData(), own.constData()) == 0;
+                              });
     const bool unsolicited = isCallResult(line) ? !m_callCommand : !ownPrefix && isUnsolicitedResultCode(line);
     if (unsolicited) {
         addUnsolicited(line);

@@ -6,6 +6,8 @@
 // The response framer: bytes from a modem's AT port in, complete replies and unsolicited
 // lines out. Pure (no I/O), so the source, the tests and the fuzzers drive it alike.
 
+#include "AtTokens.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -50,7 +52,7 @@ private:
     void addUnsolicited(const QByteArray &line);
 
     QByteArray m_command;
-    QByteArray m_prefix; // "+CSQ:" or empty for a command without one
+    QList<QByteArray> m_prefixes; // "+CSQ:"; none for a command without one
     bool m_callCommand = false;
     QByteArray m_partial;
     bool m_partialCut = false; // the line being read passed the cap: it is dropped at its end
@@ -67,6 +69,9 @@ bool parseFinalResult(const QByteArray &line, AtResponse::Result *result, int *c
 // The report prefix a command's reply lines carry: "AT+CREG?" -> "+CREG:", "AT+CPBS=\"SM\""
 // -> "+CPBS:", "ATE0" -> "" (none).
 QByteArray replyPrefix(const QByteArray &command);
+// Every prefix its reply may carry: replyPrefix(), and for AT+CCID also the vendors' "^ICCID:"
+// and "+ICCID:".
+QList<QByteArray> replyPrefixes(const QByteArray &command);
 
 // Whether a line is an unsolicited registration report: "+CREG: ...", "+CGREG: ...",
 // "+CEREG: ...", "+C5GREG: ...".
@@ -76,9 +81,5 @@ bool isRegistrationReport(const QByteArray &line);
 // "NO CARRIER", "+CMTI: \"SM\",3", a registration report, ...): never an information line of
 // another command's reply.
 bool isUnsolicitedResultCode(const QByteArray &line);
-
-// Whether bytes are whole, well-formed UTF-8 (no surrogates, no overlong forms, nothing above
-// U+10FFFF, no sequence cut short).
-bool isValidUtf8(const QByteArray &bytes);
 
 } // namespace At

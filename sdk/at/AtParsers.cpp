@@ -9,129 +9,119 @@ namespace At {
 
 namespace {
 
-bool startsWithNoCase(const QByteArray &text, const QByteArray &prefix)
-{
-    return text.size() >= prefix.size() && qstrnicmp(text.constData(), prefix.constData(), prefix.size()) == 0;
-}
-
-QList<QByteArray> linesOf(const QByteArray &body)
-{
-    QList<QByteArray> lines;
-    for (const QByteArray &line : body.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            lines.append(trimmed);
-    }
-    return lines;
-}
-
-Field makeField(const QByteArray &raw)
-{
-    QByteArray text = raw.trimmed();
-    Field field;
-    if (text.startsWith('"')) {
-        field.quoted = true;
-        text.remove(0, 1);
-        if (text.endsWith('"'))
-            text.chop(1);
-    }
-    field.text = QString::fromUtf8(text);
-    return field;
-}
-
-QString unquoted(const QByteArray &text)
-{
-    return makeField(text).text;
-}
-
-// Text of a number with the international '+' when its type of address says so.
-QString withInternationalPlus(const QString &number, const QList<Field> &fields, int typeIndex)
-{
-    const std::optional<int> type = fieldInt(fields, typeIndex, 0, 255);
-    if (type && *type == 145 && !number.startsWith(QLatin1Char('+')))
-        return QLatin1Char('+') + number;
-    return number;
-}
-
-int floorHalf(int value)
-{
-    return value >= 0 ? value / 2 : -((-value + 1) / 2);
-}
-
 const int kIntMax = std::numeric_limits<int>::max();
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Fields
-
-QList<Field> splitFields(const QByteArray &text)
-{
-    QList<Field> fields;
-    if (text.trimmed().isEmpty())
-        return fields;
-    bool inQuotes = false;
-    int start = 0;
-    for (int i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || (text.at(i) == ',' && !inQuotes)) {
-            fields.append(makeField(text.mid(start, i - start)));
-            start = i + 1;
-        } else if (text.at(i) == '"') {
-            inQuotes = !inQuotes;
-        }
-    }
-    return fields;
-}
-
-QList<QList<Field>> allFieldsOf(const QByteArray &body, const char *prefix)
-{
-    QList<QList<Field>> all;
-    const QByteArray p(prefix);
-    for (const QByteArray &line : linesOf(body)) {
-        if (startsWithNoCase(line, p))
-            all.append(splitFields(line.mid(p.size())));
-    }
-    return all;
-}
-
-QList<Field> fieldsOf(const QByteArray &body, const char *prefix)
-{
-    const QList<QList<Field>> all = allFieldsOf(body, prefix);
-    return all.isEmpty() ? QList<Field>() : all.first();
-}
-
-std::optional<int> fieldInt(const QList<Field> &fields, int index, int low, int high)
-{
-    if (index < 0 || index >= fields.size())
-        return std::nullopt;
-    bool ok = false;
-    const int value = fields.at(index).text.toInt(&ok, 10);
-    if (!ok || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Identity
+
+namespace {
+
+// One value line: an optional prefix dropped, blanks trimmed, one pair of quotes removed. A
+// quote that opens must close, with nothing after it.
+std::optional<QByteArray> valueOfLine(QByteArray line, const QByteArray &prefix)
+{
+    if (!prefix.isEmpty() && startsWithNoCase(line, prefix))
+        line = line.mid(prefix.size()).trimmed();
+    if (line.startsWith('"')) {
+        if (line.size() < 2 || !line.endsWith('"'))
+            return std::nullopt;
+        line = line.mid(1, line.size() - 2);
+        if (line.contains('"'))
+            return std::nullopt;
+    } else if (line.contains('"')) {
+        return std::nullopt;
+    }
+    return line.trimmed();
+}
+
+bool isPrintableAscii(const QByteArray &text)
+{
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+bool isDigits(const QByteArray &text, int least, int most)
+{
+    if (text.size() < least || text.size() > most)
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+QByteArray withoutPadding(QByteArray digits)
+{
+    while (digits.endsWith('F') || digits.endsWith('f'))
+        digits.chop(1);
+    return digits;
+}
+
+// The one line of the body that is a digit identity of least..most digits (after the prefix
+// and the padding); false when none is, or two different ones are.
+bool digitIdentity(const QByteArray &body, const QByteArray &prefix, int least, int most, bool padded, QString *text)
+{
+    QByteArray found;
+    for (const QByteArray &line : linesOf(body)) {
+        std::optional<QByteArray> value = valueOfLine(line, prefix);
+        if (!value)
+            continue;
+        if (padded)
+            value = withoutPadding(*value);
+        if (!isDigits(*value, least, most))
+            continue;
+        if (!found.isEmpty() && found != *value)
+            return false;
+        found = *value;
+    }
+    if (found.isEmpty())
+        return false;
+    *text = QString::fromLatin1(found);
+    return true;
+}
+
+const int kImeiDigits[2] = {14, 16};
+const int kImsiDigits[2] = {6, 15};
+const int kIccidDigits[2] = {18, 22};
+
+} // namespace
 
 bool parseIdentity(const QByteArray &body, const char *prefix, QString *text)
 {
-    const QByteArray p(prefix);
-    for (QByteArray line : linesOf(body)) {
-        if (!p.isEmpty() && startsWithNoCase(line, p))
-            line = line.mid(p.size());
-        const QString value = unquoted(line);
-        if (!value.isEmpty()) {
-            *text = value;
-            return true;
-        }
+    const QList<QByteArray> lines = linesOf(body);
+    for (const QByteArray &line : lines) {
+        const std::optional<QByteArray> value = valueOfLine(line, QByteArray(prefix));
+        if (!value)
+            return false;
+        if (value->isEmpty())
+            continue;
+        if (value->size() > kMaxIdentityText || !isPrintableAscii(*value))
+            return false;
+        *text = QString::fromLatin1(*value);
+        return true;
     }
     return false;
 }
 
+bool parseImei(const QByteArray &body, QString *imei)
+{
+    return digitIdentity(body, "+CGSN:", kImeiDigits[0], kImeiDigits[1], false, imei);
+}
+
+bool parseImsi(const QByteArray &body, QString *imsi)
+{
+    return digitIdentity(body, "+CIMI:", kImsiDigits[0], kImsiDigits[1], false, imsi);
+}
+
 bool parseGcap(const QByteArray &body, int *productType)
 {
-    const QList<Field> fields = fieldsOf(body, "+GCAP:");
+    const Fields fields = fieldsOf(body, "+GCAP:");
     bool threeGpp = false;
     bool cdma = false;
     for (const Field &field : fields) {
@@ -151,31 +141,19 @@ bool parseGcap(const QByteArray &body, int *productType)
     return true;
 }
 
-QString iccidFromSwappedBcd(const QByteArray &hex)
+bool isIccid(const QString &digits)
 {
-    if (hex.isEmpty() || hex.size() % 2 != 0)
-        return QString();
-    QString digits;
-    for (int i = 0; i < hex.size(); i += 2) {
-        const char a = hex.at(i), b = hex.at(i + 1);
-        if (!isxdigit(uchar(a)) || !isxdigit(uchar(b)))
-            return QString();
-        digits.append(QLatin1Char(b));
-        digits.append(QLatin1Char(a));
-    }
-    while (digits.endsWith(QLatin1Char('F')) || digits.endsWith(QLatin1Char('f')))
-        digits.chop(1);
-    return digits;
+    return isDigits(withoutPadding(digits.toLatin1()), kIccidDigits[0], kIccidDigits[1]);
 }
 
 bool parseCrsmIccid(const QByteArray &body, QString *iccid)
 {
-    const QList<Field> fields = fieldsOf(body, "+CRSM:");
+    const Fields fields = fieldsOf(body, "+CRSM:");
     const std::optional<int> sw1 = fieldInt(fields, 0, 0, 255);
     if (!sw1 || (*sw1 != 144 && *sw1 != 145) || fields.size() < 3)
         return false;
     const QString digits = iccidFromSwappedBcd(fields.at(2).text.toLatin1());
-    if (digits.isEmpty())
+    if (!isIccid(digits))
         return false;
     *iccid = digits;
     return true;
@@ -183,32 +161,28 @@ bool parseCrsmIccid(const QByteArray &body, QString *iccid)
 
 bool parseCcid(const QByteArray &body, QString *iccid)
 {
-    for (const char *prefix : {"+CCID:", "^ICCID:", "+ICCID:"}) {
-        if (!fieldsOf(body, prefix).isEmpty())
-            return parseIdentity(body, prefix, iccid);
+    for (const char *prefix : kCcidPrefixes) {
+        for (const QByteArray &line : linesOf(body)) {
+            if (startsWithNoCase(line, prefix))
+                return digitIdentity(line, prefix, kIccidDigits[0], kIccidDigits[1], true, iccid);
+        }
     }
-    QString text;
-    if (!parseIdentity(body, "", &text))
-        return false;
-    // A bare reply must look like an ICCID (digits, maybe an 'F' pad), not like a stray line.
-    for (const QChar c : text) {
-        if (!c.isDigit() && c != QLatin1Char('F') && c != QLatin1Char('f'))
-            return false;
-    }
-    *iccid = text;
-    return true;
+    // A bare reply must look like an ICCID, not like a stray line.
+    return digitIdentity(body, QByteArray(), kIccidDigits[0], kIccidDigits[1], true, iccid);
 }
 
 bool parseCnum(const QByteArray &body, QStringList *numbers)
 {
-    const QList<QList<Field>> lines = allFieldsOf(body, "+CNUM:");
+    const std::optional<QList<Fields>> lines = allFieldsOf(body, "+CNUM:");
+    if (!lines)
+        return false;
     QStringList found;
-    for (const QList<Field> &fields : lines) {
+    for (const Fields &fields : *lines) {
         if (fields.size() < 2 || fields.at(1).text.isEmpty())
             continue;
-        found.append(withInternationalPlus(fields.at(1).text, fields, 2));
+        found.append(numberWithType(fields.at(1).text, fieldInt(fields, 2, 0, 255).value_or(-1)));
     }
-    if (!lines.isEmpty() && found.isEmpty())
+    if (!lines->isEmpty() && found.isEmpty())
         return false;
     *numbers = found;
     return true;
@@ -216,41 +190,25 @@ bool parseCnum(const QByteArray &body, QStringList *numbers)
 
 bool parseCsca(const QByteArray &body, QString *number)
 {
-    const QList<Field> fields = fieldsOf(body, "+CSCA:");
+    const Fields fields = fieldsOf(body, "+CSCA:");
     if (fields.isEmpty() || fields.at(0).text.isEmpty())
         return false;
-    *number = withInternationalPlus(fields.at(0).text, fields, 1);
+    *number = numberWithType(fields.at(0).text, fieldInt(fields, 1, 0, 255).value_or(-1));
     return true;
 }
 
 bool parseCpin(const QByteArray &body, QString *code)
 {
-    const QList<Field> fields = fieldsOf(body, "+CPIN:");
+    const Fields fields = fieldsOf(body, "+CPIN:");
     if (fields.isEmpty() || fields.at(0).text.isEmpty())
         return false;
     *code = fields.at(0).text;
     return true;
 }
 
-int pinStateForCode(const QString &code)
-{
-    const QString c = code.toUpper();
-    if (c == QLatin1String("READY"))
-        return 1;
-    if (c == QLatin1String("SIM PIN"))
-        return 2;
-    if (c == QLatin1String("SIM PUK"))
-        return 3;
-    if (c == QLatin1String("SIM PIN2"))
-        return 5;
-    if (c == QLatin1String("SIM PUK2"))
-        return 6;
-    return 7;
-}
-
 bool parseCpms(const QByteArray &body, QList<StorageUse> *storages)
 {
-    const QList<Field> fields = fieldsOf(body, "+CPMS:");
+    const Fields fields = fieldsOf(body, "+CPMS:");
     QList<StorageUse> found;
     for (int i = 0; i + 2 < fields.size(); i += 3) {
         const std::optional<int> used = fieldInt(fields, i + 1, 0, kIntMax);
@@ -267,7 +225,7 @@ bool parseCpms(const QByteArray &body, QList<StorageUse> *storages)
 
 bool parseCpbs(const QByteArray &body, StorageUse *storage)
 {
-    const QList<Field> fields = fieldsOf(body, "+CPBS:");
+    const Fields fields = fieldsOf(body, "+CPBS:");
     const std::optional<int> used = fieldInt(fields, 1, 0, kIntMax);
     const std::optional<int> total = fieldInt(fields, 2, 0, kIntMax);
     if (fields.isEmpty() || fields.at(0).text.isEmpty() || !used || !total)
@@ -281,7 +239,7 @@ bool parseCpbs(const QByteArray &body, StorageUse *storage)
 
 bool parseCsq(const QByteArray &body, Csq *csq)
 {
-    const QList<Field> fields = fieldsOf(body, "+CSQ:");
+    const Fields fields = fieldsOf(body, "+CSQ:");
     const std::optional<int> rssi = fieldInt(fields, 0, 0, 255);
     const std::optional<int> ber = fieldInt(fields, 1, 0, 255);
     if (!rssi || !ber)
@@ -292,67 +250,167 @@ bool parseCsq(const QByteArray &body, Csq *csq)
 
 bool parseCesq(const QByteArray &body, Cesq *cesq)
 {
-    const QList<Field> fields = fieldsOf(body, "+CESQ:");
-    int values[6];
-    for (int i = 0; i < 6; ++i) {
+    const Fields fields = fieldsOf(body, "+CESQ:");
+    const bool nr = fields.size() >= 9;
+    int values[9];
+    for (int i = 0; i < (nr ? 9 : 6); ++i) {
         const std::optional<int> v = fieldInt(fields, i, 0, 255);
         if (!v)
             return false;
         values[i] = *v;
     }
-    *cesq = {values[0], values[1], values[2], values[3], values[4], values[5]};
+    Cesq c{values[0], values[1], values[2], values[3], values[4], values[5]};
+    if (nr) {
+        c.ssRsrq = values[6];
+        c.ssRsrp = values[7];
+        c.ssSinr = values[8];
+        c.hasNr = true;
+    }
+    *cesq = c;
     return true;
 }
 
-std::optional<int> rscpDbm(int index)
+QByteArray formatCesq(const Cesq &c)
 {
-    return index >= 0 && index <= 96 ? std::optional<int>(index - 121) : std::nullopt;
+    QByteArray line = "+CESQ: ";
+    QList<int> values{c.rxlev, c.ber, c.rscp, c.ecno, c.rsrq, c.rsrp};
+    if (c.hasNr)
+        values << c.ssRsrq << c.ssRsrp << c.ssSinr;
+    for (int i = 0; i < values.size(); ++i)
+        line += (i ? "," : "") + QByteArray::number(values.at(i));
+    return line;
 }
 
-std::optional<int> ecnoDb(int index)
+namespace {
+
+struct DomainRules
 {
-    return index >= 0 && index <= 49 ? std::optional<int>(floorHalf(index - 49)) : std::nullopt;
+    Domain domain;
+    const char *prefix;
+    int maxMode;
+    int areaDigits;
+    int cellDigits;
+};
+const DomainRules kDomains[] = {
+    {Domain::Cs, "+CREG:", 3, 4, 8},
+    {Domain::Gprs, "+CGREG:", 4, 4, 8},
+    {Domain::Eps, "+CEREG:", 5, 4, 8},
+    {Domain::Nr5gs, "+C5GREG:", 3, 6, 9},
+};
+
+const DomainRules *rulesOf(const QByteArray &prefix)
+{
+    for (const DomainRules &rules : kDomains) {
+        if (qstricmp(prefix.constData(), rules.prefix) == 0)
+            return &rules;
+    }
+    return nullptr;
 }
 
-std::optional<int> rsrqDb(int index)
+// A bare number of one or two digits in [0, high]: <n>, <stat>.
+std::optional<int> smallNumber(const Fields &fields, int index, int high)
 {
-    return index >= 0 && index <= 34 ? std::optional<int>(floorHalf(index - 40)) : std::nullopt;
+    if (index >= fields.size() || fields.at(index).quoted || fields.at(index).text.size() > 2)
+        return std::nullopt;
+    return fieldInt(fields, index, 0, high);
 }
 
-std::optional<int> rsrpDbm(int index)
+// <stat>[,<lac>,<ci>[,<AcT>[,...]]] from field first on.
+bool readState(const Fields &fields, int first, const DomainRules &rules, Registration *reg)
 {
-    return index >= 0 && index <= 97 ? std::optional<int>(index - 141) : std::nullopt;
+    const std::optional<int> status = smallNumber(fields, first, kMaxRegistrationStatus);
+    if (!status)
+        return false;
+    Registration r;
+    r.status = *status;
+    const int rest = fields.size() - first - 1;
+    if (rest == 1)
+        return false; // a location area without its cell
+    if (rest >= 2) {
+        const Field &area = fields.at(first + 1), &cell = fields.at(first + 2);
+        if (!area.text.isEmpty() || !cell.text.isEmpty()) {
+            if (!fieldHex(fields, first + 1, rules.areaDigits) || !fieldHex(fields, first + 2, rules.cellDigits))
+                return false;
+            r.lac = area.text;
+            r.ci = cell.text;
+            r.hasLocation = true;
+        }
+    }
+    if (rest >= 3 && !fields.at(first + 3).text.isEmpty()) {
+        const std::optional<int> act = smallNumber(fields, first + 3, kMaxAct);
+        if (!act)
+            return false;
+        r.act = *act;
+    }
+    *reg = r;
+    return true;
+}
+
+} // namespace
+
+const char *registrationPrefix(Domain domain)
+{
+    for (const DomainRules &rules : kDomains) {
+        if (rules.domain == domain)
+            return rules.prefix;
+    }
+    return "";
+}
+
+std::optional<Domain> registrationDomain(const QByteArray &prefix)
+{
+    const DomainRules *rules = rulesOf(prefix);
+    return rules ? std::optional<Domain>(rules->domain) : std::nullopt;
 }
 
 bool parseRegistration(const QByteArray &body, const char *prefix, Registration *reg)
 {
-    for (const QList<Field> &fields : allFieldsOf(body, prefix)) {
-        // The read form starts with two plain numbers; an unsolicited report has one, then
-        // the quoted location.
-        if (fields.size() < 2 || fields.at(0).quoted || fields.at(1).quoted)
-            continue;
-        const std::optional<int> mode = fieldInt(fields, 0, 0, 255);
-        const std::optional<int> status = fieldInt(fields, 1, 0, 255);
-        if (!mode || !status)
-            continue;
+    const DomainRules *rules = rulesOf(prefix);
+    const std::optional<QList<Fields>> lines = allFieldsOf(body, prefix);
+    if (!rules || !lines)
+        return false;
+    for (const Fields &fields : *lines) {
+        const std::optional<int> mode = smallNumber(fields, 0, rules->maxMode);
         Registration r;
+        if (!mode || !readState(fields, 1, *rules, &r))
+            continue; // an unsolicited report, or not a registration at all
         r.mode = *mode;
-        r.status = *status;
-        if (fields.size() >= 4 && !fields.at(2).text.isEmpty() && !fields.at(3).text.isEmpty()) {
-            r.lac = fields.at(2).text;
-            r.ci = fields.at(3).text;
-            r.hasLocation = true;
-        }
-        r.act = fieldInt(fields, 4, 0, 255).value_or(-1);
         *reg = r;
         return true;
     }
     return false;
 }
 
+bool parseRegistrationReport(const QByteArray &line, Domain *domain, Registration *reg)
+{
+    const QByteArray trimmed = line.trimmed();
+    const QByteArray prefix = prefixOfLine(trimmed);
+    const DomainRules *rules = rulesOf(prefix);
+    if (!rules)
+        return false;
+    const std::optional<Fields> fields = splitFields(trimmed.mid(prefix.size()));
+    Registration r;
+    if (!fields || !readState(*fields, 0, *rules, &r))
+        return false;
+    *domain = rules->domain;
+    *reg = r;
+    return true;
+}
+
+QByteArray formatRegistration(const Registration &r, bool withLocation)
+{
+    QByteArray fields = QByteArray::number(r.status);
+    if (withLocation && r.hasLocation) {
+        fields += ',' + quoted(r.lac.toLatin1()) + ',' + quoted(r.ci.toLatin1());
+        if (r.act >= 0)
+            fields += ',' + QByteArray::number(r.act);
+    }
+    return fields;
+}
+
 bool parseCops(const QByteArray &body, Cops *cops)
 {
-    const QList<Field> fields = fieldsOf(body, "+COPS:");
+    const Fields fields = fieldsOf(body, "+COPS:");
     const std::optional<int> mode = fieldInt(fields, 0, 0, 255);
     if (!mode)
         return false;
@@ -378,8 +436,11 @@ bool parseCgatt(const QByteArray &body, int *state)
 
 bool parseCgpaddr(const QByteArray &body, QList<PdpAddress> *addresses)
 {
+    const std::optional<QList<Fields>> lines = allFieldsOf(body, "+CGPADDR:");
+    if (!lines)
+        return false;
     QList<PdpAddress> found;
-    for (const QList<Field> &fields : allFieldsOf(body, "+CGPADDR:")) {
+    for (const Fields &fields : *lines) {
         const std::optional<int> cid = fieldInt(fields, 0, 0, 255);
         if (!cid)
             continue;
@@ -402,11 +463,11 @@ std::optional<PdpAddress> activeAddress(const QList<PdpAddress> &addresses)
 
 bool parseCgcontrdpDns(const QByteArray &body, int cid, QString *dns)
 {
-    const QList<QList<Field>> lines = allFieldsOf(body, "+CGCONTRDP:");
-    if (lines.isEmpty())
+    const std::optional<QList<Fields>> lines = allFieldsOf(body, "+CGCONTRDP:");
+    if (!lines || lines->isEmpty())
         return false;
-    QList<Field> chosen = lines.first();
-    for (const QList<Field> &fields : lines) {
+    Fields chosen = lines->first();
+    for (const Fields &fields : *lines) {
         if (fieldInt(fields, 0, 0, 255) == cid) {
             chosen = fields;
             break;
@@ -420,8 +481,11 @@ bool parseCgcontrdpDns(const QByteArray &body, int cid, QString *dns)
 
 bool parseCgdcont(const QByteArray &body, QList<PdpContext> *contexts)
 {
+    const std::optional<QList<Fields>> lines = allFieldsOf(body, "+CGDCONT:");
+    if (!lines)
+        return false;
     QList<PdpContext> found;
-    for (const QList<Field> &fields : allFieldsOf(body, "+CGDCONT:")) {
+    for (const Fields &fields : *lines) {
         const std::optional<int> cid = fieldInt(fields, 0, 0, 255);
         if (!cid)
             continue;
@@ -431,23 +495,6 @@ bool parseCgdcont(const QByteArray &body, QList<PdpContext> *contexts)
         return false;
     *contexts = found;
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Host section helpers
-
-QString networkTypeForAct(int act)
-{
-    static const char *const names[] = {"GSM", "GSM",        "UMTS",   "EDGE", "HSDPA", "HSUPA",  "HSPA",
-                                        "LTE", "EC-GSM-IoT", "NB-IoT", "LTE",  "NR",    "NG-RAN", "LTE/NR"};
-    if (act < 0 || act >= int(sizeof(names) / sizeof(names[0])))
-        return QString();
-    return QLatin1String(names[act]);
-}
-
-bool isEutran(int act)
-{
-    return act == 7 || act == 9 || act == 10 || act == 13;
 }
 
 } // namespace At

@@ -3,11 +3,16 @@
 
 #pragma once
 
-// Pure parsers of AT command replies (3GPP TS 27.007, ITU-T V.250). No I/O: every function
-// works on the bytes it is given, so the source, the tests and the fuzzers call them alike. A
-// parser takes a reply's information text (the lines before the final result, joined by '\n',
-// as AtResponse::body holds them) and returns false when the reply does not have the expected
-// shape; the outputs are then left as they were.
+// Pure parsers of AT command replies (3GPP TS 27.007, ITU-T V.250).
+// No I/O: every function works on the bytes it is given, so the source, the tests and the
+// fuzzers call them alike. A parser takes a reply's information text (the lines before the
+// final result, joined by '\n', as AtResponse::body holds them) and returns false when the
+// reply does not have the expected shape; the outputs are then left as they were.
+
+#include "AtCodes.h"
+#include "AtConversions.h"
+#include "AtFramer.h"
+#include "AtTokens.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,45 +24,38 @@
 namespace At {
 
 // ---------------------------------------------------------------------------------------------
-// Fields
-
-// One comma-separated field: its text without blanks around it and without one pair of
-// quotes; quoted says whether it had them.
-struct Field
-{
-    QString text;
-    bool quoted = false;
-};
-
-// "+CSQ: 18,99" with prefix "+CSQ:" -> fields of the first line that carries it; blanks, quotes
-// (commas inside quotes stay) handled. Empty without such a line.
-QList<Field> fieldsOf(const QByteArray &body, const char *prefix);
-QList<QList<Field>> allFieldsOf(const QByteArray &body, const char *prefix);
-// Splits "18, 99" or "\"SM\",3,50" into fields.
-QList<Field> splitFields(const QByteArray &text);
-// A field as a decimal integer in [low, high].
-std::optional<int> fieldInt(const QList<Field> &fields, int index, int low, int high);
-
-// ---------------------------------------------------------------------------------------------
 // Identity
+//
+// Each identity reply is checked for what it can be; a reply that fails is no identity (the
+// parser returns false) and, since the modem said OK, a sign that the reply belongs to another
+// command (see identityMismatch in AtCommandTable.h).
 
-// Identity text of +CGMI, +CGMM, +CGMR, +CGSN, +CIMI, +CCID: the first non-empty line with an
-// optional "<prefix>" (e.g. "+CGMR:") dropped and one pair of quotes removed.
+constexpr int kMaxIdentityText = 128;
+
+// Manufacturer, model, revision (+CGMI, +CGMM, +CGMR): the first non-empty line with an
+// optional "<prefix>" dropped and one pair of quotes removed; printable ASCII (the modem was
+// asked for IRA), 1 to kMaxIdentityText characters.
 //   AT+CGMR -> "WM2201_V1.0.7B12"  or  "+CGMR: \"WM2201_V1.0.7B12\""
 bool parseIdentity(const QByteArray &body, const char *prefix, QString *text);
+
+// AT+CGSN -> "352748104829138" or "+CGSN: \"352748104829138\"": 14 to 16 digits (an IMEI,
+// with or without its check digit, or an IMEISV).
+bool parseImei(const QByteArray &body, QString *imei);
+// AT+CIMI -> "001010123456789": 6 to 15 digits.
+bool parseImsi(const QByteArray &body, QString *imsi);
 
 // +GCAP -> product type: 0 for a 3GPP capability, 1 for CDMA only.
 //   "+GCAP: +CGSM,+FCLASS,+DS"  -> 0
 //   "+GCAP: +CIS707-A,+MS,+ES"  -> 1
 bool parseGcap(const QByteArray &body, int *productType);
 
+// An ICCID: 18 to 22 digits once the 'F' padding is dropped.
+bool isIccid(const QString &digits);
 // ICCID from the EF_ICCID read, BCD with swapped nibbles and 'F' padding.
 //   AT+CRSM=176,12258,0,0,10 -> "+CRSM: 144,0,\"98101010325476981070\"" -> "89010101234567890107"
 bool parseCrsmIccid(const QByteArray &body, QString *iccid);
-// "98101010325476981070" -> "89010101234567890107"; "...F1" padding dropped. Empty when the
-// text is not hexadecimal of even length.
-QString iccidFromSwappedBcd(const QByteArray &hex);
-// AT+CCID -> "+CCID: 89010100123456789017" (also "^ICCID:", quoted or bare).
+// AT+CCID -> "+CCID: 89010100123456789017"; vendors answer "^ICCID:" or "+ICCID:", some a bare
+// line; quoted or not, 'F' padding dropped.
 bool parseCcid(const QByteArray &body, QString *iccid);
 
 // AT+CNUM -> the numbers in order.
@@ -70,8 +68,6 @@ bool parseCsca(const QByteArray &body, QString *number);
 
 // AT+CPIN? -> "+CPIN: READY" -> "READY" (also "SIM PIN", "SIM PUK", ...).
 bool parseCpin(const QByteArray &body, QString *code);
-// The PIN state of the device library for a +CPIN? code.
-int pinStateForCode(const QString &code);
 
 struct StorageUse
 {
@@ -96,32 +92,51 @@ struct Csq
 // AT+CSQ -> "+CSQ: 18,99".
 bool parseCsq(const QByteArray &body, Csq *csq);
 
+// The indexes of +CESQ; see AtConversions.h for what each means.
 struct Cesq
 {
-    int rxlev = 99, ber = 99, rscp = 255, ecno = 255, rsrq = 255, rsrp = 255;
+    int rxlev = 99, ber = 99, rscp = kCesqUnknown, ecno = kCesqUnknown, rsrq = kCesqUnknown, rsrp = kCesqUnknown;
+    // Release 15 and later: the NR fields; hasNr says the reply had them.
+    int ssRsrq = kCesqUnknown, ssRsrp = kCesqUnknown, ssSinr = kCesqUnknown;
+    bool hasNr = false;
 };
-// AT+CESQ -> "+CESQ: 99,99,34,37,255,255" (UTRAN) or "+CESQ: 99,99,255,255,22,47" (E-UTRAN).
+// AT+CESQ -> "+CESQ: 99,99,34,37,255,255" (UTRAN), "+CESQ: 99,99,255,255,22,47" (E-UTRAN),
+// "+CESQ: 99,99,255,255,22,47,101,63,79" (E-UTRAN and NR: SS-RSRQ 7 dB, SS-RSRP -94 dBm,
+// SS-SINR 16 dB) or "+CESQ: 99,99,255,255,255,255,101,63,79" (NR alone).
 bool parseCesq(const QByteArray &body, Cesq *cesq);
+// The writer's side: the line a modem sends for those indexes (9 fields when hasNr).
+QByteArray formatCesq(const Cesq &cesq);
 
-// +CESQ indexes to the units of the device records; nullopt for 255 or out of range.
-std::optional<int> rscpDbm(int index); // 0..96 -> index - 121
-std::optional<int> ecnoDb(int index);  // 0..49 -> floor((index - 49) / 2)
-std::optional<int> rsrqDb(int index);  // 0..34 -> floor((index - 40) / 2)
-std::optional<int> rsrpDbm(int index); // 0..97 -> index - 141
+// Which registration command a reply or report belongs to.
+enum class Domain { Cs, Gprs, Eps, Nr5gs };
+// "+CREG:", "+CGREG:", "+CEREG:", "+C5GREG:".
+const char *registrationPrefix(Domain domain);
+std::optional<Domain> registrationDomain(const QByteArray &prefix);
 
 struct Registration
 {
     int mode = 0;   // <n>
     int status = 4; // <stat>
-    QString lac;    // as delivered, empty when absent
+    QString lac;    // <lac> / <tac>, as delivered, empty when absent
     QString ci;
     int act = -1; // -1 when absent
     bool hasLocation = false;
 };
-// Read form of +CREG?, +CGREG?, +CEREG? (prefix "+CREG:" ...): <n>,<stat>[,<lac>,<ci>[,<AcT>...]].
+// Read form of +CREG?, +CGREG?, +CEREG?, +C5GREG? (prefix "+CREG:" ...):
+//   <n>,<stat>[,<lac>,<ci>[,<AcT>...]]
 //   "+CREG: 2,1,\"1A2B\",\"01A3C5F7\",2"   "+CGREG: 0,1"   "+CEREG: 2,1,\"3E07\",\"1B4D207\",7"
-// Unsolicited lines of the same prefix in the body (<stat>[,<lac>,<ci>...]) are passed over.
+//   "+C5GREG: 2,1,\"00A1B2\",\"0012345A7\",11"
+// 27.007's ranges: n 0-3 (+CGREG 0-4, +CEREG 0-5), stat 0-11 (one or two digits), lac and tac
+// 4 hexadecimal digits (+C5GREG 6), ci 8 (+C5GREG 9, the 36-bit NR cell identity), AcT 0-13.
+// The unsolicited form of the same prefix (<stat>[,<lac>,<ci>...]) that a modem may put into
+// the reply is told apart by its shape and passed over.
 bool parseRegistration(const QByteArray &body, const char *prefix, Registration *reg);
+// Unsolicited form, one line with its prefix: "+CREG: 1,\"1A2B\",\"01A3C5F7\",2", "+CEREG: 5".
+// mode is left 0.
+bool parseRegistrationReport(const QByteArray &line, Domain *domain, Registration *reg);
+// The writer's side: "<stat>[,\"<lac>\",\"<ci>\"[,<AcT>]]", the location when withLocation and
+// the state has one (report mode 2 and up). The read form is "<n>," and this.
+QByteArray formatRegistration(const Registration &reg, bool withLocation);
 
 struct Cops
 {
@@ -154,18 +169,10 @@ bool parseCgcontrdpDns(const QByteArray &body, int cid, QString *dns);
 struct PdpContext
 {
     int cid = 0;
-    QString type;
+    QString type; // "IP", "IPV6", "IPV4V6"
     QString apn;
 };
 // AT+CGDCONT? -> "+CGDCONT: 1,\"IP\",\"internet.meridian.example\",\"0.0.0.0\",0,0".
 bool parseCgdcont(const QByteArray &body, QList<PdpContext> *contexts);
-
-// ---------------------------------------------------------------------------------------------
-// Host section helpers
-
-// The network type text for a 27.007 access technology; empty when unknown.
-QString networkTypeForAct(int act);
-// Whether the access technology is of the E-UTRAN family (7, 9, 10, 13).
-bool isEutran(int act);
 
 } // namespace At

@@ -35,7 +35,7 @@ struct ModemState
     bool simBusy = false;           // +CPIN? answered +CME ERROR: 14
     std::optional<Csq> csq;
     std::optional<Cesq> cesq;
-    std::optional<Registration> creg, cgreg, cereg;
+    std::optional<Registration> creg, cgreg, cereg, c5greg;
     std::optional<Cops> copsLong;              // after +COPS=3,0
     std::optional<Cops> copsShort;             // after +COPS=3,1
     std::optional<int> attached;               // +CGATT?

@@ -76,6 +76,9 @@ void tst_AtFramer::framer_data()
     QTest::newRow("text reply without prefix") << QByteArray("AT+CGMI")
         << QByteArrayList{"\r\nGENERIC\r\n\r\nOK\r\n"} << ok << -1 << QByteArray("GENERIC")
         << QByteArrayList();
+    QTest::newRow("CCID answered with the vendors' prefixes") << QByteArray("AT+CCID")
+        << QByteArrayList{"\r\n^ICCID: 89010100123456789017\r\n+ICCID: 1\r\n+CSQ: 1\r\nOK\r\n"} << ok << -1
+        << QByteArray("^ICCID: 89010100123456789017\n+ICCID: 1") << QByteArrayList{"+CSQ: 1"};
     QTest::newRow("NUL bytes dropped") << QByteArray("AT+CSQ")
         << QByteArrayList{QByteArray("\0\0+CSQ: 1\08,99\r\nOK\r\n\0", 21)} << ok << -1
         << QByteArray("+CSQ: 18,99") << QByteArrayList();

@@ -39,6 +39,8 @@ class tst_AtParsers : public QObject
 private slots:
     void splitFields_data();
     void splitFields();
+    void utf8_data();
+    void utf8();
 
     void identity_data();
     void identity();
@@ -61,9 +63,12 @@ private slots:
     void cesq();
     void conversions_data();
     void conversions();
+    void conversionsRoundTrip_data();
     void conversionsRoundTrip();
     void registration_data();
     void registration();
+    void registrationReport_data();
+    void registrationReport();
     void cops_data();
     void cops();
     void packetData_data();
@@ -84,8 +89,15 @@ void tst_AtParsers::splitFields_data()
     QTest::newRow("blanks") << QByteArray("  18 ,  99  ") << "18|99";
     QTest::newRow("quoted with comma") << QByteArray("0,0,\"A, B\",7") << "0|0|\"A, B\"|7";
     QTest::newRow("empty fields") << QByteArray(",\"+1555\",145") << "|\"+1555\"|145";
-    QTest::newRow("unterminated quote") << QByteArray("1,\"abc") << "1|\"abc\"";
+    QTest::newRow("blanks inside quotes kept") << QByteArray("\" A B \" ,1") << "\" A B \"|1";
     QTest::newRow("nothing") << QByteArray("   ") << "";
+    // A field that opens a quote must close it, with nothing but blanks after it.
+    QTest::newRow("unterminated quote") << QByteArray("1,\"abc") << "not parsed";
+    QTest::newRow("quote closed, then text") << QByteArray("1,\"01A3C5F7\",2,\"ope") << "not parsed";
+    QTest::newRow("text after the closing quote") << QByteArray("\"10.1.2.3\"x,1") << "not parsed";
+    QTest::newRow("quote inside a bare field") << QByteArray("0,ab\"c\"") << "not parsed";
+    QTest::newRow("lone quote") << QByteArray("\"") << "not parsed";
+    QTest::newRow("no UTF-8") << QByteArray("1,\"\xed\xa0\x80\"") << "not parsed";
 }
 // clang-format on
 
@@ -93,7 +105,47 @@ void tst_AtParsers::splitFields()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, fields);
-    QCOMPARE(fieldsText(At::splitFields(text)), fields);
+    const std::optional<Fields> split = At::splitFields(text);
+    QCOMPARE(split ? fieldsText(*split) : QStringLiteral("not parsed"), fields);
+}
+
+// clang-format off
+void tst_AtParsers::utf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("ASCII") << QByteArray("GENERIC 1.0") << true;
+    QTest::newRow("two bytes") << QByteArray("Telef\xc3\xb3nica") << true;
+    QTest::newRow("three bytes") << QByteArray("\xe2\x82\xac") << true;
+    QTest::newRow("last before the surrogates") << QByteArray("\xed\x9f\xbf") << true;
+    QTest::newRow("first after the surrogates") << QByteArray("\xee\x80\x80") << true;
+    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x93\xb6") << true;
+    QTest::newRow("U+10FFFF") << QByteArray("\xf4\x8f\xbf\xbf") << true;
+    QTest::newRow("high surrogate") << QByteArray("HX1\xed\xa0\x80REV") << false;
+    QTest::newRow("low surrogate") << QByteArray("\xed\xbf\xbf") << false;
+    QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << false;
+    QTest::newRow("overlong three bytes, last") << QByteArray("\xe0\x9f\xbf") << false;
+    QTest::newRow("overlong four bytes") << QByteArray("\xf0\x80\x80\xaf") << false;
+    QTest::newRow("overlong four bytes, last") << QByteArray("\xf0\x8f\xbf\xbf") << false;
+    QTest::newRow("overlong two bytes") << QByteArray("\xc0\xaf") << false;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+    QTest::newRow("lead byte F5") << QByteArray("\xf5\x80\x80\x80") << false;
+    QTest::newRow("lone continuation") << QByteArray("a\x80") << false;
+    QTest::newRow("cut sequence") << QByteArray("ab\xe2\x82") << false;
+    QTest::newRow("ASCII where a continuation belongs") << QByteArray("\xc3(") << false;
+}
+// clang-format on
+
+void tst_AtParsers::utf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QCOMPARE(isValidUtf8(bytes), valid);
+    // The framer drops such a line whole.
+    AtResponseFramer framer;
+    framer.setPending("AT+CGMR");
+    framer.feed(bytes + "\r\nOK\r\n");
+    QCOMPARE(framer.takeResponse().body, valid ? bytes : QByteArray());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -101,34 +153,68 @@ void tst_AtParsers::splitFields()
 // clang-format off
 void tst_AtParsers::identity_data()
 {
-    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("bare text") << QByteArray("+CGMI:") << QByteArray("GENERIC") << true << "GENERIC";
-    QTest::newRow("prefixed and quoted") << QByteArray("+CGMR:")
-        << QByteArray("+CGMR: \"WM2201_V1.0.7B12\"") << true << "WM2201_V1.0.7B12";
-    QTest::newRow("prefix without blank") << QByteArray("+CGSN:") << QByteArray("+CGSN:352748104829138")
-        << true << "352748104829138";
-    QTest::newRow("blanks around") << QByteArray("+CGMM:") << QByteArray("   ZM-2000  ") << true
-        << "ZM-2000";
-    QTest::newRow("first of several lines") << QByteArray("+CGMR:")
-        << QByteArray("V1.0.7B12\nBuilt 2026-01-01") << true << "V1.0.7B12";
-    QTest::newRow("blanks inside kept") << QByteArray("+CGMI:") << QByteArray("Meridian Devices Inc.")
-        << true << "Meridian Devices Inc.";
-    QTest::newRow("empty reply") << QByteArray("+CIMI:") << QByteArray() << false << "";
-    QTest::newRow("prefix only") << QByteArray("+CIMI:") << QByteArray("+CIMI: ") << false << "";
+    QTest::addColumn<QString>("text");  // empty: no identity
+    QTest::newRow("bare text") << QByteArray("CGMI") << QByteArray("GENERIC") << "GENERIC";
+    QTest::newRow("prefixed and quoted") << QByteArray("CGMR")
+        << QByteArray("+CGMR: \"WM2201_V1.0.7B12\"") << "WM2201_V1.0.7B12";
+    QTest::newRow("blanks around") << QByteArray("CGMM") << QByteArray("   ZM-2000  ") << "ZM-2000";
+    QTest::newRow("first of several lines") << QByteArray("CGMR")
+        << QByteArray("V1.0.7B12\nBuilt 2026-01-01") << "V1.0.7B12";
+    QTest::newRow("blanks and commas inside kept") << QByteArray("CGMI")
+        << QByteArray("Meridian Devices, Inc.") << "Meridian Devices, Inc.";
+    QTest::newRow("text of the longest sane length") << QByteArray("CGMR") << QByteArray(kMaxIdentityText, 'A')
+        << QString(kMaxIdentityText, QLatin1Char('A'));
+    QTest::newRow("text too long") << QByteArray("CGMR") << QByteArray(kMaxIdentityText + 1, 'A') << "";
+    QTest::newRow("text not ASCII") << QByteArray("CGMI") << QByteArray("Telef\xc3\xb3nica") << "";
+    QTest::newRow("text with a control byte") << QByteArray("CGMM") << QByteArray("ZM\x1b[0m") << "";
+    QTest::newRow("text with an unclosed quote") << QByteArray("CGMR") << QByteArray("\"WM2201") << "";
+    QTest::newRow("text with a quote inside") << QByteArray("CGMR") << QByteArray("WM\"2201\"") << "";
+    QTest::newRow("empty reply") << QByteArray("CGMI") << QByteArray() << "";
+    QTest::newRow("prefix only") << QByteArray("CGMM") << QByteArray("+CGMM: ") << "";
+
+    QTest::newRow("IMEI") << QByteArray("CGSN") << QByteArray("352748104829138") << "352748104829138";
+    QTest::newRow("IMEI prefixed, quoted") << QByteArray("CGSN") << QByteArray("+CGSN: \"352748104829138\"")
+        << "352748104829138";
+    QTest::newRow("IMEI without blank") << QByteArray("CGSN") << QByteArray("+CGSN:352748104829138")
+        << "352748104829138";
+    QTest::newRow("IMEI without check digit") << QByteArray("CGSN") << QByteArray("35274810482913")
+        << "35274810482913";
+    QTest::newRow("IMEISV") << QByteArray("CGSN") << QByteArray("3527481048291301") << "3527481048291301";
+    QTest::newRow("IMEI too short") << QByteArray("CGSN") << QByteArray("3527481048291") << "";
+    QTest::newRow("IMEI too long") << QByteArray("CGSN") << QByteArray("35274810482913012") << "";
+    QTest::newRow("IMEI is a ring") << QByteArray("CGSN") << QByteArray("RING") << "";
+    QTest::newRow("IMEI after a stray line") << QByteArray("CGSN") << QByteArray("RING\n352748104829138")
+        << "352748104829138";
+    QTest::newRow("IMEI is a firmware text") << QByteArray("CGSN") << QByteArray("WM2201_V1.0.7B12") << "";
+    QTest::newRow("IMEI of overlong line") << QByteArray("CGSN") << QByteArray(1024, 'A') << "";
+    QTest::newRow("two different IMEIs") << QByteArray("CGSN")
+        << QByteArray("352748104829138\n490154203237518") << "";
+    QTest::newRow("IMSI") << QByteArray("CIMI") << QByteArray("001010123456789") << "001010123456789";
+    QTest::newRow("IMSI prefixed") << QByteArray("CIMI") << QByteArray("+CIMI: 001010123456789")
+        << "001010123456789";
+    QTest::newRow("IMSI shortest") << QByteArray("CIMI") << QByteArray("001010") << "001010";
+    QTest::newRow("IMSI too short") << QByteArray("CIMI") << QByteArray("00101") << "";
+    QTest::newRow("IMSI too long") << QByteArray("CIMI") << QByteArray("0010101234567890") << "";
+    QTest::newRow("IMSI of garbage") << QByteArray("CIMI") << QByteArray("'@np") << "";
 }
 // clang-format on
 
 void tst_AtParsers::identity()
 {
-    QFETCH(QByteArray, prefix);
+    QFETCH(QByteArray, command);
     QFETCH(QByteArray, body);
-    QFETCH(bool, ok);
     QFETCH(QString, text);
     QString value = QStringLiteral("untouched");
-    QCOMPARE(parseIdentity(body, prefix.constData(), &value), ok);
+    bool ok;
+    if (command == "CGSN")
+        ok = parseImei(body, &value);
+    else if (command == "CIMI")
+        ok = parseImsi(body, &value);
+    else
+        ok = parseIdentity(body, ("+" + command + ":").constData(), &value);
+    QCOMPARE(ok, !text.isEmpty());
     QCOMPARE(value, ok ? text : QStringLiteral("untouched"));
 }
 
@@ -178,8 +264,19 @@ void tst_AtParsers::iccid_data()
         << "89010100123456789017";
     QTest::newRow("CCID quoted") << QByteArray("CCID") << QByteArray("+CCID: \"89010100123456789017\"")
         << "89010100123456789017";
-    QTest::newRow("vendor ICCID prefix") << QByteArray("CCID") << QByteArray("^ICCID: 8901010012345678901F")
-        << "8901010012345678901F";
+    QTest::newRow("vendor ICCID prefix, padding dropped") << QByteArray("CCID")
+        << QByteArray("^ICCID: 8901010012345678901F") << "8901010012345678901";
+    QTest::newRow("other vendor ICCID prefix") << QByteArray("CCID") << QByteArray("+ICCID: \"89010100123456789017\"")
+        << "89010100123456789017";
+    QTest::newRow("CCID, shortest") << QByteArray("CCID") << QByteArray("+CCID: 890101001234567890") << "890101001234567890";
+    QTest::newRow("CCID, longest") << QByteArray("CCID") << QByteArray("+CCID: 8901010012345678901234")
+        << "8901010012345678901234";
+    QTest::newRow("CCID too short") << QByteArray("CCID") << QByteArray("+CCID: 89010100123456789") << "";
+    QTest::newRow("CCID too long") << QByteArray("CCID") << QByteArray("+CCID: 89010100123456789012345") << "";
+    QTest::newRow("CCID unclosed quote") << QByteArray("CCID") << QByteArray("+CCID: \"89010100123456789017") << "";
+    QTest::newRow("CCID bare, after a stray line") << QByteArray("CCID")
+        << QByteArray("RING\n89010100123456789017") << "89010100123456789017";
+    QTest::newRow("EF read, too short") << QByteArray("CRSM") << QByteArray("+CRSM: 144,0,\"9810101032547698\"") << "";
     QTest::newRow("CCID bare") << QByteArray("CCID") << QByteArray("89010100123456789017")
         << "89010100123456789017";
     QTest::newRow("CCID bare words") << QByteArray("CCID") << QByteArray("COMMAND NOT SUPPORTED") << "";
@@ -364,8 +461,20 @@ void tst_AtParsers::cesq_data()
     QTest::newRow("UTRAN") << QByteArray("+CESQ: 99,99,34,37,255,255") << "99 99 34 37 255 255";
     QTest::newRow("E-UTRAN, blanks") << QByteArray("+CESQ: 99, 99, 255, 255, 22, 47")
         << "99 99 255 255 22 47";
+    QTest::newRow("later-release fields alone ignored") << QByteArray("+CESQ: 99,99,34,37,255,255,1")
+        << "99 99 34 37 255 255";
+    QTest::newRow("E-UTRAN and NR") << QByteArray("+CESQ: 99,99,255,255,22,47,101,63,79")
+        << "99 99 255 255 22 47 101 63 79";
+    QTest::newRow("NR alone") << QByteArray("+CESQ: 99,99,255,255,255,255,101,63,79")
+        << "99 99 255 255 255 255 101 63 79";
+    QTest::newRow("NR unknown") << QByteArray("+CESQ: 99,99,255,255,22,47,255,255,255")
+        << "99 99 255 255 22 47 255 255 255";
+    QTest::newRow("NR, further fields ignored") << QByteArray("+CESQ:99,99,255,255,22,47,101,63,79,5")
+        << "99 99 255 255 22 47 101 63 79";
+    QTest::newRow("NR field not a number") << QByteArray("+CESQ: 99,99,255,255,22,47,101,x,79") << "";
     QTest::newRow("too few") << QByteArray("+CESQ: 99,99,34,37") << "";
     QTest::newRow("out of range") << QByteArray("+CESQ: 99,99,256,37,255,255") << "";
+    QTest::newRow("quoted index") << QByteArray("+CESQ: 99,99,\"34,37,255,255") << "";
 }
 // clang-format on
 
@@ -376,28 +485,107 @@ void tst_AtParsers::cesq()
     Cesq v;
     const bool ok = parseCesq(body, &v);
     QCOMPARE(ok, !values.isEmpty());
-    if (ok)
-        QCOMPARE(
-            QStringLiteral("%1 %2 %3 %4 %5 %6").arg(v.rxlev).arg(v.ber).arg(v.rscp).arg(v.ecno).arg(v.rsrq).arg(v.rsrp),
-            values);
+    if (!ok)
+        return;
+    QString text =
+        QStringLiteral("%1 %2 %3 %4 %5 %6").arg(v.rxlev).arg(v.ber).arg(v.rscp).arg(v.ecno).arg(v.rsrq).arg(v.rsrp);
+    if (v.hasNr)
+        text += QStringLiteral(" %1 %2 %3").arg(v.ssRsrq).arg(v.ssRsrp).arg(v.ssSinr);
+    QCOMPARE(text, values);
+    // The simulator writes the same line back.
+    QCOMPARE(formatCesq(v), "+CESQ: " + values.toLatin1().replace(' ', ','));
 }
+
+namespace {
+
+// Each +CESQ conversion as the pair the AT source and the simulator share, with the whole
+// values a command can carry (README: "values outside what a command can carry").
+struct Conversion
+{
+    const char *unit;
+    std::optional<int> (*read)(int index);
+    int (*write)(int value);
+    int lowest, highest; // values that come back exactly
+};
+const Conversion kConversions[] = {
+    {"rscp", rscpDbm, rscpIndex, -121, -25},     {"ecno", ecnoDb, ecnoIndex, -25, 0},
+    {"rsrq", rsrqDb, rsrqIndex, -20, -3},        {"rsrp", rsrpDbm, rsrpIndex, -141, -44},
+    {"ss_rsrq", ssRsrqDb, ssRsrqIndex, -44, 20}, {"ss_rsrp", ssRsrpDbm, ssRsrpIndex, -157, -31},
+    {"ss_sinr", ssSinrDb, ssSinrIndex, -24, 40},
+};
+
+const Conversion *conversion(const QString &unit)
+{
+    for (const Conversion &c : kConversions) {
+        if (unit == QLatin1String(c.unit))
+            return &c;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void tst_AtParsers::conversions_data()
 {
     QTest::addColumn<QString>("unit");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("value");
+    // The lower end of each reporting step, rounded down to a whole dB.
     const struct
     {
         const char *unit;
         int index;
         const char *value;
     } rows[] = {
-        {"rscp", 0, "-121"}, {"rscp", 1, "-120"}, {"rscp", 34, "-87"}, {"rscp", 96, "-25"}, {"rscp", 97, "-"},
-        {"rscp", 255, "-"},  {"ecno", 49, "0"},   {"ecno", 37, "-6"},  {"ecno", 36, "-7"},  {"ecno", 1, "-24"},
-        {"ecno", 0, "-25"},  {"ecno", 50, "-"},   {"ecno", 255, "-"},  {"rsrq", 22, "-9"},  {"rsrq", 21, "-10"},
-        {"rsrq", 0, "-20"},  {"rsrq", 34, "-3"},  {"rsrq", 35, "-"},   {"rsrp", 47, "-94"}, {"rsrp", 0, "-141"},
-        {"rsrp", 97, "-44"}, {"rsrp", 98, "-"},   {"rsrp", -1, "-"},
+        {"rscp", 0, "-121"},
+        {"rscp", 1, "-120"},
+        {"rscp", 34, "-87"},
+        {"rscp", 96, "-25"},
+        {"rscp", 97, "-"},
+        {"rscp", 255, "-"},
+        {"ecno", 49, "0"},
+        {"ecno", 37, "-6"},
+        {"ecno", 36, "-7"},
+        {"ecno", 1, "-24"},
+        {"ecno", 0, "-25"},
+        {"ecno", 50, "-"},
+        {"ecno", 255, "-"},
+        {"rsrq", 22, "-9"},
+        {"rsrq", 21, "-10"},
+        {"rsrq", 0, "-20"},
+        {"rsrq", 34, "-3"},
+        {"rsrq", 35, "-"},
+        {"rsrp", 47, "-94"},
+        {"rsrp", 0, "-141"},
+        {"rsrp", 97, "-44"},
+        {"rsrp", 98, "-"},
+        {"rsrp", -1, "-"},
+        // TS 38.133: SS-RSRQ 0.5 dB steps from -43 dB, SS-RSRP 1 dB steps from -156 dBm,
+        // SS-SINR 0.5 dB steps from -23 dB.
+        {"ss_rsrq", 0, "-44"},
+        {"ss_rsrq", 1, "-43"},
+        {"ss_rsrq", 2, "-43"},
+        {"ss_rsrq", 3, "-42"},
+        {"ss_rsrq", 86, "-1"},
+        {"ss_rsrq", 87, "0"},
+        {"ss_rsrq", 101, "7"},
+        {"ss_rsrq", 127, "20"},
+        {"ss_rsrq", 128, "-"},
+        {"ss_rsrq", 255, "-"},
+        {"ss_rsrp", 0, "-157"},
+        {"ss_rsrp", 1, "-156"},
+        {"ss_rsrp", 63, "-94"},
+        {"ss_rsrp", 126, "-31"},
+        {"ss_rsrp", 127, "-"},
+        {"ss_rsrp", 255, "-"},
+        {"ss_sinr", 0, "-24"},
+        {"ss_sinr", 1, "-23"},
+        {"ss_sinr", 46, "-1"},
+        {"ss_sinr", 47, "0"},
+        {"ss_sinr", 79, "16"},
+        {"ss_sinr", 127, "40"},
+        {"ss_sinr", 128, "-"},
+        {"ss_sinr", 255, "-"},
     };
     for (const auto &r : rows)
         QTest::addRow("%s %d", r.unit, r.index)
@@ -409,30 +597,31 @@ void tst_AtParsers::conversions()
     QFETCH(QString, unit);
     QFETCH(int, index);
     QFETCH(QString, value);
-    std::optional<int> converted;
-    if (unit == QLatin1String("rscp"))
-        converted = rscpDbm(index);
-    else if (unit == QLatin1String("ecno"))
-        converted = ecnoDb(index);
-    else if (unit == QLatin1String("rsrq"))
-        converted = rsrqDb(index);
-    else
-        converted = rsrpDbm(index);
-    QCOMPARE(optionalText(converted), value);
+    const Conversion *c = conversion(unit);
+    QVERIFY(c);
+    QCOMPARE(optionalText(c->read(index)), value);
+}
+
+void tst_AtParsers::conversionsRoundTrip_data()
+{
+    QTest::addColumn<QString>("unit");
+    for (const Conversion &c : kConversions)
+        QTest::newRow(c.unit) << QString::fromLatin1(c.unit);
 }
 
 // Every whole value a command can carry comes back exactly from the index the simulator
-// picks for it (README: rscp + 121, 2 x ecio + 49, 2 x rsrq + 40, rsrp + 141).
+// writes for it; values beyond come back as the end steps.
 void tst_AtParsers::conversionsRoundTrip()
 {
-    for (int dbm = -121; dbm <= -25; ++dbm)
-        QCOMPARE(rscpDbm(dbm + 121), std::optional<int>(dbm));
-    for (int db = -24; db <= 0; ++db)
-        QCOMPARE(ecnoDb(2 * db + 49), std::optional<int>(db));
-    for (int db = -20; db <= -3; ++db)
-        QCOMPARE(rsrqDb(2 * db + 40), std::optional<int>(db));
-    for (int dbm = -141; dbm <= -44; ++dbm)
-        QCOMPARE(rsrpDbm(dbm + 141), std::optional<int>(dbm));
+    QFETCH(QString, unit);
+    const Conversion *c = conversion(unit);
+    QVERIFY(c);
+    for (int v = c->lowest; v <= c->highest; ++v)
+        QCOMPARE(c->read(c->write(v)), std::optional<int>(v));
+    QCOMPARE(c->read(c->write(c->lowest - 1)), std::optional<int>(c->lowest));
+    QCOMPARE(c->read(c->write(-100000)), std::optional<int>(c->lowest));
+    QCOMPARE(c->read(c->write(c->highest + 1)), std::optional<int>(c->highest));
+    QCOMPARE(c->read(c->write(100000)), std::optional<int>(c->highest));
 }
 
 // clang-format off
@@ -470,6 +659,45 @@ void tst_AtParsers::registration_data()
     QTest::newRow("another command's reply") << QByteArray("+CREG:") << QByteArray("+CGREG: 2,1") << "";
     QTest::newRow("status out of range") << QByteArray("+CREG:") << QByteArray("+CREG: 2,99999") << "";
     QTest::newRow("garbage") << QByteArray("+CREG:") << QByteArray("+CREG: ,,,") << "";
+    // 27.007's forms and ranges.
+    QTest::newRow("unquoted unsolicited form inside the read reply") << QByteArray("+CREG:")
+        << QByteArray("+CREG: 1,0012,00A3C5F7,2") << "";
+    QTest::newRow("unquoted unsolicited form, then the read form") << QByteArray("+CREG:")
+        << QByteArray("+CREG: 1,0011,00A3C5F7,2\n+CREG: 2,1,\"0011\",\"00A3C5F7\",2") << "2 1 0011 00A3C5F7 2";
+    QTest::newRow("n above 3") << QByteArray("+CREG:") << QByteArray("+CREG: 9,1") << "";
+    QTest::newRow("n 3, reject cause") << QByteArray("+CREG:")
+        << QByteArray("+CREG: 3,3,\"1A2B\",\"01A3C5F7\",2,0,13") << "3 3 1A2B 01A3C5F7 2";
+    QTest::newRow("+CGREG n 4") << QByteArray("+CGREG:") << QByteArray("+CGREG: 4,1") << "4 1 - - -1";
+    QTest::newRow("+CGREG n 5") << QByteArray("+CGREG:") << QByteArray("+CGREG: 5,1") << "";
+    QTest::newRow("+CEREG n 5") << QByteArray("+CEREG:") << QByteArray("+CEREG: 5,1") << "5 1 - - -1";
+    QTest::newRow("+CEREG n 6") << QByteArray("+CEREG:") << QByteArray("+CEREG: 6,1") << "";
+    QTest::newRow("stat 11") << QByteArray("+CEREG:") << QByteArray("+CEREG: 0,11") << "0 11 - - -1";
+    QTest::newRow("stat 12") << QByteArray("+CREG:") << QByteArray("+CREG: 0,12") << "";
+    QTest::newRow("stat with leading zeros") << QByteArray("+CREG:") << QByteArray("+CREG: 0,001") << "";
+    QTest::newRow("quoted stat") << QByteArray("+CREG:") << QByteArray("+CREG: 0,\"1\"") << "";
+    QTest::newRow("area without cell") << QByteArray("+CREG:") << QByteArray("+CREG: 2,1,\"1A2B\"") << "";
+    QTest::newRow("area of 5 digits") << QByteArray("+CREG:") << QByteArray("+CREG: 2,1,\"1A2B3\",\"01A3C5F7\"")
+        << "";
+    QTest::newRow("cell of 9 digits") << QByteArray("+CEREG:")
+        << QByteArray("+CEREG: 2,1,\"3E07\",\"01B4D2070\",7") << "";
+    QTest::newRow("cell not hexadecimal") << QByteArray("+CREG:") << QByteArray("+CREG: 2,1,\"1A2B\",\"ope\"") << "";
+    QTest::newRow("AcT 14") << QByteArray("+CREG:") << QByteArray("+CREG: 2,1,\"1A2B\",\"01A3C5F7\",14") << "";
+    QTest::newRow("unclosed quote in the cell") << QByteArray("+CREG:")
+        << QByteArray("+CREG: 2,1,\"1A2B\",\"01A3C5F7,2") << "";
+    QTest::newRow("quote leaking into the next field") << QByteArray("+CREG:")
+        << QByteArray("+CREG: 2,1,\"1A2B\",\"01A3C5F7\",2,\"ope") << "";
+    QTest::newRow("5G: TAC of 6 digits, 36-bit cell, NR") << QByteArray("+C5GREG:")
+        << QByteArray("+C5GREG: 2,1,\"00A1B2\",\"0012345A7\",11") << "2 1 00A1B2 0012345A7 11";
+    QTest::newRow("5G: NG-RAN, NSSAI ignored") << QByteArray("+C5GREG:")
+        << QByteArray("+C5GREG: 2,5,\"00A1B2\",\"0012345A7\",12,4,\"01.000001\"") << "2 5 00A1B2 0012345A7 12";
+    QTest::newRow("5G: dual connectivity") << QByteArray("+C5GREG:")
+        << QByteArray("+C5GREG: 2,1,\"00A1B2\",\"0012345A7\",13") << "2 1 00A1B2 0012345A7 13";
+    QTest::newRow("5G: not registered") << QByteArray("+C5GREG:") << QByteArray("+C5GREG: 0,0") << "0 0 - - -1";
+    QTest::newRow("5G: TAC of 7 digits") << QByteArray("+C5GREG:")
+        << QByteArray("+C5GREG: 2,1,\"00A1B20\",\"0012345A7\",11") << "";
+    QTest::newRow("5G: cell of 10 digits") << QByteArray("+C5GREG:")
+        << QByteArray("+C5GREG: 2,1,\"00A1B2\",\"00012345A7\",11") << "";
+    QTest::newRow("5G: n 4") << QByteArray("+C5GREG:") << QByteArray("+C5GREG: 4,1") << "";
 }
 // clang-format on
 
@@ -491,6 +719,52 @@ void tst_AtParsers::registration()
                              .arg(reg.hasLocation ? reg.ci : QStringLiteral("-"))
                              .arg(reg.act);
     QCOMPARE(text, expected);
+}
+
+// clang-format off
+void tst_AtParsers::registrationReport_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("expected");  // "prefix status lac ci act"; empty: not a report
+    QTest::newRow("status only") << QByteArray("+CREG: 5") << "+CREG: 5 - - -1";
+    QTest::newRow("location and AcT") << QByteArray("+CEREG: 1,\"3E07\",\"1B4D207\",7") << "+CEREG: 1 3E07 1B4D207 7";
+    QTest::newRow("unquoted location") << QByteArray("+CREG: 1,0012,00A3C5F7,2") << "+CREG: 1 0012 00A3C5F7 2";
+    QTest::newRow("location without AcT") << QByteArray("+CGREG: 1,\"1A2B\",\"01A3C5F8\"")
+        << "+CGREG: 1 1A2B 01A3C5F8 -1";
+    QTest::newRow("5G") << QByteArray("+C5GREG: 1,\"00A1B2\",\"0012345A7\",11") << "+C5GREG: 1 00A1B2 0012345A7 11";
+    QTest::newRow("read form is no report") << QByteArray("+CREG: 2,1,\"1A2B\",\"01A3C5F7\",2") << "";
+    QTest::newRow("status out of range") << QByteArray("+CREG: 12") << "";
+    QTest::newRow("other prefix") << QByteArray("+CSQ: 1") << "";
+    QTest::newRow("unclosed quote") << QByteArray("+CEREG: 1,\"3E07,\"1B4D207\",7") << "";
+}
+// clang-format on
+
+void tst_AtParsers::registrationReport()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+    Domain domain = Domain::Cs;
+    Registration reg;
+    const bool ok = parseRegistrationReport(line, &domain, &reg);
+    QCOMPARE(ok, !expected.isEmpty());
+    QCOMPARE(isRegistrationReport(line), prefixOfLine(line) != "+CSQ:");
+    if (!ok)
+        return;
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(QLatin1String(registrationPrefix(domain)))
+                 .arg(reg.status)
+                 .arg(reg.hasLocation ? reg.lac : QStringLiteral("-"))
+                 .arg(reg.hasLocation ? reg.ci : QStringLiteral("-"))
+                 .arg(reg.act),
+             expected);
+    // Written back as the simulator sends it, it reads the same.
+    Domain again;
+    Registration back;
+    QVERIFY(parseRegistrationReport(registrationPrefix(domain) + QByteArray(" ") + formatRegistration(reg, true),
+                                    &again, &back));
+    QCOMPARE(again, domain);
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4").arg(back.status).arg(back.lac, back.ci).arg(back.act),
+             QStringLiteral("%1 %2 %3 %4").arg(reg.status).arg(reg.lac, reg.ci).arg(reg.act));
 }
 
 // clang-format off

@@ -218,7 +218,8 @@ void tst_ProfileSchema::builderMakesWhatTheSchemaAccepts()
     }
     QVERIFY(profile.contains(QLatin1String(Schema::Top::host)));
     // What no live source reads from a modem is not built; everything else is.
-    const QSet<QString> notBuilt{QLatin1String(Schema::Key::DevSrv_GetSN), QLatin1String(Schema::Key::DevSrv_GetVoltage),
+    const QSet<QString> notBuilt{QLatin1String(Schema::Key::DevSrv_GetSN),
+                                 QLatin1String(Schema::Key::DevSrv_GetVoltage),
                                  QLatin1String(Schema::Key::DevSrv_GetNumberOfCarrier),
                                  QLatin1String(Schema::Key::NetSrv_GetPrlVer),
                                  QLatin1String(Schema::Key::NetSrv_GetLteScInfo)};

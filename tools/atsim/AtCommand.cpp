@@ -14,37 +14,12 @@ bool toInt(const QByteArray &text, int *value)
 
 }
 
-const char *cmeText(int code)
-{
-    switch (code) {
-    case CmeNotAllowed:
-        return "operation not allowed";
-    case CmeNotSupported:
-        return "operation not supported";
-    case CmeSimNotInserted:
-        return "SIM not inserted";
-    case CmeSimFailure:
-        return "SIM failure";
-    case CmeSimBusy:
-        return "SIM busy";
-    case CmeIncorrectParameters:
-        return "incorrect parameters";
-    default:
-        return "unknown";
-    }
-}
-
 int AtCall::arg(int index, int fallback) const
 {
     int value = fallback;
     if (index < args.size() && !toInt(args.at(index), &value))
         return fallback;
     return value;
-}
-
-QByteArray quoted(const QByteArray &text)
-{
-    return '"' + text + '"';
 }
 
 QByteArray number(qint64 value)
@@ -57,31 +32,23 @@ int clamp(int value, int low, int high)
     return std::max(low, std::min(high, value));
 }
 
-QList<QByteArray> splitArguments(const QByteArray &text)
+std::optional<QList<QByteArray>> splitArguments(const QByteArray &text)
 {
-    QList<QByteArray> fields;
-    QByteArray field;
-    bool inQuotes = false;
-    bool wasQuoted = false;
-    for (const char c : text) {
-        if (c == '"') {
-            inQuotes = !inQuotes;
-            wasQuoted = true;
-        } else if (c == ',' && !inQuotes) {
-            fields.append(wasQuoted ? field : field.trimmed());
-            field.clear();
-            wasQuoted = false;
-        } else {
-            field.append(c);
-        }
-    }
-    fields.append(wasQuoted ? field : field.trimmed());
-    return fields;
+    const std::optional<At::Fields> fields = At::splitFields(text);
+    if (!fields)
+        return std::nullopt;
+    QList<QByteArray> arguments;
+    for (const At::Field &field : *fields)
+        arguments.append(field.text.toUtf8());
+    // "AT+CGDCONT=" sets nothing, but is one (empty) argument, as "AT+CGDCONT=," is two.
+    if (arguments.isEmpty())
+        arguments.append(QByteArray());
+    return arguments;
 }
 
 QByteArray numberType(const QByteArray &number)
 {
-    return number.startsWith('+') ? "145" : "129";
+    return QByteArray::number(At::typeOfNumber(number));
 }
 
 AtHandler textQuery(const char *key, const char *field, int absentCode)

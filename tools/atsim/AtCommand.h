@@ -6,7 +6,10 @@
 // One extended AT command being answered (+CSQ, +CREG=2, +CPMS?), the reply it builds, and
 // the command sets of the simulated modem, each answering from the profile.
 
+#include "AtCodes.h"
+#include "AtConversions.h"
 #include "AtResponder.h"
+#include "AtTokens.h"
 #include "ProfileSchema.h"
 
 #include <QByteArray>
@@ -21,22 +24,6 @@ namespace Key = Schema::Key;
 namespace Field = Schema::Field;
 namespace Top = Schema::Top;
 namespace Host = Schema::Host;
-
-// +CME ERROR codes of 3GPP TS 27.007 the simulator gives.
-enum CmeCode {
-    CmeNotAllowed = 3,
-    CmeNotSupported = 4,
-    CmeSimNotInserted = 10,
-    CmeSimFailure = 13,
-    CmeSimBusy = 14,
-    CmeIncorrectParameters = 50,
-    CmeUnknown = 100,
-};
-const char *cmeText(int code);
-
-// +CMS ERROR codes of 3GPP TS 27.005.
-constexpr int CmsNotAllowed = 302;
-constexpr int CmsNotSupported = 303;
 
 // Information lines and final result of one command line.
 struct AtReply
@@ -89,11 +76,11 @@ struct AtCall
     }
     // The function's failure as the modem reports it: an absent function as absentCode, one
     // whose result is not 0 as "unknown".
-    bool require(const char *key, int absentCode = CmeNotSupported) const
+    bool require(const char *key, int absentCode = At::CmeNotSupported) const
     {
         if (answers(key))
             return true;
-        reply.cme(present(key) ? int(CmeUnknown) : absentCode);
+        reply.cme(present(key) ? int(At::CmeUnknown) : absentCode);
         return false;
     }
     // Argument index as an integer; fallback when missing or not a number.
@@ -103,17 +90,17 @@ struct AtCall
 using AtHandler = std::function<void(AtCall &)>;
 using AtCommandTable = QMap<QByteArray, AtHandler>;
 
-QByteArray quoted(const QByteArray &text);
+using At::quoted;
 QByteArray number(qint64 value);
 int clamp(int value, int low, int high);
-// Splits "176,12258,0,0,10" or "\"SM\",\"ME\"" at the commas outside quotes and drops the
-// quotes around each field.
-QList<QByteArray> splitArguments(const QByteArray &text);
-// 145 (international) for a number with a leading "+", else 129.
+// "176,12258,0,0,10" or "\"SM\",\"ME\"" -> the fields' texts, through the AT source's own
+// tokenizer; nullopt for arguments that do not parse (an unclosed quote).
+std::optional<QList<QByteArray>> splitArguments(const QByteArray &text);
+// "145" (international) for a number with a leading "+", else "129".
 QByteArray numberType(const QByteArray &number);
 
 // A command that only reports one profile text as a bare line (+CGMM, +CIMI, ...).
-AtHandler textQuery(const char *key, const char *field, int absentCode = CmeNotSupported);
+AtHandler textQuery(const char *key, const char *field, int absentCode = At::CmeNotSupported);
 // A set command whose effect does not matter to the simulated modem; with the test (=?) and
 // read (?) replies it gives.
 AtHandler harmless(const QByteArray &testReply, const QByteArray &readReply = QByteArray());

@@ -7,19 +7,6 @@
 
 namespace {
 
-// ICCID digits as EF ICCID stores them: BCD, low nibble first, padded with F.
-QByteArray swappedBcd(QByteArray digits)
-{
-    if (digits.size() % 2)
-        digits.append('F');
-    for (int i = 0; i + 1 < digits.size(); i += 2) {
-        const char low = digits.at(i);
-        digits[i] = digits.at(i + 1);
-        digits[i + 1] = low;
-    }
-    return digits;
-}
-
 void cgsn(AtCall &c)
 {
     const char *key = Key::DevSrv_GetImeiInfo;
@@ -34,7 +21,7 @@ void cgsn(AtCall &c)
         if (c.require(key))
             c.reply.line(c.text(key, Field::imei));
     } else {
-        c.reply.cme(CmeNotSupported);
+        c.reply.cme(At::CmeNotSupported);
     }
 }
 
@@ -58,7 +45,7 @@ void gcap(AtCall &c)
 
 void cimi(AtCall &c)
 {
-    textQuery(Key::DevSrv_GetImsiInfo, Field::imsi, CmeSimNotInserted)(c);
+    textQuery(Key::DevSrv_GetImsiInfo, Field::imsi, At::CmeSimNotInserted)(c);
 }
 
 // Files of the SIM that +CRSM reads (file identifiers in decimal).
@@ -78,17 +65,18 @@ void crsm(AtCall &c)
     const int command = c.arg(0);
     const int file = c.arg(1);
     if (command < 0 || file < 0) {
-        c.reply.cme(CmeIncorrectParameters);
+        c.reply.cme(At::CmeIncorrectParameters);
         return;
     }
-    if (!c.require(Key::DevSrv_GetImsiInfo, CmeSimNotInserted))
+    if (!c.require(Key::DevSrv_GetImsiInfo, At::CmeSimNotInserted))
         return;
     const QByteArray fileNotFound = c.name + ": 106,130";
     if (command != ReadBinary) {
         c.reply.line(c.name + ": 109,0");
     } else if (file == EfIccid) {
         if (c.answers(Key::NetSrv_GetEFFile))
-            c.reply.line(c.name + ": 144,0," + quoted(swappedBcd(c.text(Key::NetSrv_GetEFFile, Field::iccid))));
+            c.reply.line(c.name + ": 144,0,"
+                         + quoted(At::swappedBcdFromIccid(c.text(Key::NetSrv_GetEFFile, Field::iccid))));
         else
             c.reply.line(fileNotFound);
     } else if (file == EfAd) {
@@ -115,7 +103,7 @@ void ccid(AtCall &c)
         return;
     if (c.kind != AtCall::Action && c.kind != AtCall::Read)
         c.reply.error();
-    else if (c.require(Key::NetSrv_GetEFFile, CmeSimNotInserted))
+    else if (c.require(Key::NetSrv_GetEFFile, At::CmeSimNotInserted))
         c.reply.line(c.name + ": " + c.text(Key::NetSrv_GetEFFile, Field::iccid));
 }
 
@@ -127,7 +115,7 @@ void cnum(AtCall &c)
         c.reply.error();
         return;
     }
-    if (!c.require(Key::DevSrv_GetImsiInfo, CmeSimNotInserted))
+    if (!c.require(Key::DevSrv_GetImsiInfo, At::CmeSimNotInserted))
         return;
     // The third value of the memory ability is the number of entries; 0: none stored.
     const QJsonArray values = c.entry(Key::DevSrv_GetUserNumMemAbility).value(QLatin1String(Field::values)).toArray();
@@ -139,47 +127,24 @@ void cnum(AtCall &c)
     c.reply.line(c.name + ": \"\"," + quoted(own) + ',' + numberType(own));
 }
 
-// PIN states of the device library: 1 and 8 ready, 2 PIN, 3 PUK, 5 PIN2, 6 PUK2 required,
-// 0 not initialised (the SIM is busy), 4 blocked (the SIM no longer works); any other state
-// is a code the device library does not name (as PH-SIM PIN).
+// PIN states of the device library: 0 not initialised (the SIM is busy) and 4 blocked (the
+// SIM no longer works) are errors; the others are +CPIN codes.
 void cpin(AtCall &c)
 {
     const char *key = Key::DevSrv_GetPinStatus;
     if (c.kind == AtCall::Test)
         return;
     if (c.kind != AtCall::Read) {
-        c.reply.cme(CmeNotAllowed);
+        c.reply.cme(At::CmeNotAllowed);
         return;
     }
-    if (!c.require(key, CmeSimNotInserted))
+    if (!c.require(key, At::CmeSimNotInserted))
         return;
-    switch (c.integer(key, Field::state)) {
-    case 1:
-    case 8:
-        c.reply.line(c.name + ": READY");
-        break;
-    case 2:
-        c.reply.line(c.name + ": SIM PIN");
-        break;
-    case 3:
-        c.reply.line(c.name + ": SIM PUK");
-        break;
-    case 5:
-        c.reply.line(c.name + ": SIM PIN2");
-        break;
-    case 6:
-        c.reply.line(c.name + ": SIM PUK2");
-        break;
-    case 0:
-        c.reply.cme(CmeSimBusy);
-        break;
-    case 4:
-        c.reply.cme(CmeSimFailure);
-        break;
-    default:
-        c.reply.line(c.name + ": PH-SIM PIN");
-        break;
-    }
+    const int state = c.integer(key, Field::state);
+    if (const int error = At::pinStateError(state))
+        c.reply.cme(error);
+    else
+        c.reply.line(c.name + ": " + At::cpinCodeForState(state));
 }
 
 // VERIFY / UNBLOCK PIN without data: the SIM answers 63Cx with x retries left.
@@ -188,10 +153,10 @@ void csim(AtCall &c)
     if (c.kind == AtCall::Test)
         return;
     if (c.kind != AtCall::Set || c.args.size() != 2) {
-        c.reply.cme(CmeIncorrectParameters);
+        c.reply.cme(At::CmeIncorrectParameters);
         return;
     }
-    if (!c.require(Key::DevSrv_GetPinStatus, CmeSimNotInserted))
+    if (!c.require(Key::DevSrv_GetPinStatus, At::CmeSimNotInserted))
         return;
     const int state = c.integer(Key::DevSrv_GetPinStatus, Field::state);
     const QByteArray apdu = c.args.at(1).toUpper();
@@ -216,14 +181,14 @@ void clck(AtCall &c)
     }
     if (c.kind != AtCall::Set || c.arg(1) != 2) {
         // Locking and unlocking need the PIN the simulator does not keep.
-        c.reply.cme(CmeNotAllowed);
+        c.reply.cme(At::CmeNotAllowed);
         return;
     }
     if (c.args.at(0).toUpper() != "SC") {
-        c.reply.cme(CmeNotSupported);
+        c.reply.cme(At::CmeNotSupported);
         return;
     }
-    if (!c.require(Key::DevSrv_GetPinStatus, CmeSimNotInserted))
+    if (!c.require(Key::DevSrv_GetPinStatus, At::CmeSimNotInserted))
         return;
     const int state = c.integer(Key::DevSrv_GetPinStatus, Field::state);
     c.reply.line(c.name + ": " + number(state == 2 || state == 3 || state == 4 ? 1 : 0));

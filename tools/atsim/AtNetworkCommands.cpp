@@ -2,33 +2,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "AtCommand.h"
+#include "AtParsers.h"
 
 namespace {
 
-// Access technology values (3GPP TS 27.007 <AcT>) of an E-UTRAN cell, which +CEREG reports.
-bool isEutran(int act)
-{
-    return act == 7 || act == 9 || act == 10 || act == 13;
-}
-
-bool isRegistered(int status)
-{
-    return status == 1 || status == 5;
-}
+using At::isEutran;
+using At::isRegistered;
 
 // The registration state one of +CREG/+CGREG/+CEREG reports.
 struct Registration
 {
     bool answers = false;
     bool present = false;
-    int status = 0;
-    QByteArray lac;
-    QByteArray ci;
-    int act = -1; // absent
+    At::Registration state; // mode unused: the report mode is the modem's setting
 
     bool operator==(const Registration &o) const
     {
-        return answers == o.answers && status == o.status && lac == o.lac && ci == o.ci && act == o.act;
+        const At::Registration &a = state, &b = o.state;
+        return answers == o.answers && a.status == b.status && a.lac == b.lac && a.ci == b.ci && a.act == b.act;
     }
 };
 
@@ -45,30 +36,23 @@ Registration registration(const QJsonObject &profile, RegKind kind)
     r.answers = c.answers(key);
     if (!r.answers)
         return r;
-    r.status = c.integer(key, Field::status);
-    r.lac = c.text(key, Field::lac);
-    r.ci = c.text(key, Field::ci);
+    At::Registration &s = r.state;
+    s.status = c.integer(key, Field::status);
+    s.lac = QString::fromUtf8(c.text(key, Field::lac));
+    s.ci = QString::fromUtf8(c.text(key, Field::ci));
+    s.hasLocation = !s.lac.isEmpty() || !s.ci.isEmpty();
     if (c.answers(Key::NetSrv_GetCurPlmn) && c.has(Key::NetSrv_GetCurPlmn, Field::act))
-        r.act = c.integer(Key::NetSrv_GetCurPlmn, Field::act);
+        s.act = c.integer(Key::NetSrv_GetCurPlmn, Field::act);
     // A modem reports its EPS registration only on an E-UTRAN cell, its GPRS one elsewhere.
-    if (kind == RegKind::Eps && !isEutran(r.act)) {
-        r.status = 0;
-        r.lac.clear();
-        r.ci.clear();
-    }
+    if (kind == RegKind::Eps && !isEutran(s.act))
+        s = At::Registration{0, 0, QString(), QString(), s.act, false};
     return r;
 }
 
 // "stat[,"lac","ci"[,act]]": the location only in report mode 2.
 QByteArray registrationFields(const Registration &r, int mode)
 {
-    QByteArray fields = number(r.status);
-    if (mode == 2 && (!r.lac.isEmpty() || !r.ci.isEmpty())) {
-        fields += ',' + quoted(r.lac) + ',' + quoted(r.ci);
-        if (r.act >= 0)
-            fields += ',' + number(r.act);
-    }
-    return fields;
+    return At::formatRegistration(r.state, mode == 2);
 }
 
 struct RegCommand
@@ -88,7 +72,7 @@ AtHandler registrationCommand(RegCommand command)
         case AtCall::Read: {
             const Registration r = registration(c.profile, command.kind);
             if (!r.answers) {
-                c.reply.cme(r.present ? int(CmeUnknown) : int(CmeNotSupported));
+                c.reply.cme(r.present ? int(At::CmeUnknown) : int(At::CmeNotSupported));
                 return;
             }
             const int mode = c.settings.*command.mode;
@@ -98,7 +82,7 @@ AtHandler registrationCommand(RegCommand command)
         case AtCall::Set: {
             const int mode = c.arg(0);
             if (mode < 0 || mode > 2) {
-                c.reply.cme(CmeIncorrectParameters);
+                c.reply.cme(At::CmeIncorrectParameters);
                 return;
             }
             if (c.require(command.setKey))
@@ -113,8 +97,8 @@ AtHandler registrationCommand(RegCommand command)
 
 bool anyRegistered(const QJsonObject &profile)
 {
-    return isRegistered(registration(profile, RegKind::Cs).status)
-           || isRegistered(registration(profile, RegKind::Gprs).status);
+    return isRegistered(registration(profile, RegKind::Cs).state.status)
+           || isRegistered(registration(profile, RegKind::Gprs).state.status);
 }
 
 // The operator in +COPS format 2: MCC and MNC, the IMSI's first five digits.
@@ -143,12 +127,12 @@ void cops(AtCall &c)
         if (mode == 3) {
             const int format = c.arg(1);
             if (format < 0 || format > 2)
-                c.reply.cme(CmeIncorrectParameters);
+                c.reply.cme(At::CmeIncorrectParameters);
             else
                 c.settings.copsFormat = format;
         } else if (mode != 0) {
             // Manual selection and deregistration would change the network the profile describes.
-            c.reply.cme(CmeNotAllowed);
+            c.reply.cme(At::CmeNotAllowed);
         }
         return;
     }
@@ -188,8 +172,8 @@ void csq(AtCall &c)
     }
 }
 
-// +CESQ indexes of 3GPP TS 27.007: rscp = dBm + 121, ecno = (dB + 24.5) * 2,
-// rsrq = (dB + 20) * 2, rsrp = dBm + 141; 255 (99 for rxlev and ber) when not known.
+// +CESQ indexes as the AT source's conversions read them back; 255 (99 for rxlev and ber)
+// when not known.
 void cesq(AtCall &c)
 {
     if (c.kind == AtCall::Test) {
@@ -200,20 +184,18 @@ void cesq(AtCall &c)
         c.reply.error();
         return;
     }
-    int ber = 99;
+    At::Cesq indexes;
     if (c.answers(Key::NetSrv_GetRowRSSI))
-        ber = c.integer(Key::NetSrv_GetRowRSSI, Field::ber, 99);
-    int rscp = 255, ecno = 255, rsrq = 255, rsrp = 255;
+        indexes.ber = c.integer(Key::NetSrv_GetRowRSSI, Field::ber, 99);
     if (c.answers(Key::NetSrv_GetSignalQuality)) {
-        rscp = clamp(c.integer(Key::NetSrv_GetSignalQuality, Field::rscp) + 121, 0, 96);
-        ecno = clamp(c.integer(Key::NetSrv_GetSignalQuality, Field::ecio) * 2 + 49, 0, 49);
+        indexes.rscp = At::rscpIndex(c.integer(Key::NetSrv_GetSignalQuality, Field::rscp));
+        indexes.ecno = At::ecnoIndex(c.integer(Key::NetSrv_GetSignalQuality, Field::ecio));
     }
     if (c.answers(Key::NetSrv_GetLteSignalQuality)) {
-        rsrq = clamp(c.integer(Key::NetSrv_GetLteSignalQuality, Field::rsrq) * 2 + 40, 0, 34);
-        rsrp = clamp(c.integer(Key::NetSrv_GetLteSignalQuality, Field::rsrp) + 141, 0, 97);
+        indexes.rsrq = At::rsrqIndex(c.integer(Key::NetSrv_GetLteSignalQuality, Field::rsrq));
+        indexes.rsrp = At::rsrpIndex(c.integer(Key::NetSrv_GetLteSignalQuality, Field::rsrp));
     }
-    c.reply.line(c.name + ": 99," + number(ber) + ',' + number(rscp) + ',' + number(ecno) + ',' + number(rsrq) + ','
-                 + number(rsrp));
+    c.reply.line(At::formatCesq(indexes));
 }
 
 void cgatt(AtCall &c)
@@ -227,10 +209,10 @@ void cgatt(AtCall &c)
         if (state == 0 || state == 1)
             c.reply.line(c.name + ": " + number(state));
         else
-            c.reply.cme(CmeUnknown);
+            c.reply.cme(At::CmeUnknown);
     } else {
         // Attaching or detaching would change the state the profile describes.
-        c.reply.cme(CmeNotAllowed);
+        c.reply.cme(At::CmeNotAllowed);
     }
 }
 
@@ -245,14 +227,14 @@ void cgpaddr(AtCall &c)
     if (c.kind == AtCall::Test) {
         c.reply.line(c.name + ": (1)");
     } else if (!contextOne(c)) {
-        c.reply.cme(CmeIncorrectParameters);
+        c.reply.cme(At::CmeIncorrectParameters);
     } else if (c.require(Key::NetSrv_GetIPAddress)) {
         c.reply.line(c.name + ": 1," + quoted(c.text(Key::NetSrv_GetIPAddress, Field::address)));
     }
 }
 
 // Context cid as the modem has it now; false when it is not defined.
-bool pdpContext(const AtCall &c, int cid, PdpContext *context)
+bool pdpContext(const AtCall &c, int cid, At::PdpContext *context)
 {
     if (c.settings.contexts.contains(cid)) {
         *context = c.settings.contexts.value(cid);
@@ -261,14 +243,14 @@ bool pdpContext(const AtCall &c, int cid, PdpContext *context)
     const QJsonObject host = c.profile.value(QLatin1String(Top::host)).toObject();
     if (cid != 1 || c.settings.profileContextUndefined || !host.contains(QLatin1String(Host::apn)))
         return false;
-    *context = {"IP", host.value(QLatin1String(Host::apn)).toString().toUtf8()};
+    *context = {cid, QStringLiteral("IP"), host.value(QLatin1String(Host::apn)).toString()};
     return true;
 }
 
 QByteArray apn(const AtCall &c)
 {
-    PdpContext context;
-    return pdpContext(c, 1, &context) ? context.apn : QByteArray();
+    At::PdpContext context;
+    return pdpContext(c, 1, &context) ? context.apn.toUtf8() : QByteArray();
 }
 
 void cgcontrdp(AtCall &c)
@@ -278,7 +260,7 @@ void cgcontrdp(AtCall &c)
         return;
     }
     if (!contextOne(c)) {
-        c.reply.cme(CmeIncorrectParameters);
+        c.reply.cme(At::CmeIncorrectParameters);
         return;
     }
     const bool address = c.answers(Key::NetSrv_GetIPAddress);
@@ -304,28 +286,28 @@ void cgdcont(AtCall &c)
             c.reply.line(c.name + ": (1-16)," + quoted(type) + ",,,(0-2),(0-4)");
     } else if (c.kind == AtCall::Read) {
         for (int cid = 1; cid <= MaxContext; ++cid) {
-            PdpContext context;
+            At::PdpContext context;
             if (!pdpContext(c, cid, &context))
                 continue;
             // Only context 1 is active: the profile's address is its address.
             const QByteArray address = cid == 1 && c.answers(Key::NetSrv_GetIPAddress)
                                            ? c.text(Key::NetSrv_GetIPAddress, Field::address)
                                            : QByteArray("0.0.0.0");
-            c.reply.line(c.name + ": " + number(cid) + ',' + quoted(context.type) + ',' + quoted(context.apn) + ','
-                         + quoted(address) + ",0,0");
+            c.reply.line(c.name + ": " + number(cid) + ',' + quoted(context.type.toUtf8()) + ','
+                         + quoted(context.apn.toUtf8()) + ',' + quoted(address) + ",0,0");
         }
     } else if (c.kind == AtCall::Set) {
         const int cid = c.arg(0);
         const QByteArray type = c.args.value(1).toUpper();
         if (cid < 1 || cid > MaxContext || (c.args.size() > 1 && type != "IP" && type != "IPV6" && type != "IPV4V6")) {
-            c.reply.cme(CmeIncorrectParameters);
+            c.reply.cme(At::CmeIncorrectParameters);
         } else if (c.args.size() == 1) {
             // +CGDCONT=<cid> undefines the context.
             c.settings.contexts.remove(cid);
             if (cid == 1)
                 c.settings.profileContextUndefined = true;
         } else {
-            c.settings.contexts.insert(cid, {type, c.args.value(2)});
+            c.settings.contexts.insert(cid, {cid, QString::fromUtf8(type), QString::fromUtf8(c.args.value(2))});
         }
     } else {
         c.reply.error();
@@ -339,7 +321,7 @@ void cgact(AtCall &c)
     else if (c.kind == AtCall::Read)
         c.reply.line(c.name + ": 1," + number(c.answers(Key::NetSrv_GetIPAddress) ? 1 : 0));
     else
-        c.reply.cme(CmeNotAllowed);
+        c.reply.cme(At::CmeNotAllowed);
 }
 
 // +CIND values: battchg (always full), signal 0..5 from the rssi, service, call, roam, smsfull,
@@ -357,8 +339,8 @@ QList<int> indicators(const QJsonObject &profile)
     }
     const Registration cs = registration(profile, RegKind::Cs);
     const Registration ps = registration(profile, RegKind::Gprs);
-    const bool service = isRegistered(cs.status) || isRegistered(ps.status);
-    const bool roaming = cs.status == 5 || ps.status == 5;
+    const bool service = isRegistered(cs.state.status) || isRegistered(ps.state.status);
+    const bool roaming = cs.state.status == 5 || ps.state.status == 5;
     return {5, signal, int(service), 0, int(roaming), 0, 0};
 }
 
@@ -391,7 +373,7 @@ void cmer(AtCall &c)
     } else if (c.kind == AtCall::Set && (c.arg(0) == 0 || c.arg(0) == 3)) {
         c.settings.indicatorEvents = c.arg(0) == 3 && (c.arg(3, 0) == 1 || c.arg(3, 0) == 2);
     } else {
-        c.reply.cme(CmeIncorrectParameters);
+        c.reply.cme(At::CmeIncorrectParameters);
     }
 }
 
@@ -404,7 +386,7 @@ void cfun(AtCall &c)
     } else if (c.kind == AtCall::Set && (c.arg(0) == 0 || c.arg(0) == 1 || c.arg(0) == 4)) {
         c.settings.cfun = c.arg(0);
     } else {
-        c.reply.cme(CmeIncorrectParameters);
+        c.reply.cme(At::CmeIncorrectParameters);
     }
 }
 
@@ -441,7 +423,7 @@ QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObje
         if (!is.answers || was == is)
             continue;
         // Mode 1 reports only a change of the status.
-        if (report.mode == 1 && was.answers && was.status == is.status)
+        if (report.mode == 1 && was.answers && was.state.status == is.state.status)
             continue;
         lines.append(QByteArray(report.name) + ": " + registrationFields(is, report.mode));
     }

@@ -40,7 +40,7 @@ void cscs(AtCall &c)
     } else if (c.kind == AtCall::Set && charsets().contains(c.args.value(0).toUpper())) {
         c.settings.charset = c.args.value(0).toUpper();
     } else {
-        c.reply.cme(CmeNotSupported);
+        c.reply.cme(At::CmeNotSupported);
     }
 }
 
@@ -157,7 +157,12 @@ void AtResponder::extendedCommand(const QByteArray &command, AtReply &reply)
         c.kind = AtCall::Test;
     } else if (rest.startsWith('=')) {
         c.kind = AtCall::Set;
-        c.args = splitArguments(rest.mid(1));
+        const std::optional<QList<QByteArray>> args = splitArguments(rest.mid(1));
+        if (!args) {
+            reply.error();
+            return;
+        }
+        c.args = *args;
     } else if (!rest.isEmpty()) {
         reply.error();
         return;
@@ -224,7 +229,7 @@ QByteArray AtResponder::render(const AtReply &reply) const
         if (m_settings.cmee == 1)
             result = "+CME ERROR: " + number(reply.code);
         else if (m_settings.cmee == 2)
-            result = QByteArray("+CME ERROR: ") + cmeText(reply.code);
+            result = QByteArray("+CME ERROR: ") + At::cmeText(reply.code);
         else
             result = "ERROR";
         break;

@@ -7,19 +7,14 @@
 // (the device library's JSON form) and the settings earlier commands made. No I/O: the
 // caller feeds it lines and sends back the bytes it returns.
 
+#include "AtParsers.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 
 struct AtReply;
-
-// A packet data context a client defined with +CGDCONT.
-struct PdpContext
-{
-    QByteArray type; // "IP", "IPV6", "IPV4V6"
-    QByteArray apn;
-};
 
 // What commands change on the modem; kept across connections, reset by ATZ / AT&F and by
 // power (unplug and plug).
@@ -40,7 +35,7 @@ struct AtSettings
     QByteArray phonebook = "SM";
     // Contexts defined by +CGDCONT=; context 1 is the profile's (host APN) until a client
     // defines or undefines it.
-    QMap<int, PdpContext> contexts;
+    QMap<int, At::PdpContext> contexts; // defined with +CGDCONT
     bool profileContextUndefined = false;
 };
 

@@ -18,7 +18,7 @@ void csca(AtCall &c)
             c.reply.line(c.name + ": " + quoted(centre) + ',' + numberType(centre));
         }
     } else {
-        c.reply.cme(CmeNotAllowed);
+        c.reply.cme(At::CmeNotAllowed);
     }
 }
 
@@ -76,7 +76,7 @@ void cpms(AtCall &c)
 {
     const QList<QByteArray> usable = smsStorages(c);
     if (usable.isEmpty()) {
-        c.reply.cms(c.present(Key::SMSSrv_SMSRecordSetGetRecordCount) ? CmsNotAllowed : CmsNotSupported);
+        c.reply.cms(c.present(Key::SMSSrv_SMSRecordSetGetRecordCount) ? At::CmsNotAllowed : At::CmsNotSupported);
         return;
     }
     if (c.kind == AtCall::Test) {
@@ -91,7 +91,7 @@ void cpms(AtCall &c)
         QList<QByteArray> fields;
         for (const QByteArray &storage : c.settings.smsStorage) {
             if (!usable.contains(storage)) {
-                c.reply.cms(CmsNotAllowed);
+                c.reply.cms(At::CmsNotAllowed);
                 return;
             }
             fields.append(quoted(storage) + ',' + smsUsage(c, storage));
@@ -105,7 +105,7 @@ void cpms(AtCall &c)
     }
     for (const QByteArray &storage : c.args) {
         if (!usable.contains(storage.toUpper())) {
-            c.reply.cms(CmsNotAllowed);
+            c.reply.cms(At::CmsNotAllowed);
             return;
         }
     }
@@ -136,22 +136,23 @@ void cpbs(AtCall &c)
                 names.append(quoted(storage));
         }
         if (names.isEmpty())
-            c.reply.cme(CmeNotSupported);
+            c.reply.cme(At::CmeNotSupported);
         else
             c.reply.line(c.name + ": (" + names.join(',') + ')');
     } else if (c.kind == AtCall::Set) {
         const QByteArray storage = c.args.value(0).toUpper();
         if (storage != "SM" && storage != "ME")
-            c.reply.cme(CmeNotSupported);
+            c.reply.cme(At::CmeNotSupported);
         else if (!phonebookUsable(c, storage))
-            c.reply.cme(c.present(storage == "SM" ? Key::PBSrv_PBGetMemAbility : Key::PBSrv_GetSize) ? CmeUnknown
-                                                                                                     : CmeNotSupported);
+            c.reply.cme(c.present(storage == "SM" ? Key::PBSrv_PBGetMemAbility : Key::PBSrv_GetSize)
+                            ? At::CmeUnknown
+                            : At::CmeNotSupported);
         else
             c.settings.phonebook = storage;
     } else if (c.kind == AtCall::Read) {
         const QByteArray &storage = c.settings.phonebook;
         if (!phonebookUsable(c, storage)) {
-            c.reply.cme(CmeNotSupported);
+            c.reply.cme(At::CmeNotSupported);
         } else if (storage == "SM") {
             c.reply.line(c.name + ": \"SM\"," + number(c.integer(Key::PBSrv_PBGetMemAbility, Field::used)) + ','
                          + number(c.integer(Key::PBSrv_PBGetMemAbility, Field::total)));
@@ -174,7 +175,7 @@ void cmgl(AtCall &c)
         return;
     }
     if (smsStorages(c).isEmpty())
-        c.reply.cms(CmsNotSupported);
+        c.reply.cms(At::CmsNotSupported);
 }
 
 void cmgf(AtCall &c)

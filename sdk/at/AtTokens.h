@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// The one tokenizer of AT lines (3GPP TS 27.007, ITU-T V.250), shared by the AT source's
+// parsers and the simulator's command interpreter: report prefixes, comma-separated fields,
+// quoted strings, and the UTF-8 check every text goes through.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace At {
+
+// One comma-separated field: its text without blanks around it and without its pair of
+// quotes; quoted says whether it had them.
+struct Field
+{
+    QString text;
+    bool quoted = false;
+};
+using Fields = QList<Field>;
+
+// Whether the bytes are UTF-8 as Unicode defines it: no overlong form, no surrogate, nothing
+// above U+10FFFF, no cut sequence.
+bool isValidUtf8(const QByteArray &bytes);
+
+// "18, 99" or "\"SM\",3,50" -> fields. A field is either bare (no '"' in it) or one quoted
+// string with at most blanks around it; anything else (an unclosed quote, text after the
+// closing one, a quote inside a bare field) or bytes that are no UTF-8 make the whole text
+// unparsable: nullopt. An empty text has no fields.
+std::optional<Fields> splitFields(const QByteArray &text);
+
+// "+CREG: 1" -> "+CREG:"; empty for a line without a report prefix (+, ^ or * and a name).
+QByteArray prefixOfLine(const QByteArray &line);
+
+// The non-empty lines of a reply body (lines joined by '\n'), blanks around them dropped.
+QList<QByteArray> linesOf(const QByteArray &body);
+
+bool startsWithNoCase(const QByteArray &text, const QByteArray &prefix);
+
+// The fields after the prefix of each body line that carries it ("+CSQ:" -> "18,99"), in
+// order. nullopt when one of those lines does not parse: a reply with a broken line is not
+// trusted in part.
+std::optional<QList<Fields>> allFieldsOf(const QByteArray &body, const char *prefix);
+// The fields of the first such line; empty when there is none or the reply does not parse.
+Fields fieldsOf(const QByteArray &body, const char *prefix);
+
+// A field as a decimal integer in [low, high].
+std::optional<int> fieldInt(const Fields &fields, int index, int low, int high);
+// A field as hexadecimal digits, 1 to maxDigits of them; the text as delivered.
+std::optional<QString> fieldHex(const Fields &fields, int index, int maxDigits);
+
+// The writer's side: a string field as a modem sends it.
+QByteArray quoted(const QByteArray &text);
+
+} // namespace At
