@@ -5,14 +5,13 @@
 
 #include "HostOptions.h"
 
-#include <DialogShell.h>
-#include <FileDialogAnswerer.h>
-#include <SaveTarget.h>
 #include <VisibleWindow.h>
 
-#include <Change.h>
 #include <CommonUtils.h>
+#include <DiagnosisContract.h>
 #include <ExtendDialog.h>
+#include <SaveQuestion.h>
+#include <SaveTarget.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -22,12 +21,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <sys/stat.h>
-
 
 namespace {
 
-const char *const saveButtonRoles[] = {"pushButtonSave", "pushButtonCdmaSave"};
+using DiagnosisContract::ConfigurationStatus;
+using DiagnosisContract::ExportResult;
+
+const char *const saveButtonRoles[] = {DiagnosisContract::Role::SaveButton, DiagnosisContract::Role::CdmaSaveButton};
 
 JobResult failure(int code, const QString &error)
 {
@@ -37,18 +37,6 @@ JobResult failure(int code, const QString &error)
     return result;
 }
 
-QString pluginText(const char *key)
-{
-    return Change::tr(QLatin1String(key), QStringLiteral("DiagnosisPlugin"));
-}
-
-// A terminal or /dev/null takes an export in place.
-bool isCharacterDevice(const QString &path)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
-}
-
 QString oneLine(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -56,19 +44,51 @@ QString oneLine(QString text)
     return text;
 }
 
-// The system's reason the plug-in gave with its failure message, and what a user needs to
-// know beyond it; the message text itself without a reason.
-QString failureReason(const CommonUtils::Message &message, const QString &target)
+// The system's reason the plug-in gave with its failure, and what a user needs to know
+// beyond it.
+QString failureReason(const ExportResult &result, const QString &target)
 {
-    if (message.details.isEmpty())
-        return oneLine(message.text);
-    QString reason = oneLine(message.details);
+    if (result.reason.isEmpty())
+        return QStringLiteral("the plug-in gave no reason");
+    QString reason = oneLine(result.reason);
     const QFileInfo folder(QFileInfo(target).absolutePath());
     if (!folder.exists())
         reason += QStringLiteral(" (there is no folder %1)").arg(QDir::toNativeSeparators(folder.filePath()));
     else if (!folder.isDir())
         reason += QStringLiteral(" (%1 is not a folder)").arg(QDir::toNativeSeparators(folder.filePath()));
     return reason;
+}
+
+// Why the window has no Save button, or cannot export what it shows: a configuration that
+// did not load. Null when it loaded.
+QString configurationFailure(const IDiagnosticsWindow *diagnostics, const QString &configPath)
+{
+    const QString path = QDir::toNativeSeparators(configPath);
+    ConfigurationStatus status;
+    if (diagnostics) {
+        status = diagnostics->configurationStatus();
+    } else {
+        // A plug-in without the contract's interface: what the file system tells.
+        const QFileInfo config(configPath);
+        if (!config.exists())
+            status.problem = ConfigurationStatus::Problem::Missing;
+        else if (!config.isFile() || !config.isReadable())
+            status.problem = ConfigurationStatus::Problem::Unreadable;
+    }
+    switch (status.problem) {
+    case ConfigurationStatus::Problem::None:
+        return QString();
+    case ConfigurationStatus::Problem::Missing:
+        return QStringLiteral("no configuration: there is no %1, so the diagnostics window has no Save button")
+            .arg(path);
+    case ConfigurationStatus::Problem::NotAFile:
+    case ConfigurationStatus::Problem::Unreadable:
+        return QStringLiteral("no configuration: %1 cannot be read, so the diagnostics window has no Save button")
+            .arg(path);
+    case ConfigurationStatus::Problem::Malformed:
+        break;
+    }
+    return status.describe();
 }
 
 }
@@ -85,32 +105,28 @@ QWidget *findDiagnosticsWindow(QWidget *hostWindow)
     return visibleWindow<ExtendDialog>();
 }
 
-JobResult exportDiagnostics(QWidget *window, const QString &fileName)
+JobResult exportDiagnostics(QWidget *window, IDiagnosticsWindow *diagnostics, const QString &fileName)
 {
+    const QString configPath = CommonUtils::GetPluginLibraryPath() + QLatin1Char('/')
+                               + DiagnosisContract::configurationRelativePath();
+    // A window built from a part of its configuration would export only that part.
+    const QString configProblem = configurationFailure(diagnostics, configPath);
+    if (!configProblem.isEmpty())
+        return failure(HostExit::Failed, configProblem);
+
     QPushButton *save = nullptr;
     for (const char *role : saveButtonRoles) {
         if (!save)
-            save = window->findChild<QPushButton *>(DialogShell::objectName(QLatin1String(role)));
+            save = window->findChild<QPushButton *>(DiagnosisContract::objectName(role));
     }
-    const QString configPath = CommonUtils::GetPluginLibraryPath()
-                               + QStringLiteral("/plugins/DiagnosisPlugin/DiagnosisConfig.xml");
-    if (!save) {
-        const QFileInfo config(configPath);
-        const QString path = QDir::toNativeSeparators(configPath);
-        if (!config.exists())
-            return failure(
-                HostExit::Failed,
-                QStringLiteral("no configuration: there is no %1, so the diagnostics window has no Save button")
-                    .arg(path));
-        if (!config.isFile() || !config.isReadable())
-            return failure(HostExit::Failed,
-                           QStringLiteral("no configuration: %1 cannot be read, so the diagnostics window has no Save "
-                                          "button")
-                               .arg(path));
-        return failure(
-            HostExit::Failed,
-            QStringLiteral("the diagnostics window has no Save button (SaveButton is not \"true\" in %1)").arg(path));
-    }
+    if (!save)
+        return failure(HostExit::Failed,
+                       QStringLiteral("the diagnostics window has no Save button (%1 is not \"%2\" in %3)")
+                           .arg(QLatin1String(DiagnosisContract::SaveButtonSetting),
+                                QLatin1String(DiagnosisContract::SettingOn), QDir::toNativeSeparators(configPath)));
+    if (!diagnostics)
+        return failure(HostExit::Failed, QStringLiteral("the diagnostics plug-in does not report its exports (no %1)")
+                                             .arg(QLatin1String(IDiagnosticsWindow_iid)));
 
     const QString target = QFileInfo(fileName).absoluteFilePath();
     if (QFileInfo(target).isDir())
@@ -118,55 +134,59 @@ JobResult exportDiagnostics(QWidget *window, const QString &fileName)
 
     QList<CommonUtils::Message> messages;
     CommonUtils::SetMessageHandler([&messages](const CommonUtils::Message &message) { messages.append(message); });
-    bool sawDialog = false;
-    QString dialogError;
-    {
-        FileDialogAnswerer answerer(target);
-        save->click();
-        sawDialog = answerer.sawDialog();
-        dialogError = answerer.error();
-    }
+    // The plug-in asks for the file name through the host's save question: answered here,
+    // without a file dialog.
+    bool asked = false;
+    SaveQuestion::setAnswer([&asked, &target](QWidget *, const QString &, const QString &) {
+        asked = true;
+        return target;
+    });
+    save->click();
+    SaveQuestion::setAnswer({});
     CommonUtils::SetMessageHandler({});
 
     JobResult result;
     QStringList said;
     for (const CommonUtils::Message &message : messages)
         said.append(oneLine(message.caption) + QStringLiteral(": ") + oneLine(message.text));
-    if (!sawDialog)
-        result.error = QStringLiteral("pressing Save opened no file dialog");
-    else if (!dialogError.isEmpty())
-        result.error = dialogError;
-    else if (messages.isEmpty())
-        result.error = QStringLiteral("the plug-in reported nothing; %1 was not written").arg(target);
     const auto lines = [](const QStringList &texts) {
         QString text;
         for (const QString &line : texts)
             text += line + QLatin1Char('\n');
         return text;
     };
+    result.output = lines(said);
+    const ExportResult exported = diagnostics->lastExport();
+    if (!asked) {
+        result.error = QStringLiteral("pressing Save asked for no file name");
+    } else if (exported.path != target) {
+        result.error = QStringLiteral("the plug-in reported nothing; %1 was not written").arg(target);
+    } else {
+        switch (exported.status) {
+        case ExportResult::Status::Written:
+            break;
+        case ExportResult::Status::OpenFailed:
+        case ExportResult::Status::WriteFailed:
+            result.error = QStringLiteral("export to %1 failed: %2").arg(target, failureReason(exported, target));
+            break;
+        case ExportResult::Status::NothingToWrite:
+            result.error =
+                QStringLiteral("export to %1 failed: the diagnostics window had nothing to write").arg(target);
+            break;
+        case ExportResult::Status::None:
+        case ExportResult::Status::Cancelled:
+            result.error = QStringLiteral("the plug-in reported nothing; %1 was not written").arg(target);
+            break;
+        }
+    }
     if (!result.error.isEmpty()) {
-        result.output = lines(said);
         result.code = HostExit::Failed;
         return result;
     }
-
-    // Told apart by their texts; without translations both are empty and the file decides.
-    const CommonUtils::Message &last = messages.last();
-    const bool successText = last.caption == pluginText("IDS_PROMPT_CAPTION")
-                             && last.text == pluginText("IDS_EXPORTSUCCESS_PROMPT");
-    const bool failureText = last.caption == pluginText("IDS_ERROR_CAPTION")
-                             && last.text == pluginText("IDS_EXPORTFAILURE_PROMPT");
-    if (failureText && !successText) {
-        result.code = HostExit::Failed;
-        result.error = QStringLiteral("export to %1 failed: %2").arg(target, failureReason(last, target));
-    } else if (!QFileInfo(target).isFile() && !isCharacterDevice(target)) {
-        result.code = HostExit::Failed;
-        result.error =
-            QStringLiteral("the plug-in reported \"%1\" but %2 is not a written file").arg(oneLine(last.text), target);
-    } else {
-        // The success line names the file, as the screenshot's does.
-        said.last() = QStringLiteral("wrote %1: %2").arg(target, said.last());
-    }
+    // The success line names the file, as the screenshot's does.
+    if (said.isEmpty())
+        said.append(QStringLiteral("exported"));
+    said.last() = QStringLiteral("wrote %1: %2").arg(target, said.last());
     result.output = lines(said);
     return result;
 }
@@ -174,7 +194,8 @@ JobResult exportDiagnostics(QWidget *window, const QString &fileName)
 JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int tab)
 {
     QString what = QStringLiteral("CDMA window");
-    if (auto *tabs = window->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag")))) {
+    if (auto *tabs =
+            window->findChild<QTabWidget *>(DiagnosisContract::objectName(DiagnosisContract::Role::TabWidget))) {
         if (tab >= tabs->count())
             return failure(HostExit::NoSuchPage,
                            QStringLiteral("the diagnostics window has no page %1 (it has %2 pages, counted from 0)")

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class IDiagnosticsWindow;
 class QWidget;
 
 // What a headless run did: exit code, the line for standard error on failure, and what goes
@@ -19,9 +20,10 @@ struct JobResult
 // The diagnostics window the plug-in opened on the host window (tabbed or CDMA), or null.
 QWidget *findDiagnosticsWindow(QWidget *hostWindow);
 
-// Presses the window's Save button and answers the file dialog with fileName (an overwrite
-// question with yes). Succeeds when the plug-in reports success and the file exists.
-JobResult exportDiagnostics(QWidget *window, const QString &fileName);
+// Presses the window's Save button and answers the plug-in's save question with fileName.
+// Succeeds when the plug-in (diagnostics, the loader's instance) reports the file written.
+// Fails with the configuration's own line when it did not load.
+JobResult exportDiagnostics(QWidget *window, IDiagnosticsWindow *diagnostics, const QString &fileName);
 
 // Makes page `tab` current (tabbed window only) and writes a PNG of the window.
 JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int tab);

@@ -11,6 +11,7 @@
 
 #include <Change.h>
 #include <CommonUtils.h>
+#include <DiagnosisContract.h>
 #include <PluginInterfaces.h>
 #include <Startup.h>
 #include <ZemoSimulator.h>
@@ -430,8 +431,10 @@ void PluginHost::runHeadlessJob()
 {
     JobResult result;
     if (QWidget *dialog = findDiagnosticsWindow(m_window.get())) {
-        result = m_options.exportFile.isEmpty() ? screenshotDiagnostics(dialog, m_options.screenshotFile, m_options.tab)
-                                                : exportDiagnostics(dialog, m_options.exportFile);
+        result = m_options.exportFile.isEmpty()
+                     ? screenshotDiagnostics(dialog, m_options.screenshotFile, m_options.tab)
+                     : exportDiagnostics(dialog, qobject_cast<IDiagnosticsWindow *>(m_loader.instance()),
+                                         m_options.exportFile);
     } else {
         result.code = HostExit::Failed;
         result.error = QStringLiteral("the plug-in opened no diagnostics window");

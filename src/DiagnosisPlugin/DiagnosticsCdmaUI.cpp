@@ -264,14 +264,14 @@ int DiagnosticsCdmaUI::createCdmaDialog(QWidget *parent)
     }
 
     m_pframeCdmaDiag->setFrameStyle(QFrame::Box);
-    m_pdialogCdmaDiagnostics->setObjectName(DialogShell::objectName(QStringLiteral("dialogCdma")));
+    m_pdialogCdmaDiagnostics->setObjectName(DialogShell::objectName(DiagnosisContract::Role::CdmaDialog));
     m_pwidgetCdmaDiagnostic->setObjectName(DialogShell::objectName(QStringLiteral("widgetCdmaDiagnostic")));
     m_pvboxLayoutCdmaMain->setObjectName(DialogShell::objectName(QStringLiteral("vboxLayoutCdmaMain")));
     m_phboxLayoutCdmaTop->setObjectName(DialogShell::objectName(QStringLiteral("hboxLayoutCdmaTop")));
     m_phboxLayoutCdmaBottom->setObjectName(DialogShell::objectName(QStringLiteral("hboxLayoutCdmaBottom")));
     m_pframeCdmaDiag->setObjectName(DialogShell::objectName(QStringLiteral("frameCdmaDiag")));
-    m_ppushButtonCdmaCancel->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonCdmaCancel")));
-    m_ppushButtonCdmaRefresh->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonCdmaRefresh")));
+    m_ppushButtonCdmaCancel->setObjectName(DialogShell::objectName(DiagnosisContract::Role::CdmaCancelButton));
+    m_ppushButtonCdmaRefresh->setObjectName(DialogShell::objectName(DiagnosisContract::Role::CdmaRefreshButton));
 
     m_pvboxLayoutCdmaMain->addLayout(m_phboxLayoutCdmaTop, 0);
     m_pvboxLayoutCdmaMain->addLayout(m_phboxLayoutCdmaBottom, 0);
@@ -285,14 +285,15 @@ int DiagnosticsCdmaUI::createCdmaDialog(QWidget *parent)
     m_pframeCdmaDiag->setFixedHeight(RowHeight * m_iLabelCount);
     m_pframeCdmaDiag->setFixedWidth(ListWidth);
 
-    const QString saveSetting = m_pSettingInfo ? m_pSettingInfo->value(QStringLiteral("SaveButton")) : QString();
+    const QString saveSetting =
+        m_pSettingInfo ? m_pSettingInfo->value(QLatin1String(DiagnosisContract::SaveButtonSetting)) : QString();
     if (saveSetting == QLatin1String("true")) {
         m_ppushButtonCdmaSave = new QPushButton(m_pframeCdmaDiag);
         if (!m_ppushButtonCdmaSave) {
             DIAG_TRACE("%s: %s: %s: Creation of Save Button Failed");
             return Failure;
         }
-        m_ppushButtonCdmaSave->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonCdmaSave")));
+        m_ppushButtonCdmaSave->setObjectName(DialogShell::objectName(DiagnosisContract::Role::CdmaSaveButton));
         m_ppushButtonCdmaSave->setText(tr(QStringLiteral("IDS_MAINFRM_SAVE_PROMPT")));
         connect(m_ppushButtonCdmaSave, &QPushButton::clicked, this, &DiagnosticsCdmaUI::onSaveClicked);
     }
@@ -429,6 +430,7 @@ int DiagnosticsCdmaUI::saveFile(QString fileName)
     m_sExportError.clear();
     if (!m_plistCdma || !m_pwidgetCdmaDiagnostic) {
         DIAG_TRACE("%s: %s: %s: m_plistCdma/ m_pdialogCdmaDiagnostics is null");
+        ExportRecord::set(DiagnosisContract::ExportResult::Status::NothingToWrite, fileName);
         return Failure;
     }
     // Written to a temporary file first: a failed export leaves an earlier file untouched.

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+using DiagnosisContract::ConfigurationStatus;
+
 namespace {
 // A configuration is a few kilobytes; anything this large is not one and is not read.
 constexpr qint64 MaxConfigFileSize = 4 * 1024 * 1024;
@@ -68,15 +70,23 @@ DiagnosticsConfigParse::~DiagnosticsConfigParse()
 int DiagnosticsConfigParse::LoadFile(QString fileName)
 {
     DIAG_TRACE("%s: %s: %s: called");
-    const QString path = CommonUtils::GetPluginLibraryPath() + QStringLiteral("/plugins/DiagnosisPlugin/") + fileName;
+    const QString path = CommonUtils::GetPluginLibraryPath() + QLatin1Char('/')
+                         + QLatin1String(DiagnosisContract::PluginFolder) + QLatin1Char('/') + fileName;
+    m_status = ConfigurationStatus();
+    m_status.path = QFileInfo(path).absoluteFilePath();
     const QFileInfo info(path);
     if (!info.exists()) {
         DIAG_TRACE("%s: %s: %s: No file at:%s", path.toLocal8Bit().constData());
+        m_status.problem = ConfigurationStatus::Problem::Missing;
+        m_status.detail = QStringLiteral("there is no such file");
         return 3;
     }
     // A device node or pipe at that place could block the reader forever.
     if (!info.isFile() || info.size() > MaxConfigFileSize) {
         DIAG_TRACE("%s: %s: %s: Not a configuration file:%s", path.toLocal8Bit().constData());
+        m_status.problem = ConfigurationStatus::Problem::NotAFile;
+        m_status.detail = info.isFile() ? QStringLiteral("larger than a configuration can be")
+                                        : QStringLiteral("it is not a regular file");
         return 3;
     }
 
@@ -85,12 +95,25 @@ int DiagnosticsConfigParse::LoadFile(QString fileName)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         DIAG_TRACE("%s: %s: %s: Error open file:%s", path.toLocal8Bit().constData());
+        m_status.problem = ConfigurationStatus::Problem::Unreadable;
+        m_status.detail = file.errorString();
         return 3;
     }
     QXmlStreamReader reader(&file);
     const bool complete = readFile(reader);
     file.close();
+    if (!complete) {
+        m_status.problem = ConfigurationStatus::Problem::Malformed;
+        m_status.line = reader.lineNumber();
+        m_status.column = reader.columnNumber();
+        m_status.detail = reader.errorString();
+    }
     return complete ? 0 : 3;
+}
+
+DiagnosisContract::ConfigurationStatus DiagnosticsConfigParse::configurationStatus() const
+{
+    return m_status;
 }
 
 bool DiagnosticsConfigParse::readFile(QXmlStreamReader &reader)

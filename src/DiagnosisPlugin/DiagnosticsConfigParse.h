@@ -5,6 +5,8 @@
 
 #include "DiagnosisPluginExport.h"
 
+#include <DiagnosisContract.h>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -39,6 +41,8 @@ public:
     // 0 when the file under "<plug-in library path>/plugins/DiagnosisPlugin/" was read
     // completely, 3 otherwise. What was read before an error is kept.
     int LoadFile(QString fileName);
+    // How the last LoadFile went: read whole, or which file and where reading it stopped.
+    DiagnosisContract::ConfigurationStatus configurationStatus() const;
 
     QList<DiagTabInfo> *GetTabInformation();
     QHash<QString, QString> *GetSettingInformation();
@@ -65,6 +69,7 @@ private:
     QString m_strSection;
     QString m_strCustomize;
     QHash<QString, QString> *m_pHashSetting = nullptr;
+    DiagnosisContract::ConfigurationStatus m_status;
 
     static DiagnosticsConfigParse *m_pInstance;
     static int m_iInstanceCount;

@@ -239,7 +239,7 @@ DiagnosticsUILogic::~DiagnosticsUILogic()
 void DiagnosticsUILogic::loadConfigFile()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    if (m_pConfigParse->LoadFile(QStringLiteral("DiagnosisConfig.xml")) != 0)
+    if (m_pConfigParse->LoadFile(QLatin1String(DiagnosisContract::ConfigurationFileName)) != 0)
         DIAG_TRACE("%s: %s: %s:Error in loading Config File");
     else
         DIAG_TRACE("%s: %s: %s:Config File Loaded successfully");

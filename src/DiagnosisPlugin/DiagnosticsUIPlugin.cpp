@@ -358,6 +358,21 @@ int DiagnosticsUIPlugin::Notify(int event)
     return 0;
 }
 
+DiagnosisContract::ExportResult DiagnosticsUIPlugin::lastExport() const
+{
+    return ExportRecord::last();
+}
+
+DiagnosisContract::ConfigurationStatus DiagnosticsUIPlugin::configurationStatus() const
+{
+    if (m_pConfig)
+        return m_pConfig->configurationStatus();
+    DiagnosisContract::ConfigurationStatus status;
+    status.problem = DiagnosisContract::ConfigurationStatus::Problem::Unreadable;
+    status.detail = QStringLiteral("the plug-in was not initialised");
+    return status;
+}
+
 void DiagnosticsUIPlugin::ReleaseResources()
 {
     if (m_pLogic) {
@@ -444,9 +459,9 @@ int DiagnosticsUIPlugin::createDiagWidget(QWidget *parent)
         return Failure;
     }
     m_pwidgetDiagnostic->setObjectName(DialogShell::objectName(QStringLiteral("widgetDiagnostic")));
-    m_ptabWidgetDiag->setObjectName(DialogShell::objectName(QStringLiteral("tabWidgetDiag")));
-    m_ppushButtonCancel->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonCancel")));
-    m_ppushButtonRefresh->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
+    m_ptabWidgetDiag->setObjectName(DialogShell::objectName(DiagnosisContract::Role::TabWidget));
+    m_ppushButtonCancel->setObjectName(DialogShell::objectName(DiagnosisContract::Role::CancelButton));
+    m_ppushButtonRefresh->setObjectName(DialogShell::objectName(DiagnosisContract::Role::RefreshButton));
     m_ptabWidgetDiag->setMaximumSize(TabWidgetMaxWidth, TabWidgetMaxHeight);
 
     if (dynamicTabCreation() != Success) {
@@ -460,14 +475,14 @@ int DiagnosticsUIPlugin::createDiagWidget(QWidget *parent)
 
     QString saveSetting;
     if (const QHash<QString, QString> *settings = m_pConfig->GetSettingInformation())
-        saveSetting = settings->value(QStringLiteral("SaveButton"));
-    if (saveSetting == QLatin1String("true")) {
+        saveSetting = settings->value(QLatin1String(DiagnosisContract::SaveButtonSetting));
+    if (saveSetting == QLatin1String(DiagnosisContract::SettingOn)) {
         m_ppushButtonSave = new QPushButton(m_pwidgetDiagnostic);
         if (!m_ppushButtonSave) {
             DIAG_TRACE("%s: %s: %s: Creation of Save Button Failed");
             return Failure;
         }
-        m_ppushButtonSave->setObjectName(DialogShell::objectName(QStringLiteral("pushButtonSave")));
+        m_ppushButtonSave->setObjectName(DialogShell::objectName(DiagnosisContract::Role::SaveButton));
         m_ppushButtonSave->setText(tr(QStringLiteral("IDS_MAINFRM_SAVE_PROMPT")));
         connect(m_ppushButtonSave, &QPushButton::clicked, this, &DiagnosticsUIPlugin::onButtonSaveClicked);
     }
@@ -900,11 +915,14 @@ int DiagnosticsUIPlugin::saveToFile(QString fileName)
     m_sExportError.clear();
     if (!m_pConfig || !m_ptabWidgetDiag) {
         DIAG_TRACE("%s: %s: %s: ConfigInstance or m_ptabWidgetDiag is null");
+        ExportRecord::set(DiagnosisContract::ExportResult::Status::NothingToWrite, fileName);
         return Failure;
     }
     const QList<DiagTabInfo> *tabs = m_pConfig->GetTabInformation();
-    if (!tabs)
+    if (!tabs) {
+        ExportRecord::set(DiagnosisContract::ExportResult::Status::NothingToWrite, fileName);
         return Failure;
+    }
 
     // Written to a temporary file that replaces the chosen one only when every line got
     // through: a full disk or a failing device file leaves an earlier export as it was.

@@ -7,6 +7,7 @@
 #include "DiagnosticsConfigParse.h"
 #include "PageLabelIndex.h"
 
+#include <DiagnosisContract.h>
 #include <PluginInterfaces.h>
 
 #include <QList>
@@ -28,11 +29,11 @@ class QWidget;
 
 // The object the host loads: answers the host interfaces, chooses the diagnostics window for
 // the attached modem and owns the tabbed one (GSM family). CDMA modems get DiagnosticsCdmaUI.
-class DIAGNOSIS_EXPORT DiagnosticsUIPlugin : public QObject, public IUIPlugin, public INotify
+class DIAGNOSIS_EXPORT DiagnosticsUIPlugin : public QObject, public IUIPlugin, public INotify, public IDiagnosticsWindow
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IUIPlugin_iid FILE "DiagnosisPlugin.json")
-    Q_INTERFACES(IUIPlugin : IBasePlugin INotify)
+    Q_INTERFACES(IUIPlugin : IBasePlugin INotify IDiagnosticsWindow)
 
 public:
     DiagnosticsUIPlugin();
@@ -61,6 +62,9 @@ public:
     bool HasText(const QString &text) override;
     // INotify
     int Notify(int event) override;
+    // IDiagnosticsWindow
+    DiagnosisContract::ExportResult lastExport() const override;
+    DiagnosisContract::ConfigurationStatus configurationStatus() const override;
 
     QString tr(const QString &key);
 

@@ -3,8 +3,11 @@
 
 #include "DialogShell.h"
 
+#include "ExportTextFile.h"
+
 #include <CommonUtils.h>
 #include <ExtendDialog.h>
+#include <SaveQuestion.h>
 
 #include <QDir>
 #include <QFileDialog>
@@ -72,8 +75,15 @@ void forgetClosedFrame(const QObject *sender, QPointer<ExtendDialog> &frame)
 QString askExportFileName(QWidget *parent)
 {
     const QString startPath = QDir::homePath() + QStringLiteral("/*.txt");
-    return QFileDialog::getSaveFileName(parent, QString(), startPath, QStringLiteral("Text Files (*.txt)"), nullptr,
-                                        QFileDialog::Options());
+    const QString filter = QStringLiteral("Text Files (*.txt)");
+    // A headless host answers the question itself: no dialog is built, none is shown.
+    const QString fileName =
+        SaveQuestion::isAnswered()
+            ? SaveQuestion::answer(parent, startPath, filter)
+            : QFileDialog::getSaveFileName(parent, QString(), startPath, filter, nullptr, QFileDialog::Options());
+    if (fileName.isNull())
+        ExportRecord::set(DiagnosisContract::ExportResult::Status::Cancelled, QString());
+    return fileName;
 }
 
 }

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <DiagnosisContract.h>
+
 #include <QPointer>
 #include <QString>
 
@@ -11,32 +13,14 @@ class QObject;
 class QTabWidget;
 class QWidget;
 
-// What the tabbed and the CDMA dialog have in common: the object names their widgets are
-// found by (also by the demo host and the tests), the frame's show and close handling and
-// the Save prompt. Internal to the plug-in library; the object names are header-only.
+// What the tabbed and the CDMA dialog have in common: the frame's show and close handling and
+// the Save prompt. The object names their widgets are found by are the contract's.
 namespace DialogShell {
 
-inline QString objectName(const QString &role)
-{
-    return QStringLiteral("DiagnosticsUIPlugin_") + role;
-}
-
-// A row's name label: the tabbed dialog names it by item name, the CDMA dialog by resource key.
-inline QString nameLabelObjectName(const QString &row)
-{
-    return objectName(QStringLiteral("label") + row);
-}
-
-inline QString valueLabelObjectName(const QString &row)
-{
-    return nameLabelObjectName(row) + QStringLiteral("Value");
-}
-
-// A page of the tabbed dialog, by tab name.
-inline QString pageObjectName(const QString &tabName)
-{
-    return objectName(tabName + QStringLiteral("Tab"));
-}
+using DiagnosisContract::nameLabelObjectName;
+using DiagnosisContract::objectName;
+using DiagnosisContract::pageObjectName;
+using DiagnosisContract::valueLabelObjectName;
 
 // Whether a slot's sender belongs to the frame: the frame itself or one of its widgets. A
 // direct call (no sender) counts as the current frame's. A frame of an earlier build that is

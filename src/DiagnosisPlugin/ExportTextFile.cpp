@@ -5,15 +5,45 @@
 
 #include <CommonUtils.h>
 
+using DiagnosisContract::ExportResult;
+
+namespace {
+ExportResult &lastExport()
+{
+    static ExportResult result;
+    return result;
+}
+}
+
+ExportResult ExportRecord::last()
+{
+    return lastExport();
+}
+
+void ExportRecord::set(ExportResult::Status status, const QString &path, const QString &reason)
+{
+    ExportResult &result = lastExport();
+    result.status = status;
+    result.path = path;
+    result.reason = reason;
+}
+
 ExportTextFile::ExportTextFile(const QString &fileName)
-    : m_target(fileName)
+    : m_fileName(fileName)
+    , m_target(fileName)
 {}
+
+void ExportTextFile::record(ExportResult::Status status)
+{
+    ExportRecord::set(status, m_fileName, m_error);
+}
 
 bool ExportTextFile::open()
 {
     m_ok = m_target.open(QIODevice::WriteOnly | QIODevice::Text);
     if (!m_ok) {
         m_error = m_target.errorString();
+        record(ExportResult::Status::OpenFailed);
         return false;
     }
     m_stream.setDevice(m_target.device());
@@ -38,8 +68,10 @@ void ExportTextFile::writeLine(const QString &line)
 
 ExportTextFile::Result ExportTextFile::commit()
 {
-    if (!m_target.device())
+    if (!m_target.device()) {
+        record(ExportResult::Status::WriteFailed);
         return WriteFailed;
+    }
     if (m_ok) {
         m_stream.flush();
         m_ok = m_stream.status() == QTextStream::Ok;
@@ -47,12 +79,15 @@ ExportTextFile::Result ExportTextFile::commit()
     m_stream.setDevice(nullptr);
     if (!m_ok) {
         m_target.cancel();
+        record(ExportResult::Status::WriteFailed);
         return WriteFailed;
     }
     if (!m_target.commit()) {
         m_error = m_target.errorString();
+        record(ExportResult::Status::WriteFailed);
         return WriteFailed;
     }
+    record(ExportResult::Status::Written);
     return Written;
 }
 

@@ -3,7 +3,8 @@
 
 #pragma once
 
-#include "SaveTarget.h"
+#include <DiagnosisContract.h>
+#include <SaveTarget.h>
 
 #include <QString>
 #include <QTextStream>
@@ -13,6 +14,8 @@ class QWidget;
 // Writes an export file as UTF-8 text, line by line, to the target as SaveTarget opens it: a
 // file is replaced only at commit(), once every line was written, so a failed export leaves
 // an earlier file as it was; a character device is written in place; other nodes are refused.
+// Both dialogs export through it; a failed open() and commit() are kept as the plug-in's last
+// export (ExportRecord), which the host reads.
 class ExportTextFile
 {
 public:
@@ -29,11 +32,20 @@ public:
     QString errorString() const;
 
 private:
+    void record(DiagnosisContract::ExportResult::Status status);
+
+    QString m_fileName;
     SaveTarget m_target;
     QTextStream m_stream;
     bool m_ok = false;
     QString m_error;
 };
+
+// The outcome of the last Save of either dialog, as the host reads it through the contract.
+namespace ExportRecord {
+DiagnosisContract::ExportResult last();
+void set(DiagnosisContract::ExportResult::Status status, const QString &path, const QString &reason = QString());
+}
 
 // The export's outcome as both dialogs show it: an OK box over the dialog, texts translated;
 // a failure's reason (errorString()) as the box's detailed text.

@@ -10,7 +10,7 @@
 #include <AtSimulatorProcess.h>
 #include <Change.h>
 #include <DeviceEvents.h>
-#include <DialogShell.h>
+#include <DiagnosisContract.h>
 #include <DiagnosticsUILogic.h>
 #include <DiagnosticsUIPlugin.h>
 #include <ProgramRun.h>
@@ -366,15 +366,17 @@ void tst_AtRoute::unplugAndReplug()
     QCoreApplication::processEvents();
     fixture.siblings().configure(ZemoSim::hostSection());
     QVERIFY(plugin->ShowWindow(fixture.host()));
-    auto *tabs = fixture.host()->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag")));
+    auto *tabs =
+        fixture.host()->findChild<QTabWidget *>(DiagnosisContract::objectName(QStringLiteral("tabWidgetDiag")));
     QVERIFY(tabs);
     auto *refresh =
-        fixture.host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
+        fixture.host()->findChild<QPushButton *>(DiagnosisContract::objectName(QStringLiteral("pushButtonRefresh")));
     QVERIFY(refresh);
-    QWidget *device = tabs->findChild<QWidget *>(DialogShell::pageObjectName(QStringLiteral("Device")));
+    QWidget *device = tabs->findChild<QWidget *>(DiagnosisContract::pageObjectName(QStringLiteral("Device")));
     QVERIFY(device);
-    QLabel *imei = device->findChild<QLabel *>(DialogShell::valueLabelObjectName(QStringLiteral("IMEI")));
-    QLabel *serial = device->findChild<QLabel *>(DialogShell::valueLabelObjectName(QStringLiteral("Serial number")));
+    QLabel *imei = device->findChild<QLabel *>(DiagnosisContract::valueLabelObjectName(QStringLiteral("IMEI")));
+    QLabel *serial =
+        device->findChild<QLabel *>(DiagnosisContract::valueLabelObjectName(QStringLiteral("Serial number")));
     QVERIFY(imei && serial);
     QCOMPARE(imei->text(), QStringLiteral("352748104829138"));
     // No AT command gives a serial number.

@@ -40,6 +40,8 @@ private slots:
     void errorsKeepWhatWasRead();
     void hostileFiles_data();
     void hostileFiles();
+    void statusSaysWhereReadingStopped_data();
+    void statusSaysWhereReadingStopped();
     void missingFileIsNotOpened();
     void namedPipeIsNotOpened();
     void loadTwiceAppendsTabs();
@@ -401,11 +403,66 @@ void tst_ConfigParse::hostileFiles()
     QVERIFY(!custom->value(QStringLiteral("simmsgprompt")).contains(QLatin1String("root:")));
 }
 
+// What the host is told of a configuration that did not load: which file and where reading
+// stopped, in the reader's own words.
+// clang-format off
+void tst_ConfigParse::statusSaysWhereReadingStopped_data()
+{
+    using Problem = DiagnosisContract::ConfigurationStatus::Problem;
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("read whole")
+        << QByteArray("<zemodoc>\n  <tab name='Device'/>\n</zemodoc>\n") << int(Problem::None) << QString() << QString();
+    QTest::newRow("not XML")
+        << QByteArray("[General]\nSaveButton=true\n") << int(Problem::Malformed)
+        << QStringLiteral("line 1, column 1") << QStringLiteral("Start tag expected.");
+    QTest::newRow("empty")
+        << QByteArray() << int(Problem::Malformed)
+        << QStringLiteral("line 1, column 0") << QStringLiteral("Premature end of document.");
+    QTest::newRow("cut short inside the second tab")
+        << QByteArray("<zemodoc>\n  <tab name='Device'>\n    <item name='IMEI'/>\n  </tab>\n"
+                      "  <tab name='SIM/USIM'>\n    <item name='IC")
+        << int(Problem::Malformed) << QStringLiteral("line 6, column 18") << QStringLiteral("Premature end of document.");
+    QTest::newRow("broken on the third line")
+        << QByteArray("<zemodoc>\n  <function>\n    <item name='SaveButton' value='true'></function>\n</zemodoc>\n")
+        << int(Problem::Malformed) << QStringLiteral("line 3, column 52")
+        << QStringLiteral("Opening and ending tag mismatch.");
+}
+// clang-format on
+
+void tst_ConfigParse::statusSaysWhereReadingStopped()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, problem);
+    QFETCH(QString, position);
+    QFETCH(QString, detail);
+
+    TraceCapture quiet;
+    const int loaded = load(xml);
+    const DiagnosisContract::ConfigurationStatus status = m_config->configurationStatus();
+    QCOMPARE(int(status.problem), problem);
+    QCOMPARE(loaded, status.loaded() ? 0 : 3);
+    QCOMPARE(status.path, QFileInfo(m_base->configPath()).absoluteFilePath());
+    if (status.loaded()) {
+        QCOMPARE(status.describe(), QString());
+        return;
+    }
+    QCOMPARE(status.describe(), QStringLiteral("cannot read %1: %2: %3")
+                                    .arg(QFileInfo(m_base->configPath()).absoluteFilePath(), position, detail));
+}
+
 void tst_ConfigParse::missingFileIsNotOpened()
 {
     QCOMPARE(m_config->LoadFile(QStringLiteral("NoSuchFile.xml")), 3);
+    QCOMPARE(int(m_config->configurationStatus().problem),
+             int(DiagnosisContract::ConfigurationStatus::Problem::Missing));
     QVERIFY(QDir().mkpath(m_base->path() + QStringLiteral("/plugins/DiagnosisPlugin/Directory.xml")));
     QCOMPARE(m_config->LoadFile(QStringLiteral("Directory.xml")), 3);
+    QCOMPARE(int(m_config->configurationStatus().problem),
+             int(DiagnosisContract::ConfigurationStatus::Problem::NotAFile));
     QCOMPARE(describe(), QStringLiteral("settings: \ncustom: "));
 }
 

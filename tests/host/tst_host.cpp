@@ -14,7 +14,7 @@
 
 #include <Change.h>
 #include <CommonUtils.h>
-#include <DialogShell.h>
+#include <DiagnosisContract.h>
 #include <ExtendDialog.h>
 #include <PluginInterfaces.h>
 #include <SimulatedSiblings.h>
@@ -355,6 +355,17 @@ void tst_Host::failure_data()
     QTest::newRow("no configuration")
         << QStringList{"--base-dir", "@/noconfig", "--export", "@/out.txt"} << 1
         << QStringList{"no configuration: there is no @/noconfig/plugins/DiagnosisPlugin/DiagnosisConfig.xml"};
+    QTest::newRow("configuration that is not XML")
+        << QStringList{"--base-dir", "@/notxml", "--export", "@/out.txt"} << 1
+        << QStringList{"cannot read @/notxml/plugins/DiagnosisPlugin/DiagnosisConfig.xml: line 1, column 1: "};
+    QTest::newRow("empty configuration")
+        << QStringList{"--base-dir", "@/emptyconfig", "--export", "@/out.txt"} << 1
+        << QStringList{"cannot read @/emptyconfig/plugins/DiagnosisPlugin/DiagnosisConfig.xml: line 1, column 0: "
+                       "Premature end of document."};
+    QTest::newRow("configuration cut short inside the second tab")
+        << QStringList{"--base-dir", "@/cutconfig", "--export", "@/out.txt"} << 1
+        << QStringList{"cannot read @/cutconfig/plugins/DiagnosisPlugin/DiagnosisConfig.xml: line ",
+                       "Premature end of document."};
     QTest::newRow("export into a missing folder")
         << QStringList{"--export", "@/missing/out.txt"} << 1
         << QStringList{"export to @/missing/out.txt failed: No such file or directory", "no folder @/missing"};
@@ -424,6 +435,14 @@ void tst_Host::failure()
     QVERIFY(config.contains(saveOn));
     config.replace(saveOn, "<item name=\"SaveButton\" value=\"false\"/>");
     QVERIFY(writeFileBytes(work(QStringLiteral("nosave/plugins/DiagnosisPlugin/DiagnosisConfig.xml")), config));
+    QVERIFY(writeFileBytes(work(QStringLiteral("notxml/plugins/DiagnosisPlugin/DiagnosisConfig.xml")),
+                           "[function]\nSaveButton=true\n"));
+    QVERIFY(writeFileBytes(work(QStringLiteral("emptyconfig/plugins/DiagnosisPlugin/DiagnosisConfig.xml")), ""));
+    const QByteArray shipped = readFileBytes(shippedConfigPath());
+    const int secondTab = shipped.indexOf("<tab ", shipped.indexOf("<tab ") + 1);
+    QVERIFY(secondTab > 0);
+    QVERIFY(writeFileBytes(work(QStringLiteral("cutconfig/plugins/DiagnosisPlugin/DiagnosisConfig.xml")),
+                           shipped.left(shipped.indexOf("<item", secondTab) + 12)));
     QVERIFY(writeFileBytes(work(QStringLiteral("badplugin/plugins/DiagnosisPlugin/libDiagnosisPlugin.so")),
                            "this is not a shared library\n"));
     QVERIFY(writeFileBytes(work(QStringLiteral("plain")), "a file, not a folder\n"));
@@ -747,7 +766,7 @@ void tst_Host::screenshot()
     QWidget *dialog = openReferenceDialog(profile, rtl);
     QVERIFY(dialog);
     QWidget *page = dialog;
-    if (auto *tabs = dialog->findChild<QTabWidget *>(DialogShell::objectName(QStringLiteral("tabWidgetDiag")))) {
+    if (auto *tabs = dialog->findChild<QTabWidget *>(DiagnosisContract::objectName(QStringLiteral("tabWidgetDiag")))) {
         QVERIFY(tab < tabs->count());
         tabs->setCurrentIndex(tab);
         page = tabs->widget(tab);
@@ -761,8 +780,8 @@ void tst_Host::screenshot()
 
     // Every row of the page holds drawn text, and the text the dialog here draws: the page
     // asked for, filled from the profile, laid out the same way.
-    const QList<QLabel *> labels = page->findChildren<QLabel *>(
-        QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(DialogShell::nameLabelObjectName(QString()))));
+    const QList<QLabel *> labels = page->findChildren<QLabel *>(QRegularExpression(
+        QLatin1Char('^') + QRegularExpression::escape(DiagnosisContract::nameLabelObjectName(QString()))));
     int rows = 0;
     for (QLabel *label : labels) {
         if (!label->isVisible() || label->text().isEmpty())

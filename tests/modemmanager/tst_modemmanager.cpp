@@ -7,7 +7,7 @@
 
 #include <AtSimulatorProcess.h>
 #include <DeviceEvents.h>
-#include <DialogShell.h>
+#include <DiagnosisContract.h>
 #include <ModemManagerTestBed.h>
 #include <PluginFixture.h>
 #include <TestFiles.h>
@@ -271,7 +271,7 @@ bool tst_ModemManager::startPluginOnSource(const QString &modem)
 
 QLabel *tst_ModemManager::valueLabel(const QString &item) const
 {
-    return m_fixture->host()->findChild<QLabel *>(DialogShell::valueLabelObjectName(item));
+    return m_fixture->host()->findChild<QLabel *>(DiagnosisContract::valueLabelObjectName(item));
 }
 
 // clang-format off
@@ -638,7 +638,7 @@ void tst_ModemManager::modemManagerStoppedWhileTheWindowIsOpen()
     QTRY_COMPARE(m_unavailable->count(), 1);
     QTRY_VERIFY2(problemIsOneOf(), qPrintable(ZemoSim::sourceProblem().detail));
     auto *refresh =
-        m_fixture->host()->findChild<QPushButton *>(DialogShell::objectName(QStringLiteral("pushButtonRefresh")));
+        m_fixture->host()->findChild<QPushButton *>(DiagnosisContract::objectName(QStringLiteral("pushButtonRefresh")));
     QVERIFY(refresh);
     refresh->click();
     QCOMPARE(imeiValue->text(), unknownText());

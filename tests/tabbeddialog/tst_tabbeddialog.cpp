@@ -11,6 +11,7 @@
 #include <ExtendDialog.h>
 #include <FileDialogAnswerer.h>
 #include <PluginFixture.h>
+#include <SaveQuestion.h>
 #include <SimulatedSiblings.h>
 #include <TestFiles.h>
 #include <TestSupport.h>
@@ -99,6 +100,8 @@ private slots:
     void exportIgnoresUnavailableFlag();
     void exportReplacesExistingFile();
     void exportCancelled();
+    void saveQuestionAnsweredByHost_data();
+    void saveQuestionAnsweredByHost();
     void exportFailure_data();
     void exportFailure();
 
@@ -1412,6 +1415,57 @@ void tst_TabbedDialog::exportCancelled()
     QVERIFY(m_messages.isEmpty());
     QVERIFY(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     QCOMPARE(deviceCalls(), QStringList());
+}
+
+// A host that answers the save question itself gets no file dialog, and reads what became of
+// the export through the contract, not from the message texts.
+void tst_TabbedDialog::saveQuestionAnsweredByHost_data()
+{
+    using Status = DiagnosisContract::ExportResult::Status;
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("messages");
+
+    QTest::newRow("a file") << QStringLiteral("diagnostics.txt") << int(Status::Written) << QString() << 1;
+    QTest::newRow("cancelled") << QString() << int(Status::Cancelled) << QString() << 0;
+    QTest::newRow("a missing folder") << QStringLiteral("missing/diagnostics.txt") << int(Status::OpenFailed)
+                                      << QStringLiteral("No such file or directory") << 1;
+}
+
+void tst_TabbedDialog::saveQuestionAnsweredByHost()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    QFETCH(int, messages);
+
+    QVERIFY(openDialog());
+    auto *diagnostics = qobject_cast<IDiagnosticsWindow *>(plugin());
+    QVERIFY(diagnostics);
+    const QString target = answer.isNull() ? QString() : outPath(answer);
+    int asked = 0;
+    QString startPath;
+    SaveQuestion::setAnswer([&](QWidget *, const QString &start, const QString &) {
+        ++asked;
+        startPath = start;
+        return target;
+    });
+    // Should a file dialog open after all, it is cancelled and counted, and the test fails.
+    const QString complaint =
+        pressSave(outPath(QStringLiteral("from-the-dialog.txt")), FileDialogAnswerer::Answer::Cancel);
+    SaveQuestion::setAnswer({});
+
+    QCOMPARE(complaint, QStringLiteral("no file dialog"));
+    QCOMPARE(m_fileDialogs, 0);
+    QCOMPARE(asked, 1);
+    QCOMPARE(startPath, QDir::homePath() + QStringLiteral("/*.txt"));
+    const DiagnosisContract::ExportResult exported = diagnostics->lastExport();
+    QCOMPARE(int(exported.status), status);
+    QCOMPARE(exported.path, target);
+    QCOMPARE(exported.reason, reason);
+    QCOMPARE(exported.written(), QFileInfo(target).isFile());
+    QCOMPARE(m_messages.size(), messages);
 }
 
 // clang-format off

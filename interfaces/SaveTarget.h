@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "HostCoreExport.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -17,7 +19,7 @@
 //   node would replace the device;
 // - anything else (FIFO, socket, block device, folder): refused before anything is opened, as
 //   a FIFO without a reader would block for ever.
-class SaveTarget
+class HOSTCORE_EXPORT SaveTarget
 {
 public:
     explicit SaveTarget(const QString &fileName);
