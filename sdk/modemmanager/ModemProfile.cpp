@@ -95,7 +95,7 @@ void hostSection(Schema::ProfileBuilder &b, const ModemValues &modem)
 
 bool SignalValues::anyKnown() const
 {
-    return known(rssi) || known(rscp) || known(ecio) || known(rsrp) || known(rsrq);
+    return known(rssi) || known(rscp) || known(ecio) || known(rsrp) || known(rsrq) || known(snr);
 }
 
 int rssiLevel(double dbm)

@@ -26,6 +26,7 @@ struct SignalValues
     double ecio = unknownValue;
     double rsrp = unknownValue;
     double rsrq = unknownValue;
+    double snr = unknownValue; // LTE and 5G NR: the SINR
     double errorRate = unknownValue;
 
     bool anyKnown() const;
@@ -59,6 +60,7 @@ struct ModemValues
     SignalValues gsm;
     SignalValues umts;
     SignalValues lte;
+    SignalValues nr5g;
 
     // .Modem.Location, 3GPP source
     bool hasLocation = false;

@@ -5,6 +5,7 @@
 // and the profile built from one modem's values.
 
 #include <ModemProfile.h>
+#include <ModemReadiness.h>
 
 #include <ModemManager.h>
 
@@ -16,6 +17,7 @@ using namespace ZemoSim::MmProfile;
 
 using ModemChange = std::function<void(ModemValues &)>;
 Q_DECLARE_METATYPE(ModemChange)
+Q_DECLARE_METATYPE(ReadinessFacts)
 
 namespace {
 
@@ -89,6 +91,8 @@ private slots:
     void hostSection_data();
     void hostSection();
     void reportModesAndReadiness();
+    void readiness_data();
+    void readiness();
 };
 
 // clang-format off
@@ -526,6 +530,79 @@ void tst_MmProfile::reportModesAndReadiness()
     QVERIFY(!p.contains(QLatin1String("DevSrv_GetDevStatus")));
     QCOMPARE(entry(p, "NetSrv_GetCSRegState").value(QLatin1String("mode")).toInt(), 0);
     QCOMPARE(entry(p, "NetSrv_GetPSRegState").value(QLatin1String("mode")).toInt(), 1);
+}
+
+// clang-format off
+void tst_MmProfile::readiness_data()
+{
+    QTest::addColumn<ReadinessFacts>("facts");
+    QTest::addColumn<ModemChange>("change");
+    QTest::addColumn<bool>("ready");
+    // An enabled modem with a Signal and a Location interface whose set-ups answered.
+    ReadinessFacts base;
+    base.enabled = true;
+    base.signalAwaited = true;
+    base.locationAwaited = true;
+    const auto with = [base](auto edit) { ReadinessFacts f = base; edit(f); return f; };
+    const ModemChange same = [](ModemValues &) {};
+    QTest::newRow("everything there") << base << same << true;
+    QTest::newRow("disabled") << with([](ReadinessFacts &f) { f.enabled = false; }) << same << false;
+    QTest::newRow("disabled, though ready before")
+        << with([](ReadinessFacts &f) { f.enabled = false; f.wasReady = true; }) << same << false;
+    QTest::newRow("a fetch or set-up has not answered")
+        << with([](ReadinessFacts &f) { f.loading = true; }) << same << false;
+    QTest::newRow("still loading after the settle time")
+        << with([](ReadinessFacts &f) { f.loading = true; f.settled = true; }) << same << false;
+    QTest::newRow("ready before: a reload keeps it ready")
+        << with([](ReadinessFacts &f) { f.loading = true; f.wasReady = true; })
+        << ModemChange([](ModemValues &m) { m.hasSignal = false; }) << true;
+    QTest::newRow("no signal values yet")
+        << base << ModemChange([](ModemValues &m) { m.hasSignal = false; }) << false;
+    QTest::newRow("no signal values, settled")
+        << with([](ReadinessFacts &f) { f.settled = true; })
+        << ModemChange([](ModemValues &m) { m.hasSignal = false; }) << true;
+    QTest::newRow("no signal values, set-up refused: not waited for")
+        << with([](ReadinessFacts &f) { f.signalAwaited = false; })
+        << ModemChange([](ModemValues &m) { m.hasSignal = false; }) << true;
+    QTest::newRow("no location yet")
+        << base << ModemChange([](ModemValues &m) { m.hasLocation = false; }) << false;
+    QTest::newRow("no location, location set-up refused")
+        << with([](ReadinessFacts &f) { f.locationAwaited = false; })
+        << ModemChange([](ModemValues &m) { m.hasLocation = false; }) << true;
+    QTest::newRow("registration unknown")
+        << base << ModemChange([](ModemValues &m) { m.registrationState = MM_MODEM_3GPP_REGISTRATION_STATE_UNKNOWN; })
+        << false;
+    QTest::newRow("registration unknown, no 3gpp interface")
+        << base << ModemChange([](ModemValues &m) {
+               m.has3gpp = false;
+               m.registrationState = MM_MODEM_3GPP_REGISTRATION_STATE_UNKNOWN;
+           }) << true;
+    QTest::newRow("registered without the operator's name")
+        << base << ModemChange([](ModemValues &m) { m.operatorName.clear(); }) << false;
+    QTest::newRow("roaming without the operator's name")
+        << base << ModemChange([](ModemValues &m) {
+               m.registrationState = MM_MODEM_3GPP_REGISTRATION_STATE_ROAMING;
+               m.operatorName.clear();
+           }) << false;
+    QTest::newRow("searching: no operator to wait for")
+        << base << ModemChange([](ModemValues &m) {
+               m.registrationState = MM_MODEM_3GPP_REGISTRATION_STATE_SEARCHING;
+               m.operatorName.clear();
+           }) << true;
+    QTest::newRow("registered without the operator's name, settled")
+        << with([](ReadinessFacts &f) { f.settled = true; })
+        << ModemChange([](ModemValues &m) { m.operatorName.clear(); }) << true;
+}
+// clang-format on
+
+void tst_MmProfile::readiness()
+{
+    QFETCH(ReadinessFacts, facts);
+    QFETCH(ModemChange, change);
+    QFETCH(bool, ready);
+    ModemValues modem = umtsModem();
+    change(modem);
+    QCOMPARE(isReady(facts, modem), ready);
 }
 
 QTEST_GUILESS_MAIN(tst_MmProfile)

@@ -38,6 +38,7 @@
 
 namespace {
 
+using Kind = ZemoSim::SourceProblem::Kind;
 const int readyTimeoutMs = 20000;
 
 QString hostPath()
@@ -130,6 +131,9 @@ private slots:
     void modemThatStopsAnsweringIsRemoved();
     void noModemManager_data();
     void noModemManager();
+    void modemNotThere_data();
+    void modemNotThere();
+    void setUpRefused();
     void modemManagerStartedAfterTheHost();
     void modemManagerRestarted();
     void modemManagerStoppedWhileTheWindowIsOpen_data();
@@ -448,6 +452,10 @@ void tst_ModemManager::eventsFollowTheModemState()
     // A disabled modem: there, but not answering.
     QTRY_VERIFY_WITH_TIMEOUT(DeviceEvents::wasRecorded(ZEMO_EVENT_DEV_LOST), readyTimeoutMs);
     QCOMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6603"));
+    // Listed by ModemManager, only not enabled: said so, with the index to enable.
+    QCOMPARE(ZemoSim::sourceProblem().kind, Kind::ModemDisabled);
+    QCOMPARE(ZemoSim::sourceProblem().subject, QStringLiteral("0"));
+    QVERIFY(!ZemoSim::sourceProblem().permanent());
     // The plug-in hears them on its own thread, a little later.
     QTRY_COMPARE(m_available->count(), 1);
     QTRY_COMPARE(m_unavailable->count(), 1);
@@ -457,6 +465,7 @@ void tst_ModemManager::eventsFollowTheModemState()
     QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
     QTRY_VERIFY(DeviceEvents::wasRecorded(ZEMO_EVENT_DEV_DEVICE_INIT_FINISH));
     QCOMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6603 6014"));
+    QCOMPARE(ZemoSim::sourceProblem().kind, Kind::None);
     QTRY_COMPARE(m_available->count(), 2);
     int status = 0;
     QCOMPARE(ZEMO_DevSrv_GetDevStatus(&status), 0L);
@@ -470,6 +479,7 @@ void tst_ModemManager::eventsFollowTheModemState()
     QTRY_COMPARE_WITH_TIMEOUT(DeviceEvents::recordedText(), QStringLiteral("6000 6603 6014 6603"), readyTimeoutMs);
     QTRY_COMPARE(m_unavailable->count(), 2);
     QCOMPARE(ZEMO_DevSrv_GetDevStatus(&status), 1L);
+    QTRY_COMPARE(ZemoSim::sourceProblem().kind, Kind::ModemDisabled);
 }
 
 void tst_ModemManager::modemThatStopsAnsweringIsRemoved()
@@ -497,12 +507,16 @@ void tst_ModemManager::noModemManager_data()
     QTest::addColumn<bool>("withModemManager");
     QTest::addColumn<bool>("badAddress");
     QTest::addColumn<QString>("problem");
+    QTest::addColumn<int>("kind");
     QTest::newRow("bus without ModemManager")
-        << QString() << false << false << QStringLiteral("ModemManager is not running on the system bus");
+        << QString() << false << false << QStringLiteral("ModemManager is not running on the system bus")
+        << int(Kind::ServiceNotRunning);
     QTest::newRow("no system bus")
-        << QString() << false << true << QStringLiteral("cannot connect to the system D-Bus: ");
+        << QString() << false << true << QStringLiteral("cannot connect to the system D-Bus: ")
+        << int(Kind::ServiceNotRunning);
     QTest::newRow("ModemManager refuses access")
-        << QFINDTESTDATA("data/refusing-bus.conf") << true << false << QStringLiteral("ModemManager refused access: ");
+        << QFINDTESTDATA("data/refusing-bus.conf") << true << false << QStringLiteral("ModemManager refused access: ")
+        << int(Kind::AccessRefused);
 }
 // clang-format on
 
@@ -512,6 +526,7 @@ void tst_ModemManager::noModemManager()
     QFETCH(bool, withModemManager);
     QFETCH(bool, badAddress);
     QFETCH(QString, problem);
+    QFETCH(int, kind);
     if (!busConfig.isEmpty()) {
         m_bus = std::make_unique<PrivateBus>();
         QVERIFY2(m_bus->start(busConfig), qPrintable(m_bus->errorOutput()));
@@ -527,6 +542,9 @@ void tst_ModemManager::noModemManager()
     QVERIFY(startPluginOnSource(QStringLiteral("modemmanager")));
     QTRY_VERIFY2_WITH_TIMEOUT(ZemoSim::sourceProblem().detail.startsWith(problem),
                               qPrintable(ZemoSim::sourceProblem().detail), 10000);
+    QCOMPARE(int(ZemoSim::sourceProblem().kind), kind);
+    // Refused access does not heal by waiting; a missing bus or daemon does.
+    QCOMPARE(ZemoSim::sourceProblem().permanent(), kind == int(Kind::AccessRefused));
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 1L);
     int type = -1;
@@ -550,6 +568,74 @@ void tst_ModemManager::noModemManager()
                                   .filter(QRegularExpression(QStringLiteral("^diagnosis-host: ")));
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().startsWith(QStringLiteral("diagnosis-host: ") + problem), qPrintable(lines.first()));
+}
+
+// clang-format off
+void tst_ModemManager::modemNotThere_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<bool>("withModems");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("modemmanager:7 beside modems 0 and 1") << QStringLiteral("7") << true << int(Kind::UnknownModem);
+    QTest::newRow("an IMEI no modem has") << QStringLiteral("490154203237518") << true << int(Kind::UnknownModem);
+    // A modem plugged in later is picked up: not yet is not never.
+    QTest::newRow("modemmanager:7 without any modem") << QStringLiteral("7") << false << int(Kind::NoModem);
+    QTest::newRow("modemmanager without any modem") << QString() << false << int(Kind::NoModem);
+}
+// clang-format on
+
+void tst_ModemManager::modemNotThere()
+{
+    QFETCH(QString, selector);
+    QFETCH(bool, withModems);
+    QFETCH(int, kind);
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    if (withModems) {
+        QVERIFY(!addModem(QStringLiteral("wcdma"), false).isEmpty());
+        QVERIFY(!addModem(QStringLiteral("lte"), false).isEmpty());
+    }
+    QString error;
+    const QString modem = selector.isEmpty() ? QStringLiteral("modemmanager")
+                                             : QStringLiteral("modemmanager:") + selector;
+    QVERIFY2(ZemoSim::useSource(modem, &error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(int(ZemoSim::sourceProblem().kind), kind, 10000);
+    QCOMPARE(ZemoSim::sourceProblem().subject, selector);
+    QCOMPARE(ZemoSim::sourceProblem().permanent(), kind == int(Kind::UnknownModem));
+    QVERIFY(DeviceEvents::recorded().empty());
+}
+
+void tst_ModemManager::setUpRefused()
+{
+    m_bus = std::make_unique<PrivateBus>();
+    QVERIFY2(m_bus->start(QFINDTESTDATA("data/refusing-setup-bus.conf")), qPrintable(m_bus->errorOutput()));
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_bus->address().toUtf8());
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    QVERIFY(!addModem(QStringLiteral("wcdma")).isEmpty());
+    QString error;
+    QVERIFY2(ZemoSim::useSource(QStringLiteral("modemmanager"), &error), qPrintable(error));
+
+    // Read whole without the reports the set-up would have brought: nothing waits for them.
+    QVERIFY(ZemoSim::waitUntilReady(readyTimeoutMs));
+    const ZemoSim::SourceProblem problem = ZemoSim::sourceProblem();
+    QCOMPARE(problem.kind, Kind::SetupRefused);
+    QCOMPARE(problem.subject, QStringLiteral("0"));
+    QVERIFY(!problem.permanent());
+    QVERIFY2(problem.detail.startsWith(QStringLiteral("ModemManager refused the signal set-up (not authorised): RSCP, "
+                                                      "Ec/Io, RSRP, RSRQ stay unknown")),
+             qPrintable(problem.detail));
+    QVERIFY2(!problem.detail.contains(QLatin1Char('\n')), qPrintable(problem.detail));
+
+    // What ModemManager gives without the set-up: the identity and the registration; the
+    // values the set-up would have brought stay unknown, never a guess.
+    const QJsonObject wcdma = profileFile(QStringLiteral("wcdma"));
+    char imei[ZEMO_SHORT_TEXT_SIZE] = {};
+    QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
+    QCOMPARE(QString::fromLatin1(imei), field(wcdma, "DevSrv_GetImeiInfo", "imei"));
+    const QJsonObject cs = ZemoSim::currentProfile().value(QLatin1String("NetSrv_GetCSRegState")).toObject();
+    QCOMPARE(cs.value(QLatin1String("status")).toInt(), 1);
+    QVERIFY(!cs.contains(QLatin1String("ci")));
+    ZEMO_SIGNAL_QUALITY quality = {};
+    QCOMPARE(ZEMO_NetSrv_GetSignalQuality(&quality), 1L);
 }
 
 void tst_ModemManager::modemManagerStartedAfterTheHost()
@@ -593,6 +679,8 @@ void tst_ModemManager::modemManagerRestarted()
     QTRY_COMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6014 6601 6000 6603 6014"));
     QTRY_COMPARE(m_available->count(), 4);
     QCOMPARE(ZemoSim::sourceProblem().detail, QString());
+    // The new daemon's signal rate starts at 0: the values come only from a set-up made again.
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::currentProfile().contains(QLatin1String("NetSrv_GetSignalQuality")), 10000);
     char imei[ZEMO_SHORT_TEXT_SIZE] = {};
     QCOMPARE(ZEMO_DevSrv_GetImeiInfo(imei), 0L);
     QCOMPARE(QString::fromLatin1(imei), field(profileFile(QStringLiteral("wcdma")), "DevSrv_GetImeiInfo", "imei"));
