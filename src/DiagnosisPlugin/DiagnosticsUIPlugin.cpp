@@ -15,7 +15,6 @@
 #include <ExtendDialog.h>
 #include <ZemoSdk.h>
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -724,16 +723,15 @@ QString DiagnosticsUIPlugin::itemValue(const DiagTabInfo &tab, const DiagItemInf
     return value;
 }
 
-void DiagnosticsUIPlugin::fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel,
-                                   bool moveMinusSign)
+void DiagnosticsUIPlugin::fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel)
 {
     const bool isLte = m_pLogic->isLTENetwork();
     if (tab.name == QLatin1String(NetworkStatusTab))
         setNewLayout(page, tab.plistItem, isLte);
-    QString value = itemValue(tab, item);
-    if (moveMinusSign && QApplication::layoutDirection() == Qt::RightToLeft && value.startsWith(QLatin1Char('-')))
-        value = value.mid(1) + QLatin1Char('-');
-    valueLabel->setText(value);
+    // A value is shown as the device gave it, also under a right-to-left layout: Qt lays out a
+    // text without right-to-left letters left to right, so "-87" reads "-87" there too. Moving
+    // the minus behind the digits would make it read "87-".
+    valueLabel->setText(itemValue(tab, item));
 }
 
 void DiagnosticsUIPlugin::onTabChange(int index)
@@ -774,7 +772,7 @@ void DiagnosticsUIPlugin::onTabChange(int index)
                 auto *nameLabel = page ? m_pageIndex.label(page, nameLabelObjectName(item.name)) : nullptr;
                 if (!valueLabel || !nameLabel || !page || !m_pLogic)
                     continue;
-                fillItem(tab, item, page, valueLabel, true);
+                fillItem(tab, item, page, valueLabel);
             }
         }
         break;
@@ -818,7 +816,7 @@ void DiagnosticsUIPlugin::onButtonRefreshClicked()
                 auto *nameLabel = m_pageIndex.label(page, nameLabelObjectName(item.name));
                 if (!valueLabel || !nameLabel)
                     continue;
-                fillItem(tab, item, page, valueLabel, false);
+                fillItem(tab, item, page, valueLabel);
             }
         }
         return;

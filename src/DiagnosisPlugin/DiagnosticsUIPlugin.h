@@ -100,8 +100,7 @@ private slots:
 
 private:
     QString itemValue(const DiagTabInfo &tab, const DiagItemInfo &item);
-    void fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel,
-                  bool moveMinusSign);
+    void fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel);
     void showExportMessage(const char *captionKey, const char *textKey, const QString &reason = QString());
 
     DiagnosticsUILogic *m_pLogic = nullptr;

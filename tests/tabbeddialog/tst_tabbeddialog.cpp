@@ -81,6 +81,7 @@ private slots:
     void refreshSkipsHiddenTab();
     void sharedItemNameStaysOnItsPage();
     void deviceUnavailable();
+    void rightToLeftMinusSign_data();
     void rightToLeftMinusSign();
     void customisedCaption_data();
     void customisedCaption();
@@ -1101,23 +1102,95 @@ void tst_TabbedDialog::deviceUnavailable()
     QCOMPARE(value(Device, QStringLiteral("IMEI")), QStringLiteral("490154203237518"));
 }
 
+// The label's drawn glyphs from left to right, told apart by their ink: a glyph with ink in the
+// top quarter of the text's height ('T': digits, capitals, 'd') or without (a minus or an 'm').
+// Runs one pixel wide (a text cursor) are left out.
+static QString inkRuns(QWidget *label)
+{
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return QStringLiteral("<no image>");
+    const int background = qGray(image.pixel(0, 0));
+    const auto inked = [&](int x, int y) { return qAbs(qGray(image.pixel(x, y)) - background) > 80; };
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (inked(x, y)) {
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        }
+    }
+    const int band = top + (bottom - top) / 4;
+    QString runs;
+    int width = 0;
+    bool topInk = false;
+    for (int x = 0; x <= image.width(); ++x) {
+        bool ink = false, high = false;
+        for (int y = top; x < image.width() && y <= bottom; ++y) {
+            if (inked(x, y)) {
+                ink = true;
+                high = high || y <= band;
+            }
+        }
+        if (ink) {
+            ++width;
+            topInk = topInk || high;
+        } else if (width > 0) {
+            if (width > 1)
+                runs += topInk ? QLatin1Char('T') : QLatin1Char('m');
+            width = 0;
+            topInk = false;
+        }
+    }
+    return runs;
+}
+
+// Under a right-to-left layout a negative value reads with its minus before the digits, on
+// every path that fills the row; the caption stays right-to-left and the text is the device's.
+void tst_TabbedDialog::rightToLeftMinusSign_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("glyphs");
+
+    QTest::newRow("RSCP") << QStringLiteral("RSCP") << QStringLiteral("-87") << QStringLiteral("mTT");
+    QTest::newRow("RSSI with its unit") << QStringLiteral("RSSI") << QStringLiteral("-85dBm")
+                                        << QStringLiteral("mTTTTm");
+    QTest::newRow("Ec/Io") << QStringLiteral("Ec/Io") << QStringLiteral("-6") << QStringLiteral("mT");
+}
+
 void tst_TabbedDialog::rightToLeftMinusSign()
 {
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    QVERIFY(openDialog());
-    switchTo(NetStatus);
-    QCOMPARE(value(NetStatus, QStringLiteral("RSCP")), QStringLiteral("87-"));
-    QCOMPARE(value(NetStatus, QStringLiteral("IP address")), QStringLiteral("192.0.2.17"));
-    refresh();
-    QCOMPARE(value(NetStatus, QStringLiteral("RSCP")), QStringLiteral("-87"));
-    switchTo(Device);
-    switchTo(NetStatus);
-    QCOMPARE(value(NetStatus, QStringLiteral("RSCP")), QStringLiteral("87-"));
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    QFETCH(QString, glyphs);
 
-    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    QVERIFY(openDialog());
+    frame()->show();
+    const auto expectShown = [&](const char *path) {
+        QLabel *label = valueLabel(NetStatus, item);
+        QVERIFY2(label, path);
+        QCoreApplication::processEvents();
+        QVERIFY2(
+            inkRuns(label) == glyphs,
+            qPrintable(QStringLiteral("%1: drawn %2, expected %3").arg(QLatin1String(path), inkRuns(label), glyphs)));
+        QCOMPARE(label->text(), text);
+        QVERIFY(nameLabel(NetStatus, item)->isRightToLeft());
+    };
+    switchTo(NetStatus);
+    expectShown("after a page change");
+    if (QTest::currentTestFailed())
+        return;
+    refresh();
+    expectShown("after Refresh");
+    if (QTest::currentTestFailed())
+        return;
     switchTo(Device);
     switchTo(NetStatus);
-    QCOMPARE(value(NetStatus, QStringLiteral("RSCP")), QStringLiteral("-87"));
+    expectShown("after a second page change");
 }
 
 // clang-format off
