@@ -152,6 +152,43 @@ typedef struct ZEMO_USER_NUM_ITEM
 ZEMO_STATIC_ASSERT(sizeof(ZEMO_USER_NUM_ITEM) == 388, "own-number record is 388 bytes");
 ZEMO_STATIC_ASSERT(offsetof(ZEMO_USER_NUM_ITEM, szNumber) == 260, "number at 260");
 
+/* Beyond the 40 functions: values of newer networks (LTE SINR, 5G NR). Each record says in
+ * uValid which of its values the call wrote; the others are 0. A call whose source knows none
+ * of them fails with 1, as any function the source cannot answer. */
+
+/* 5G NR signal of the serving cell (the NR leg of a non-standalone link). */
+typedef struct ZEMO_NR_SIGNAL_QUALITY
+{
+    uint32_t uValid; /* ZEMO_NR_SIGNAL_* bits */
+    int16_t sRsrp;   /* SS-RSRP, dBm */
+    int16_t sRsrq;   /* SS-RSRQ, dB */
+    int16_t sSinr;   /* SS-SINR, dB */
+    int16_t reserved;
+} ZEMO_NR_SIGNAL_QUALITY;
+ZEMO_STATIC_ASSERT(sizeof(ZEMO_NR_SIGNAL_QUALITY) == 12, "NR signal record is 12 bytes");
+ZEMO_STATIC_ASSERT(offsetof(ZEMO_NR_SIGNAL_QUALITY, sRsrp) == 4, "SS-RSRP at 4");
+ZEMO_STATIC_ASSERT(offsetof(ZEMO_NR_SIGNAL_QUALITY, sRsrq) == 6, "SS-RSRQ at 6");
+ZEMO_STATIC_ASSERT(offsetof(ZEMO_NR_SIGNAL_QUALITY, sSinr) == 8, "SS-SINR at 8");
+enum { ZEMO_NR_SIGNAL_RSRP = 1, ZEMO_NR_SIGNAL_RSRQ = 2, ZEMO_NR_SIGNAL_SINR = 4 };
+
+/* 5G registration (+C5GREG) and the NR cell. */
+typedef struct ZEMO_NR_REG_STATE
+{
+    uint32_t uValid; /* ZEMO_NR_REG_* bits */
+    int32_t iStatus; /* registration status, numbered as ZEMO_REG_STATE's */
+    uint32_t uTac;   /* tracking area code, 24 bits */
+    uint32_t reserved;
+    uint64_t ullCellId; /* NR cell identity, 36 bits (gNB ID and cell) */
+} ZEMO_NR_REG_STATE;
+ZEMO_STATIC_ASSERT(sizeof(ZEMO_NR_REG_STATE) == 24, "NR registration record is 24 bytes");
+ZEMO_STATIC_ASSERT(offsetof(ZEMO_NR_REG_STATE, iStatus) == 4, "status at 4");
+ZEMO_STATIC_ASSERT(offsetof(ZEMO_NR_REG_STATE, uTac) == 8, "TAC at 8");
+ZEMO_STATIC_ASSERT(offsetof(ZEMO_NR_REG_STATE, ullCellId) == 16, "NR cell identity at 16");
+enum { ZEMO_NR_REG_STATUS = 1, ZEMO_NR_REG_TAC = 2, ZEMO_NR_REG_CELL_ID = 4 };
+
+/* Access technologies of ZEMO_PLMN_INFO::ucAct on 5G (3GPP TS 27.007 <AcT>). */
+enum { ZEMO_ACT_EUTRAN_5GCN = 10, ZEMO_ACT_NR_5GCN = 11, ZEMO_ACT_NGRAN = 12, ZEMO_ACT_EUTRAN_NR = 13 };
+
 /* Device service */
 ZEMO_API ZEMO_RESULT ZEMO_DevSrv_GetDevStatus(int *status);
 ZEMO_API ZEMO_RESULT ZEMO_DevSrv_GetProductType(int *type);
@@ -189,6 +226,11 @@ ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetPSState(int *state);
 ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetIPAddress(const char *deviceName, const char *profileName, char *buffer, int size);
 ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetDNS(const char *deviceName, const char *profileName, char *buffer, int size);
 ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetEFFile(int selector, char *buffer);
+
+/* Network service beyond the 40: LTE SINR (dB) and the 5G NR records. */
+ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetLteSinr(int16_t *sinr);
+ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetNrSignalQuality(ZEMO_NR_SIGNAL_QUALITY *info);
+ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetNrRegState(ZEMO_NR_REG_STATE *state);
 
 /* Phone book service */
 ZEMO_API ZEMO_RESULT ZEMO_PBSrv_PBGetMemAbility(int *used, int *total);

@@ -79,6 +79,9 @@ void Answer::put(const char *field, void *dest) const
     case FieldKind::UInt32:
         writeNumber<quint32>(v, dest);
         break;
+    case FieldKind::UInt64:
+        writeNumber<quint64>(v, dest);
+        break;
     case FieldKind::UInt8:
         writeNumber<quint8>(v, dest);
         break;

@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
 using ZemoSim::Answer;
 using ZemoSim::SimulatedModem;
 namespace Key = Schema::Key;
@@ -78,6 +82,17 @@ ZEMO_RESULT answerAddress(const char *key, const char *deviceName, const char *p
         a.putText(Field::address, buffer, size);
         return true;
     });
+}
+
+// The bits of a record's uValid for the fields the entry gives.
+uint32_t validBits(const Answer &a, std::initializer_list<std::pair<const char *, uint32_t>> fields)
+{
+    uint32_t bits = 0;
+    for (const auto &field : fields) {
+        if (a.has(field.first))
+            bits |= field.second;
+    }
+    return bits;
 }
 
 } // namespace
@@ -327,6 +342,44 @@ ZEMO_RESULT ZEMO_NetSrv_GetEFFile(int selector, char *buffer)
         if (selector != ZEMO_EF_ICCID || !buffer)
             return false;
         a.put(Field::iccid, buffer);
+        return true;
+    });
+}
+
+// Network service beyond the 40
+
+ZEMO_RESULT ZEMO_NetSrv_GetLteSinr(int16_t *sinr)
+{
+    return answer(Key::NetSrv_GetLteSinr, Field::sinr, sinr);
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetNrSignalQuality(ZEMO_NR_SIGNAL_QUALITY *info)
+{
+    return modem().call(Key::NetSrv_GetNrSignalQuality, QString(), [&](const Answer &a) {
+        if (!info)
+            return false;
+        std::memset(info, 0, sizeof *info);
+        a.put(Field::rsrp, &info->sRsrp);
+        a.put(Field::rsrq, &info->sRsrq);
+        a.put(Field::sinr, &info->sSinr);
+        info->uValid = validBits(a, {{Field::rsrp, ZEMO_NR_SIGNAL_RSRP},
+                                     {Field::rsrq, ZEMO_NR_SIGNAL_RSRQ},
+                                     {Field::sinr, ZEMO_NR_SIGNAL_SINR}});
+        return true;
+    });
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetNrRegState(ZEMO_NR_REG_STATE *state)
+{
+    return modem().call(Key::NetSrv_GetNrRegState, QString(), [&](const Answer &a) {
+        if (!state)
+            return false;
+        std::memset(state, 0, sizeof *state);
+        a.put(Field::status, &state->iStatus);
+        a.put(Field::tac, &state->uTac);
+        a.put(Field::nci, &state->ullCellId);
+        state->uValid = validBits(
+            a, {{Field::status, ZEMO_NR_REG_STATUS}, {Field::tac, ZEMO_NR_REG_TAC}, {Field::nci, ZEMO_NR_REG_CELL_ID}});
         return true;
     });
 }

@@ -169,6 +169,32 @@ ProfileBuilder &ProfileBuilder::lteSignal(int rsrp, int rsrq)
                {{QLatin1String(Field::rsrp), rsrp}, {QLatin1String(Field::rsrq), rsrq}});
 }
 
+ProfileBuilder &ProfileBuilder::lteSinr(int sinr)
+{
+    return put(Key::NetSrv_GetLteSinr, one(Field::sinr, sinr));
+}
+
+ProfileBuilder &ProfileBuilder::nrSignal(const Int &rsrp, const Int &rsrq, const Int &sinr)
+{
+    QJsonObject entry;
+    insertIf(&entry, Field::rsrp, rsrp);
+    insertIf(&entry, Field::rsrq, rsrq);
+    insertIf(&entry, Field::sinr, sinr);
+    return entry.isEmpty() ? *this : put(Key::NetSrv_GetNrSignalQuality, entry);
+}
+
+ProfileBuilder &ProfileBuilder::nrRegistration(const Int &status, const std::optional<quint32> &tac,
+                                               const std::optional<quint64> &cellId)
+{
+    QJsonObject entry;
+    insertIf(&entry, Field::status, status);
+    if (tac)
+        entry.insert(QLatin1String(Field::tac), qint64(*tac));
+    if (cellId)
+        entry.insert(QLatin1String(Field::nci), qint64(*cellId));
+    return entry.isEmpty() ? *this : put(Key::NetSrv_GetNrRegState, entry);
+}
+
 ProfileBuilder &ProfileBuilder::registration(const char *key, int mode, const Int &status, const Text &lac,
                                              const Text &ci)
 {

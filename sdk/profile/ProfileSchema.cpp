@@ -24,9 +24,13 @@ FieldLayout asInt16(const char *name)
 {
     return {name, FieldKind::Int16, 0};
 }
-FieldLayout asUInt32(const char *name)
+FieldLayout asUInt32(const char *name, int bits = 0)
 {
-    return {name, FieldKind::UInt32, 0};
+    return {name, FieldKind::UInt32, bits};
+}
+FieldLayout asUInt64(const char *name, int bits)
+{
+    return {name, FieldKind::UInt64, bits};
 }
 FieldLayout asText(const char *name, int size)
 {
@@ -90,7 +94,10 @@ QString checkField(const FieldLayout &layout, const QJsonValue &value, const QSt
     case FieldKind::Int16:
         return checkInteger(value, path, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
     case FieldKind::UInt32:
-        return checkInteger(value, path, 0, std::numeric_limits<quint32>::max());
+    case FieldKind::UInt64: {
+        const int bits = layout.size > 0 ? layout.size : 32;
+        return checkInteger(value, path, 0, std::ldexp(1.0, bits) - 1);
+    }
     case FieldKind::UInt8:
         return checkInteger(value, path, 0, 255);
     case FieldKind::Text:
@@ -175,6 +182,9 @@ const std::vector<FunctionLayout> &functions()
             {NetSrv_GetIPAddress, addressText},
             {NetSrv_GetDNS, addressText},
             {NetSrv_GetEFFile, {asText(iccid, ZEMO_EF_FILE_SIZE)}},
+            {NetSrv_GetLteSinr, {asInt16(sinr)}},
+            {NetSrv_GetNrSignalQuality, {asInt16(rsrp), asInt16(rsrq), asInt16(sinr)}},
+            {NetSrv_GetNrRegState, {asInt32(status), asUInt32(tac, 24), asUInt64(nci, 36)}},
             {PBSrv_PBGetMemAbility, {asInt32(used), asInt32(total)}},
             {PBSrv_GetSize, {asInt32(size)}},
             {PBSrv_GetCapacity, {asInt32(capacity)}},

@@ -55,6 +55,10 @@ ZEMO_SCHEMA_NAME(NetSrv_GetPSState)
 ZEMO_SCHEMA_NAME(NetSrv_GetIPAddress)
 ZEMO_SCHEMA_NAME(NetSrv_GetDNS)
 ZEMO_SCHEMA_NAME(NetSrv_GetEFFile)
+// Beyond the 40: LTE SINR and 5G NR.
+ZEMO_SCHEMA_NAME(NetSrv_GetLteSinr)
+ZEMO_SCHEMA_NAME(NetSrv_GetNrSignalQuality)
+ZEMO_SCHEMA_NAME(NetSrv_GetNrRegState)
 ZEMO_SCHEMA_NAME(PBSrv_PBGetMemAbility)
 ZEMO_SCHEMA_NAME(PBSrv_GetSize)
 ZEMO_SCHEMA_NAME(PBSrv_GetCapacity)
@@ -107,6 +111,9 @@ ZEMO_SCHEMA_NAME(capacity)
 ZEMO_SCHEMA_NAME(count)
 ZEMO_SCHEMA_NAME(info)
 ZEMO_SCHEMA_NAME(length)
+ZEMO_SCHEMA_NAME(sinr)
+ZEMO_SCHEMA_NAME(tac)
+ZEMO_SCHEMA_NAME(nci) // NR cell identity
 } // namespace Field
 
 // The keys beside the function keys.
@@ -140,7 +147,8 @@ QString storageKey(int storage);
 enum class FieldKind {
     Int32,
     Int16,
-    UInt32,
+    UInt32, // `size` bits (0: all 32)
+    UInt64, // `size` bits, at most 53 (what a JSON number holds exactly)
     UInt8,
     Text,        // 8-bit text in a field of `size` bytes
     Utf16,       // UTF-16 text, written up to the capacity the caller passes

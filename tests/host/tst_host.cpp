@@ -387,7 +387,7 @@ void tst_Host::failure_data()
         << QStringList{"@/wrongtype.json", "DevSrv_GetImeiInfo.imei", "expected a string"};
     QTest::newRow("unknown profile")
         << QStringList{"--modem", "umts", "--export", "@/out.txt"} << 1
-        << QStringList{"'umts'", "known profiles: cdma, lte, no-device, td-scdma, wcdma"};
+        << QStringList{"'umts'", "known profiles: 5g-nsa, 5g-sa, cdma, lte, no-device, td-scdma, wcdma"};
     QTest::newRow("missing base directory")
         << QStringList{"--base-dir", "@/none", "--export", "@/out.txt"} << 1
         << QStringList{"@/none", "does not exist"};

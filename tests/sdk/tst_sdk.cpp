@@ -124,6 +124,12 @@ const Probe kProbes[] = {
      [](Buffer &b) { return ZEMO_NetSrv_GetLteSignalQuality(b.as<ZEMO_LTE_SIGNAL_QUALITY>()); }, nullptr, 0, 0, "{}"},
     {"NetSrv_GetLteScInfo", R"({"pci": 1})",
      [](Buffer &b) { return ZEMO_NetSrv_GetLteScInfo(b.as<ZEMO_LTE_SC_INFO>()); }, nullptr, 0, 0, "{}"},
+    {"NetSrv_GetLteSinr", R"({"sinr": 1})", [](Buffer &b) { return ZEMO_NetSrv_GetLteSinr(b.as<int16_t>()); }, nullptr,
+     0, 0, "{}"},
+    {"NetSrv_GetNrSignalQuality", R"({"rsrq": 1})",
+     [](Buffer &b) { return ZEMO_NetSrv_GetNrSignalQuality(b.as<ZEMO_NR_SIGNAL_QUALITY>()); }, nullptr, 0, 0, "{}"},
+    {"NetSrv_GetNrRegState", R"({"tac": 1})",
+     [](Buffer &b) { return ZEMO_NetSrv_GetNrRegState(b.as<ZEMO_NR_REG_STATE>()); }, nullptr, 0, 0, "{}"},
     {"NetSrv_GetCSRegState lac", R"({"mode": 2, "status": 1, "lac": "1"})",
      [](Buffer &b) { return ZEMO_NetSrv_GetCSRegState(b.as<ZEMO_REG_STATE>()); }, "lac",
      offsetof(ZEMO_REG_STATE, szLac), sizeof(ZEMO_REG_STATE::szLac), R"({"mode": 2})"},
@@ -410,6 +416,31 @@ void tst_Sdk::profileAnswersEveryOutput_data()
         QCOMPARE(ZEMO_NetSrv_GetLteScInfo(&cell), 0L);
         QCOMPARE(cell.iPci, 301);
     });
+    QTest::newRow("LTE SINR and NR records") << SdkCheck([] {
+        Buffer sinr;
+        QCOMPARE(ZEMO_NetSrv_GetLteSinr(sinr.as<int16_t>()), 0L);
+        QCOMPARE(*sinr.as<int16_t>(), qint16(-7));
+        QCOMPARE(sinr.firstWritten(sizeof(int16_t)), -1);
+        // Only what the entry gives is valid; the rest of the record is zero, nothing beyond it
+        // is touched.
+        Buffer signal;
+        QCOMPARE(ZEMO_NetSrv_GetNrSignalQuality(signal.as<ZEMO_NR_SIGNAL_QUALITY>()), 0L);
+        const ZEMO_NR_SIGNAL_QUALITY *nr = signal.as<ZEMO_NR_SIGNAL_QUALITY>();
+        QCOMPARE(nr->uValid, uint32_t(ZEMO_NR_SIGNAL_RSRP | ZEMO_NR_SIGNAL_SINR));
+        QCOMPARE(nr->sRsrp, qint16(-156));
+        QCOMPARE(nr->sRsrq, qint16(0));
+        QCOMPARE(nr->sSinr, qint16(40));
+        QCOMPARE(nr->reserved, qint16(0));
+        QCOMPARE(signal.firstWritten(sizeof(ZEMO_NR_SIGNAL_QUALITY)), -1);
+        Buffer reg;
+        QCOMPARE(ZEMO_NetSrv_GetNrRegState(reg.as<ZEMO_NR_REG_STATE>()), 0L);
+        const ZEMO_NR_REG_STATE *state = reg.as<ZEMO_NR_REG_STATE>();
+        QCOMPARE(state->uValid, uint32_t(ZEMO_NR_REG_STATUS | ZEMO_NR_REG_TAC | ZEMO_NR_REG_CELL_ID));
+        QCOMPARE(state->iStatus, 1);
+        QCOMPARE(state->uTac, 16777215u);
+        QCOMPARE(state->ullCellId, Q_UINT64_C(68719476735)); // all 36 bits
+        QCOMPARE(reg.firstWritten(sizeof(ZEMO_NR_REG_STATE)), -1);
+    });
     QTest::newRow("CS registration, PS registration absent") << SdkCheck([] {
         ZEMO_REG_STATE reg;
         std::memset(&reg, 0, sizeof reg);
@@ -523,6 +554,12 @@ void tst_Sdk::refusesMalformedProfile_data()
                                      << "NetSrv_GetRowRSSI.rssi: expected an integer from -32768 to 32767";
     QTest::newRow("negative voltage") << QByteArray(R"({"DevSrv_GetVoltage": {"voltage": -1}})")
                                       << "DevSrv_GetVoltage.voltage: expected an integer from 0 to 4294967295";
+    QTest::newRow("TAC beyond 24 bits") << QByteArray(R"({"NetSrv_GetNrRegState": {"tac": 16777216}})")
+                                        << "NetSrv_GetNrRegState.tac: expected an integer from 0 to 16777215";
+    QTest::newRow("NR cell beyond 36 bits") << QByteArray(R"({"NetSrv_GetNrRegState": {"nci": 68719476736}})")
+                                            << "NetSrv_GetNrRegState.nci: expected an integer from 0 to 68719476735";
+    QTest::newRow("NR SINR as text") << QByteArray(R"({"NetSrv_GetNrSignalQuality": {"sinr": "12"}})")
+                                     << "NetSrv_GetNrSignalQuality.sinr: expected an integer";
     QTest::newRow("storage name") << QByteArray(R"({"SMSSrv_SMSRecordSetGetRecordCount": {"count": {"sim": 1}}})")
                                   << "SMSSrv_SMSRecordSetGetRecordCount.count.sim";
     QTest::newRow("one record value") << QByteArray(R"({"SMSSrv_GetRecordInfo": {"info": {"1": [5]}}})")
