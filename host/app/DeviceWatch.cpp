@@ -50,12 +50,14 @@ bool DeviceWatch::onEvent(int event, void *)
         // Initialisation finished counts only for a modem that is ready.
         int status = 0;
         if (ZEMO_DevSrv_GetDevStatus(&status) == 0 && status == ZEMO_DEV_STATUS_READY)
-            emit currentWatch->deviceAvailable();
+            emit currentWatch->deviceReady();
         return true;
     }
     case ZEMO_EVENT_DEV_ARRIVAL:
+        emit currentWatch->deviceArrived();
+        return true;
     case ZEMO_EVENT_DEV_READY:
-        emit currentWatch->deviceAvailable();
+        emit currentWatch->deviceReady();
         return true;
     case ZEMO_EVENT_DEV_REMOVED:
     case ZEMO_EVENT_DEV_LOST:

@@ -20,7 +20,11 @@ public:
     bool start();
 
 signals:
-    void deviceAvailable();
+    // The modem answered (6000): it is being read.
+    void deviceArrived();
+    // Read whole and ready (6014 with status 3, or 6011).
+    void deviceReady();
+    // Removed (6601) or lost (6603).
     void deviceUnavailable();
 
 private:

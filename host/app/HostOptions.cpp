@@ -3,6 +3,8 @@
 
 #include "HostOptions.h"
 
+#include "TraceLog.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,8 +37,12 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                        "\n"
                        "Exit codes: 0 success, 1 failure (one line on standard error), 2 bad command line,\n"
                        "3 --tab names a page the window does not have.\n"
-                       "The plug-in's trace goes to standard error; headless runs keep it quiet unless\n"
-                       "QT_LOGGING_RULES=\"default.debug=true\" is set."));
+                       "In the window the trace of the plug-in and the device library goes to\n"
+                       "%1\n"
+                       "(the one before it to trace.log.old), errors to standard error; --trace prints the\n"
+                       "trace on standard error instead. Headless runs keep it quiet unless --trace or\n"
+                       "QT_LOGGING_RULES=\"default.debug=true\" asks for it.")
+            .arg(TraceLog::defaultPath()));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption modem(
@@ -68,6 +74,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("Translation to load (en, de). Default: from the locale, falling back to en."),
         QStringLiteral("CODE"));
     const QCommandLineOption rtl(QStringLiteral("rtl"), QStringLiteral("Right-to-left layout direction."));
+    const QCommandLineOption trace(QStringLiteral("trace"),
+                                   QStringLiteral("The trace of the plug-in and the device library on standard error, "
+                                                  "not in the log file (see above)."));
     const QCommandLineOption exportFile(
         QStringLiteral("export"),
         QStringLiteral("Headless: open the diagnostics window, press Save, answer the file dialog with "
@@ -98,8 +107,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption interval(QStringLiteral("interval"),
                                       QStringLiteral("Time between two --signal-log rows (default 1000)."),
                                       QStringLiteral("MS"));
-    for (const QCommandLineOption &option : {modem, record, readyTimeout, baseDir, lang, rtl, exportFile, screenshot,
-                                             tab, closeAfter, signalLog, duration, interval})
+    for (const QCommandLineOption &option : {modem, record, readyTimeout, baseDir, lang, rtl, trace, exportFile,
+                                             screenshot, tab, closeAfter, signalLog, duration, interval})
         parser.addOption(option);
 
     const auto fail = [&](const QString &error) {
@@ -135,6 +144,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     if (parser.isSet(lang) && options.lang.isEmpty())
         return fail(QStringLiteral("--lang needs a language code"));
     options.rtl = parser.isSet(rtl);
+    options.trace = parser.isSet(trace);
     options.exportFile = parser.value(exportFile);
     options.screenshotFile = parser.value(screenshot);
     if ((parser.isSet(exportFile) && options.exportFile.isEmpty())

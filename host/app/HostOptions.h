@@ -21,6 +21,7 @@ struct HostOptions
     QString baseDir; // empty: the tree the executable belongs to
     QString lang;    // empty: from the locale
     bool rtl = false;
+    bool trace = false; // the trace on standard error, not in the log file
     QString exportFile;
     QString screenshotFile;
     QString recordFile;

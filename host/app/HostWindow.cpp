@@ -17,9 +17,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *siblings, bool statusBarPresent)
+HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *siblings, bool statusBarPresent,
+                       bool chrome)
     : m_siblings(siblings)
     , m_statusBarPresent(statusBarPresent)
+    , m_chrome(chrome)
 {
     setObjectName(QStringLiteral("HostWindow"));
     setWindowTitle(tr("Connection Manager"));
@@ -34,14 +36,21 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu *file = menuBar()->addMenu(tr("&File"));
-    file->addAction(quit);
-    QMenu *tools = menuBar()->addMenu(tr("&Tools"));
-    tools->addAction(m_diagnosticsAction);
+    // The menu bar also asks the session bus for a global menu: headless runs, which may have
+    // no session bus, never build it.
+    if (chrome) {
+        QMenu *file = menuBar()->addMenu(tr("&File"));
+        file->addAction(quit);
+        QMenu *tools = menuBar()->addMenu(tr("&Tools"));
+        tools->addAction(m_diagnosticsAction);
 
-    QToolBar *toolBar = addToolBar(tr("Main"));
-    toolBar->setMovable(false);
-    toolBar->addAction(m_diagnosticsAction);
+        QToolBar *toolBar = addToolBar(tr("Main"));
+        toolBar->setMovable(false);
+        toolBar->addAction(m_diagnosticsAction);
+    } else {
+        addAction(quit);
+        addAction(m_diagnosticsAction);
+    }
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -55,7 +64,15 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
     auto *diagnostics = new QPushButton(tr("Diagnostics..."), central);
     diagnostics->setObjectName(QStringLiteral("HostWindow_pushButtonDiagnostics"));
     connect(diagnostics, &QPushButton::clicked, m_diagnosticsAction, &QAction::trigger);
+    m_networkLabel->setObjectName(QStringLiteral("HostWindow_labelModemStatus"));
+    m_networkLabel->setWordWrap(true);
+    m_noticeLabel = new QLabel(central);
+    m_noticeLabel->setObjectName(QStringLiteral("HostWindow_labelNotice"));
+    m_noticeLabel->setAlignment(Qt::AlignCenter);
+    m_noticeLabel->setWordWrap(true);
+    m_noticeLabel->hide();
     layout->addStretch(1);
+    layout->addWidget(m_noticeLabel);
     layout->addWidget(m_networkLabel);
     layout->addWidget(modem);
     layout->addSpacing(12);
@@ -67,8 +84,20 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
     m_networkName->setObjectName(QStringLiteral("HostWindow_labelNetworkName"));
     m_networkType = new QLabel(this);
     m_networkType->setObjectName(QStringLiteral("HostWindow_labelNetworkType"));
-    statusBar()->addWidget(m_networkName, 1);
-    statusBar()->addPermanentWidget(m_networkType);
+    m_statusNotice = new QLabel(this);
+    m_statusNotice->setObjectName(QStringLiteral("HostWindow_labelStatusNotice"));
+    m_statusNotice->hide();
+    if (chrome) {
+        // A long line is cut by the status bar's width; the tooltip has it whole.
+        m_networkName->setMinimumWidth(1);
+        m_statusNotice->setMinimumWidth(1);
+        statusBar()->addWidget(m_statusNotice, 1);
+        statusBar()->addWidget(m_networkName, 1);
+        statusBar()->addPermanentWidget(m_networkType);
+    } else {
+        m_networkName->hide();
+        m_networkType->hide();
+    }
 
     updateNetworkStatus();
     resize(560, 360);
@@ -80,22 +109,35 @@ void HostWindow::updateNetworkStatus()
     QString type;
     const bool haveName = m_statusBarPresent && m_siblings->statusBar.IGetServiceName(name) == 0;
     const bool haveType = m_statusBarPresent && m_siblings->statusBar.IGetNetworkType(type) == 0;
-    if (!m_modemPresent) {
-        m_networkName->setText(tr("No modem"));
-        m_networkType->clear();
-        m_networkLabel->setText(m_networkName->text());
-        return;
-    }
     const QString shownName = haveName && !name.isEmpty() ? name : tr("No service");
-    m_networkName->setText(shownName);
-    m_networkType->setText(haveType ? type : QString());
-    m_networkLabel->setText(haveType && !type.isEmpty() ? QStringLiteral("%1 · %2").arg(shownName, type) : shownName);
+    const QString network = haveType && !type.isEmpty() ? QStringLiteral("%1 · %2").arg(shownName, type) : shownName;
+    const QString status = ModemStatus::text(m_problem, m_presence, network);
+    const bool showsNetwork = status == network && m_presence == ModemStatus::Presence::Read;
+    m_networkName->setText(showsNetwork ? shownName : status);
+    m_networkName->setToolTip(status);
+    m_networkType->setText(showsNetwork && haveType ? type : QString());
+    m_networkLabel->setText(status);
+}
+
+void HostWindow::setModemState(const ZemoSim::SourceProblem &problem, ModemStatus::Presence presence)
+{
+    m_problem = problem;
+    m_presence = presence;
+    updateNetworkStatus();
 }
 
 void HostWindow::setModemPresent(bool present)
 {
-    m_modemPresent = present;
-    updateNetworkStatus();
+    setModemState(m_problem, present ? ModemStatus::Presence::Read : ModemStatus::Presence::Absent);
+}
+
+void HostWindow::setNotice(const QString &notice)
+{
+    m_noticeLabel->setText(notice);
+    m_noticeLabel->setVisible(!notice.isEmpty());
+    m_statusNotice->setText(notice);
+    m_statusNotice->setToolTip(notice);
+    m_statusNotice->setVisible(m_chrome && !notice.isEmpty());
 }
 
 QString HostWindow::networkStatus() const
@@ -129,4 +171,9 @@ bool HostWindow::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, &HostWindow::placed);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QString HostWindow::notice() const
+{
+    return m_noticeLabel->text();
 }

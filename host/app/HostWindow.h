@@ -3,29 +3,40 @@
 
 #pragma once
 
+#include "ModemStatus.h"
+
 #include <QMainWindow>
 
 class QAction;
 class QLabel;
 class SimulatedSiblings;
 
-// The connection manager's main window: a Diagnostics... action and a status bar with the
-// network as the status-bar sibling reports it.
+// The connection manager's main window: a Diagnostics... action and a status bar that says
+// what keeps the modem away, or that it is being read, or the network as the status-bar
+// sibling reports it.
 class HostWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // modemName: a profile's name, or for a real modem the source's description (live).
-    HostWindow(const QString &modemName, bool live, SimulatedSiblings *siblings, bool statusBarPresent);
+    // Without chrome (the headless modes, which nobody sees) there is no menu bar, toolbar or
+    // status bar.
+    HostWindow(const QString &modemName, bool live, SimulatedSiblings *siblings, bool statusBarPresent,
+               bool chrome = true);
 
     QAction *diagnosticsAction() const { return m_diagnosticsAction; }
 
     // Reads network name and type from the status-bar sibling again.
     void updateNetworkStatus();
+    void setModemState(const ZemoSim::SourceProblem &problem, ModemStatus::Presence presence);
     // Without a modem the status bar says so instead of showing a network.
     void setModemPresent(bool present);
-    // What the window shows of the network (or of the missing modem).
+    // A line that stands before the modem's (a configuration the plug-in could not read).
+    void setNotice(const QString &notice);
+    // The whole line the window shows about the modem (the status bar may cut it; its tooltip
+    // has it whole).
     QString networkStatus() const;
+    QString notice() const;
 
 signals:
     void diagnosticsRequested();
@@ -47,7 +58,11 @@ private:
     QLabel *m_networkLabel = nullptr;
     QLabel *m_networkName = nullptr;
     QLabel *m_networkType = nullptr;
+    bool m_chrome;
+    QLabel *m_noticeLabel = nullptr;
+    QLabel *m_statusNotice = nullptr;
     bool m_closing = false;
     bool m_placedSent = false;
-    bool m_modemPresent = true;
+    ZemoSim::SourceProblem m_problem;
+    ModemStatus::Presence m_presence = ModemStatus::Presence::Absent;
 };

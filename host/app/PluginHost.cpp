@@ -14,10 +14,12 @@
 #include <DiagnosisContract.h>
 #include <PluginInterfaces.h>
 #include <Startup.h>
+#include <ZemoSdk.h>
 #include <ZemoSimulator.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -130,10 +132,19 @@ bool PluginHost::start()
     m_siblingsPresent = m_siblings.configure(ZemoSim::hostSection());
     m_siblings.registerIn(container, m_siblingsPresent);
 
-    m_window.reset(new HostWindow(m_profileName, m_live, &m_siblings,
-                                  m_siblingsPresent & SimulatedSiblings::StatusBar));
-    if (m_live)
-        qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
+    m_window.reset(new HostWindow(m_profileName, m_live, &m_siblings, m_siblingsPresent & SimulatedSiblings::StatusBar,
+                                  !m_options.headless()));
+    // What the modem is at now; its events and the source's state move it on from here.
+    if (m_live) {
+        m_presence = ZemoSim::waitUntilReady(0) ? ModemStatus::Presence::Read : ModemStatus::Presence::Absent;
+    } else {
+        int status = 0;
+        m_presence = ZEMO_DevSrv_GetDevStatus(&status) == 0 && status == ZEMO_DEV_STATUS_READY
+                         ? ModemStatus::Presence::Read
+                         : ModemStatus::Presence::Absent;
+    }
+    m_window->setModemState(ZemoSim::sourceProblem(), m_presence);
+    qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
     connect(m_window.get(), &HostWindow::diagnosticsRequested, this, [this] { openDiagnostics(); });
     connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
     if (!loadPlugin())
@@ -149,22 +160,62 @@ void PluginHost::watchDevice()
 {
     // After the plug-in's Init, so that the plug-in's callbacks are the first the modem knows.
     m_deviceWatch.reset(new DeviceWatch);
-    connect(m_deviceWatch.get(), &DeviceWatch::deviceUnavailable, this, [this] { showModemPresent(false); });
-    connect(m_deviceWatch.get(), &DeviceWatch::deviceAvailable, this, [this] { showModemPresent(true); });
+    connect(m_deviceWatch.get(), &DeviceWatch::deviceUnavailable, this,
+            [this] { setPresence(ModemStatus::Presence::Absent); });
+    connect(m_deviceWatch.get(), &DeviceWatch::deviceArrived, this, [this] {
+        // A modem that is read stays so; one that came back is read again.
+        if (m_presence == ModemStatus::Presence::Absent)
+            setPresence(ModemStatus::Presence::Reading);
+    });
+    connect(m_deviceWatch.get(), &DeviceWatch::deviceReady, this, [this] { setPresence(ModemStatus::Presence::Read); });
     if (!m_deviceWatch->start())
         qCInfo(lcHost, "device events cannot be followed: the modem refused the callbacks");
 }
 
-void PluginHost::showModemPresent(bool present)
+void PluginHost::setPresence(ModemStatus::Presence presence)
+{
+    m_presence = presence;
+    applyModemState();
+}
+
+void PluginHost::applyModemState()
 {
     if (!m_window)
         return;
-    m_window->setModemPresent(present);
-    qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
+    const QString shown = m_window->networkStatus();
+    m_window->setModemState(m_live ? ZemoSim::sourceProblem() : ZemoSim::SourceProblem::none(), m_presence);
+    if (m_window->networkStatus() != shown)
+        qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
+    if (m_waitingToOpen && readyToOpen()) {
+        m_waitingToOpen = false;
+        qCInfo(lcHost, "the modem is read or its problem known: opening the diagnostics window");
+        openDiagnostics();
+    }
+}
+
+bool PluginHost::readyToOpen() const
+{
+    return !m_live || m_presence == ModemStatus::Presence::Read || !ZemoSim::sourceProblem().isNone();
 }
 
 void PluginHost::openAtStartUp()
 {
+    // A window opened before the modem is read would show "Unknown" until the user presses
+    // Refresh: on a live source it waits (at most --ready-timeout) for the modem or its problem.
+    if (!m_options.headless() && !readyToOpen()) {
+        m_waitingToOpen = true;
+        qCInfo(lcHost, "waiting up to %d ms for the modem before opening the diagnostics window",
+               m_options.readyTimeoutMs);
+        QTimer::singleShot(m_options.readyTimeoutMs, this, [this] {
+            if (!m_waitingToOpen)
+                return;
+            m_waitingToOpen = false;
+            qCInfo(lcHost, "the modem was not read within %d ms: opening the diagnostics window",
+                   m_options.readyTimeoutMs);
+            openDiagnostics();
+        });
+        return;
+    }
     const bool shown = openDiagnostics();
     if (!m_options.headless())
         return;
@@ -236,13 +287,44 @@ bool PluginHost::loadProfile()
 
 bool PluginHost::waitForModem()
 {
-    if (ZemoSim::waitUntilReady(m_options.readyTimeoutMs))
-        return true;
-    const QString problem = ZemoSim::sourceProblem().detail;
+    // Polled in short steps: the wait ends at once on what cannot heal without the user (no
+    // permission, a busy port, ...), and says once what it waits for when that takes a while.
+    const int stepMs = 50;
+    const int progressAfterMs = 2000;
+    QElapsedTimer waited;
+    waited.start();
+    bool progressSaid = false;
+    QString lastReason;
+    for (;;) {
+        const qint64 left = m_options.readyTimeoutMs - waited.elapsed();
+        if (ZemoSim::waitUntilReady(int(qBound<qint64>(0, left, stepMs))))
+            return true;
+        const ZemoSim::SourceProblem problem = ZemoSim::sourceProblem();
+        // Each new attempt may clear the problem for a moment; the line keeps the last reason.
+        if (!problem.detail.isEmpty())
+            lastReason = problem.detail;
+        if (problem.permanent())
+            return fail(
+                HostExit::Failed,
+                QStringLiteral("the modem (%1) cannot be read: %2").arg(ZemoSim::sourceDescription(), lastReason));
+        if (waited.elapsed() >= m_options.readyTimeoutMs)
+            break;
+        if (!progressSaid && waited.elapsed() >= progressAfterMs) {
+            progressSaid = true;
+            std::fputs(QStringLiteral("diagnosis-host: waiting up to %1 ms for the modem (%2): %3\n")
+                           .arg(m_options.readyTimeoutMs)
+                           .arg(ZemoSim::sourceDescription(),
+                                lastReason.isEmpty() ? QStringLiteral("it is being read") : lastReason)
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+            std::fflush(stderr);
+        }
+    }
     return fail(HostExit::Failed, QStringLiteral("the modem (%1) was not read whole within %2 ms%3")
                                       .arg(ZemoSim::sourceDescription())
                                       .arg(m_options.readyTimeoutMs)
-                                      .arg(problem.isEmpty() ? QString() : QStringLiteral(": ") + problem));
+                                      .arg(lastReason.isEmpty() ? QString() : QStringLiteral(": ") + lastReason));
 }
 
 bool PluginHost::recordProfile()
@@ -268,12 +350,7 @@ void PluginHost::followModem()
 void PluginHost::showModemState()
 {
     m_siblings.configure(ZemoSim::hostSection());
-    if (m_window) {
-        const QString shown = m_window->networkStatus();
-        m_window->updateNetworkStatus();
-        if (m_window->networkStatus() != shown)
-            qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
-    }
+    applyModemState();
     reportSourceProblem();
 }
 
@@ -365,6 +442,7 @@ bool PluginHost::openDiagnostics()
 {
     if (!m_plugin || m_released)
         return false;
+    m_waitingToOpen = false;
     m_window->updateNetworkStatus();
     const bool shown = m_plugin->ShowWindow(m_window.get());
     qCInfo(lcHost, "ShowWindow: %s", shown ? "shown" : "failed");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HostOptions.h"
+#include "ModemStatus.h"
 
 #include <SimulatedSiblings.h>
 
@@ -65,7 +66,11 @@ private:
     void openAtStartUp();
     void installHostTranslation(const QString &language);
     void watchDevice();
-    void showModemPresent(bool present);
+    void setPresence(ModemStatus::Presence presence);
+    // The window's modem line from the presence and the source's problem.
+    void applyModemState();
+    // On a live source the diagnostics window opens once the modem is read or its problem known.
+    bool readyToOpen() const;
     void runHeadlessJob();
     // --signal-log: no plug-in, no window; the logger runs on the event loop.
     bool startSignalLog();
@@ -79,6 +84,8 @@ private:
     QString m_profileName;
     bool m_live = false;
     QString m_sourceProblem;
+    ModemStatus::Presence m_presence = ModemStatus::Presence::Absent;
+    bool m_waitingToOpen = false;
     SimulatedSiblings m_siblings;
     int m_siblingsPresent = 0;
     std::unique_ptr<HostWindow> m_window;

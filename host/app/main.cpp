@@ -6,6 +6,7 @@
 #include "HostOptions.h"
 #include "HostStyle.h"
 #include "PluginHost.h"
+#include "TraceLog.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -126,7 +127,7 @@ int main(int argc, char *argv[])
         break;
     }
     const HostOptions &options = commandLine.options;
-    if (!options.headless())
+    if (!options.headless() || options.trace)
         QLoggingCategory::setFilterRules(QString());
     if (!options.headless() && offscreenByDefault)
         return failWith(HostExit::Failed,
@@ -137,6 +138,14 @@ int main(int argc, char *argv[])
                         QStringLiteral("no X server at DISPLAY %1: use --export FILE or --screenshot FILE, "
                                        "or run under a display")
                             .arg(qEnvironmentVariable("DISPLAY")));
+
+    // The window's trace fills a log, not the terminal the user started it from.
+    if (!options.headless() && !options.trace) {
+        const QString reason = TraceLog::install();
+        if (!reason.isEmpty())
+            print(stderr,
+                  QStringLiteral("diagnosis-host: the trace is not kept (%1); --trace shows it here\n").arg(reason));
+    }
 
     PluginHost host(options);
     if (!host.start())

@@ -440,7 +440,7 @@ void tst_AtRoute::hostWindowFollowsTheModem()
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
     host.setProcessEnvironment(env);
     host.setWorkingDirectory(m_work->path());
-    host.start(hostPath(), {QStringLiteral("--modem"), modemArgument(port, portPath(port)),
+    host.start(hostPath(), {QStringLiteral("--modem"), modemArgument(port, portPath(port)), QStringLiteral("--trace"),
                             QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
     QVERIFY(host.waitForStarted(hostTimeoutMs));
     struct Stop

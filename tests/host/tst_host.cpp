@@ -6,7 +6,9 @@
 
 #include <HostOptions.h>
 #include <HostStyle.h>
+#include <AtSimulatorProcess.h>
 #include <HostWindow.h>
+#include <ModemStatus.h>
 #include <ProgramRun.h>
 #include <TestFiles.h>
 #include <TestSupport.h>
@@ -77,6 +79,51 @@ QStringList exportLines(const QString &path)
 {
     return QString::fromUtf8(readFileBytes(path)).split(QLatin1Char('\n'));
 }
+
+// What the host window said about the modem, in order (its trace with diagnosis.host.info).
+QStringList statusTrace(const QByteArray &err)
+{
+    QStringList shown;
+    const QStringList trace = lines(err);
+    for (const QString &line : trace) {
+        const QLatin1String mark("diagnosis.host: status bar: ");
+        const int at = line.indexOf(mark);
+        if (at >= 0)
+            shown.append(line.mid(at + mark.size()));
+    }
+    return shown;
+}
+
+// The host as a process of the test's that runs alongside it; stopped by its own id when the
+// object goes, also when the test failed.
+class RunningHost
+{
+public:
+    ~RunningHost()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
+        }
+    }
+    // Standard error so far, and whether it holds text (waiting up to timeoutMs for it).
+    bool waitForError(const QByteArray &text, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!err.contains(text) && timer.elapsed() < timeoutMs && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(100);
+            err += process.readAllStandardError();
+        }
+        err += process.readAllStandardError();
+        return err.contains(text);
+    }
+    QProcess process;
+    QByteArray err;
+};
 
 // Pixels clearly darker or lighter than the area's most common colour: drawn text.
 int inkPixels(const QImage &image, const QRect &area)
@@ -170,12 +217,19 @@ private slots:
     void screenshot_data();
     void screenshot();
     void realWindowUnderXvfb();
+    void windowTrace_data();
+    void windowTrace();
+    void liveStartUpWaitsForTheModem();
+    void headlessLiveWait_data();
+    void headlessLiveWait();
     void oneLineFailure_data();
     void oneLineFailure();
     void headlessOnStaleDisplay_data();
     void headlessOnStaleDisplay();
     void exportIntoReadOnlyFolder_data();
     void exportIntoReadOnlyFolder();
+    void modemStatusText_data();
+    void modemStatusText();
     void statusBarFollowsDevice_data();
     void statusBarFollowsDevice();
     void hostWindowLanguage_data();
@@ -250,6 +304,10 @@ QProcessEnvironment tst_Host::headlessEnvironment() const
     env.insert(QStringLiteral("HOME"), m_home->path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->path() + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path());
+    env.insert(QStringLiteral("XDG_STATE_HOME"), m_home->path() + QStringLiteral("/.local/state"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home->path() + QStringLiteral("/.cache"));
+    // No session bus: nothing may wait for one (D-Bus would autolaunch one otherwise).
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     return env;
 }
 
@@ -820,7 +878,8 @@ void tst_Host::realWindowUnderXvfb()
 
     // The user's way: the window opens with the diagnostics window on it, the profile's device
     // events arrive while both are open, and closing the host window lets the plug-in go.
-    const ProgramRun window = runHost({QStringLiteral("--close-after-ms"), QStringLiteral("1500")}, env);
+    const ProgramRun window =
+        runHost({QStringLiteral("--close-after-ms"), QStringLiteral("1500"), QStringLiteral("--trace")}, env);
     QVERIFY2(window.finished && window.exitCode == 0, qPrintable(window.describe()));
     const QStringList trace = lines(window.err);
     const auto at = [&](const QString &text, int from) {
@@ -856,6 +915,184 @@ void tst_Host::realWindowUnderXvfb()
     QVERIFY2(image.width() >= 200 && image.height() >= 200,
              qPrintable(QStringLiteral("%1x%2").arg(image.width()).arg(image.height())));
     QVERIFY2(inkPixels(image, image.rect()) >= 500, "the screenshot shows no text");
+}
+
+// clang-format off
+void tst_Host::windowTrace_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("state");   // XDG_STATE_HOME: "unset", "file" (unusable), or a folder under @
+    QTest::addColumn<bool>("trace");      // --trace
+    QTest::addColumn<QString>("log");     // where the trace lands, under @; empty: on standard error
+
+    QTest::newRow("state folder") << "offscreen" << "@/state" << false << "@/state/diagnosis-host/trace.log";
+    QTest::newRow("state folder unset") << "offscreen" << "unset" << false
+                                        << "@/home/.local/state/diagnosis-host/trace.log";
+    QTest::newRow("state folder unusable: cache") << "offscreen" << "file" << false
+                                                  << "@/home/.cache/diagnosis-host/trace.log";
+    QTest::newRow("--trace") << "offscreen" << "@/state" << true << "";
+    QTest::newRow("X server") << "xcb" << "@/state" << false << "@/state/diagnosis-host/trace.log";
+    QTest::newRow("X server, --trace") << "xcb" << "@/state" << true << "";
+}
+// clang-format on
+
+void tst_Host::windowTrace()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, state);
+    QFETCH(bool, trace);
+    QFETCH(QString, log);
+
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("HOME"), work(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), work(QStringLiteral("home/.cache")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (platform == QLatin1String("xcb")) {
+        const QStringList missing = XSession::missingPrograms(true);
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("not installed: %1").arg(missing.join(QStringLiteral(", ")))));
+        m_x.reset(new XSession);
+        QVERIFY2(m_x->start(QSize(1280, 1024), true), qPrintable(m_x->error()));
+        env.insert(QStringLiteral("DISPLAY"), m_x->display());
+    }
+    if (state == QLatin1String("unset")) {
+        env.remove(QStringLiteral("XDG_STATE_HOME"));
+    } else if (state == QLatin1String("file")) {
+        QVERIFY(writeFileBytes(work(QStringLiteral("plain")), "a file, not a folder\n"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), work(QStringLiteral("plain")));
+    } else {
+        env.insert(QStringLiteral("XDG_STATE_HOME"), state.replace(QLatin1Char('@'), m_work->path()));
+    }
+    log.replace(QLatin1Char('@'), m_work->path());
+    // An earlier session's log is kept beside the new one.
+    if (!log.isEmpty())
+        QVERIFY(writeFileBytes(log, "an earlier session\n"));
+
+    QStringList arguments{QStringLiteral("--close-after-ms"), QStringLiteral("1500")};
+    if (trace)
+        arguments.append(QStringLiteral("--trace"));
+    const ProgramRun run = runHost(arguments, env);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    QVERIFY2(run.out.isEmpty(), qPrintable(run.describe()));
+    const QByteArray pluginTrace = "DiagnosticsUIPlugin.cpp: Init: called";
+    if (log.isEmpty()) {
+        QVERIFY2(run.err.contains(pluginTrace), qPrintable(run.describe()));
+        QDirIterator files(m_work->path(), {QStringLiteral("trace.log")}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(!files.hasNext(), qPrintable(files.next()));
+        return;
+    }
+    // A healthy start says nothing on the terminal.
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.describe()));
+    const QByteArray written = readFileBytes(log);
+    QVERIFY2(written.contains(pluginTrace), written.left(2000).constData());
+    QVERIFY(written.contains("DiagnosticsUIPlugin.cpp: ShowWindow"));
+    QCOMPARE(readFileBytes(log + QStringLiteral(".old")), QByteArray("an earlier session\n"));
+}
+
+// The window at start-up on a modem that takes a while to read: it opens once the modem is
+// read, so its first page shows the modem's values without Refresh.
+void tst_Host::liveStartUpWaitsForTheModem()
+{
+    const QStringList missing = XSession::missingPrograms(true);
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: %1").arg(missing.join(QStringLiteral(", ")))));
+    m_x.reset(new XSession);
+    QVERIFY2(m_x->start(QSize(1280, 1024), true), qPrintable(m_x->error()));
+    AtSimulatorProcess sim;
+    const QString socket = work(QStringLiteral("modem.sock"));
+    QVERIFY2(sim.start(QStringLiteral("wcdma"), AtSimulatorProcess::Port::Socket, socket,
+                       {QStringLiteral("--latency"), QStringLiteral("50")}),
+             qPrintable(sim.errorOutput()));
+
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_x->display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
+    RunningHost host;
+    host.process.setProcessEnvironment(env);
+    host.process.start(hostPath(),
+                       {QStringLiteral("--modem"), QStringLiteral("at:unix:") + socket, QStringLiteral("--trace"),
+                        QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
+    QVERIFY(host.process.waitForStarted(hostTimeoutMs));
+    QVERIFY2(host.waitForError("GetIMEI: ZEMO_DevSrv_GetImeiInfo success", hostTimeoutMs), host.err.constData());
+
+    // Before the window: the status said the modem is being read, then showed its network.
+    const QString trace = QString::fromUtf8(host.err);
+    const int opened = trace.indexOf(QLatin1String("diagnosis.host: ShowWindow: shown"));
+    QVERIFY2(opened >= 0, host.err.constData());
+    QCOMPARE(statusTrace(host.err.left(opened)),
+             (QStringList{"No modem", "Reading the modem…", "Meridian Mobile · UMTS"}));
+    // The first page's one IMEI query, the one the user sees, gave the modem's IMEI.
+    const QRegularExpressionMatch first =
+        QRegularExpression(QStringLiteral("ZEMO_DevSrv_GetImeiInfo returned: ([^\\n]*)")).match(trace);
+    QVERIFY2(first.hasMatch(), host.err.constData());
+    QCOMPARE(first.captured(1), QStringLiteral("352748104829138, 0:"));
+}
+
+// clang-format off
+void tst_Host::headlessLiveWait_data()
+{
+    QTest::addColumn<QString>("modem");      // what the simulator does
+    QTest::addColumn<int>("startAfterMs");   // when the simulator starts, after the host
+    QTest::addColumn<int>("readyTimeoutMs");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("said");   // standard error, line by line (regular expressions)
+
+    const QString waiting = QStringLiteral("^diagnosis-host: waiting up to %1 ms for the modem \\(AT socket .*\\): ");
+    // Waited for: once, past 2 s, a line says so; then the export is written.
+    QTest::newRow("port that appears after 3 s")
+        << "wcdma" << 3000 << 20000 << 0 << QStringList{waiting.arg(20000)};
+    // What the wait ran into is the failure's reason, although each new attempt clears it.
+    QTest::newRow("muted modem")
+        << "muted" << 0 << 5000 << 1
+        << QStringList{waiting.arg(5000),
+                       "^diagnosis-host: the modem \\(AT socket .*\\) was not read whole within 5000 ms: "
+                       "the modem on unix:.* does not answer$"};
+}
+// clang-format on
+
+void tst_Host::headlessLiveWait()
+{
+    QFETCH(QString, modem);
+    QFETCH(int, startAfterMs);
+    QFETCH(int, readyTimeoutMs);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, said);
+
+    const QString socket = work(QStringLiteral("modem.sock"));
+    AtSimulatorProcess sim;
+    const auto startModem = [&] {
+        if (!sim.start(QStringLiteral("wcdma"), AtSimulatorProcess::Port::Socket, socket))
+            return false;
+        return modem != QLatin1String("muted") || sim.control("mute") == QLatin1String("ok");
+    };
+    if (startAfterMs == 0)
+        QVERIFY2(startModem(), qPrintable(sim.errorOutput()));
+
+    const QString target = work(QStringLiteral("out.txt"));
+    RunningHost host;
+    host.process.setProcessEnvironment(headlessEnvironment());
+    host.process.start(hostPath(), {QStringLiteral("--modem"), QStringLiteral("at:unix:") + socket,
+                                    QStringLiteral("--ready-timeout"), QString::number(readyTimeoutMs),
+                                    QStringLiteral("--export"), target});
+    QVERIFY(host.process.waitForStarted(hostTimeoutMs));
+    if (startAfterMs > 0) {
+        QTest::qWait(startAfterMs);
+        QCOMPARE(host.process.state(), QProcess::Running);
+        QVERIFY2(startModem(), qPrintable(sim.errorOutput()));
+    }
+    QVERIFY(host.process.waitForFinished(hostTimeoutMs));
+    host.err += host.process.readAllStandardError();
+    const QByteArray out = host.process.readAllStandardOutput();
+    QVERIFY2(host.process.exitStatus() == QProcess::NormalExit && host.process.exitCode() == exitCode,
+             host.err.constData());
+    const QStringList errors = lines(host.err);
+    QCOMPARE(errors.size(), said.size());
+    for (int i = 0; i < said.size(); ++i)
+        QVERIFY2(QRegularExpression(said.at(i)).match(errors.at(i)).hasMatch(), qPrintable(errors.at(i)));
+    QCOMPARE(QFileInfo::exists(target), exitCode == 0);
+    if (exitCode == 0)
+        QVERIFY2(out.startsWith("wrote " + target.toUtf8()), out.constData());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1043,53 +1280,136 @@ void tst_Host::exportIntoReadOnlyFolder()
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
 }
 
+Q_DECLARE_METATYPE(ZemoSim::SourceProblem::Kind)
+Q_DECLARE_METATYPE(ModemStatus::Presence)
+
+// clang-format off
+void tst_Host::modemStatusText_data()
+{
+    using Kind = ZemoSim::SourceProblem::Kind;
+    using Presence = ModemStatus::Presence;
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<Presence>("presence");
+    QTest::addColumn<QString>("shown");
+
+    const QString tty = QStringLiteral("/dev/ttyUSB2");
+    // The problem comes first, whatever the modem's state: a modem that was read and then
+    // stopped answering is not shown as on the network.
+    QTest::newRow("nothing heard yet") << "en" << Kind::None << "" << Presence::Absent << "No modem";
+    QTest::newRow("answered, being read") << "en" << Kind::None << "" << Presence::Reading << "Reading the modem…";
+    QTest::newRow("read") << "en" << Kind::None << "" << Presence::Read << "Meridian Mobile · LTE";
+    QTest::newRow("refused set-up: still the network") << "en" << Kind::SetupRefused << "0" << Presence::Read
+                                                       << "Meridian Mobile · LTE";
+    QTest::newRow("no modem") << "en" << Kind::NoModem << "" << Presence::Read << "No modem";
+    QTest::newRow("port missing") << "en" << Kind::PortMissing << tty << Presence::Absent << "No modem at /dev/ttyUSB2";
+    QTest::newRow("permission") << "en" << Kind::PermissionDenied << tty << Presence::Absent
+                                << "Cannot open /dev/ttyUSB2: permission denied — add yourself to the dialout group";
+    QTest::newRow("busy") << "en" << Kind::PortBusy << tty << Presence::Absent
+                          << "/dev/ttyUSB2 is in use by another program (ModemManager?)";
+    QTest::newRow("not a tty") << "en" << Kind::NotSerialPort << tty << Presence::Absent
+                               << "/dev/ttyUSB2 is not a serial port";
+    QTest::newRow("silent after being read") << "en" << Kind::NotAnswering << tty << Presence::Read
+                                             << "Modem not answering";
+    QTest::newRow("disabled") << "en" << Kind::ModemDisabled << "0" << Presence::Reading
+                              << "Modem 0 is disabled — enable it with mmcli -m 0 --enable";
+    QTest::newRow("no ModemManager") << "en" << Kind::ServiceNotRunning << "" << Presence::Absent
+                                     << "ModemManager is not running";
+    QTest::newRow("access refused") << "en" << Kind::AccessRefused << "" << Presence::Absent
+                                    << "ModemManager refuses this program access";
+    QTest::newRow("unknown selector") << "en" << Kind::UnknownModem << "7" << Presence::Absent
+                                      << "ModemManager has no modem 7";
+    QTest::newRow("other: the source's line") << "en" << Kind::Other << tty << Presence::Absent
+                                              << "the source's own line";
+    QTest::newRow("German: nothing heard yet") << "de" << Kind::None << "" << Presence::Absent << "Kein Modem";
+    QTest::newRow("German: being read") << "de" << Kind::None << "" << Presence::Reading << "Modem wird gelesen…";
+    QTest::newRow("German: disabled") << "de" << Kind::ModemDisabled << "1" << Presence::Absent
+                                      << "Modem 1 ist ausgeschaltet — schalten Sie es mit mmcli -m 1 --enable ein";
+    QTest::newRow("German: permission") << "de" << Kind::PermissionDenied << tty << Presence::Absent
+                                        << "/dev/ttyUSB2 lässt sich nicht öffnen: keine Berechtigung — treten Sie der Gruppe dialout bei";
+}
+// clang-format on
+
+void tst_Host::modemStatusText()
+{
+    QFETCH(QString, language);
+    QFETCH(ZemoSim::SourceProblem::Kind, kind);
+    QFETCH(QString, subject);
+    QFETCH(ModemStatus::Presence, presence);
+    QFETCH(QString, shown);
+
+    QTranslator translator;
+    QVERIFY(translator.load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language)));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const auto problem = ZemoSim::SourceProblem::of(kind, subject, QStringLiteral("the source's own line"));
+    const QString text = ModemStatus::text(problem, presence, QStringLiteral("Meridian Mobile · LTE"));
+    // The window shows the same line, whole in the status bar's tooltip.
+    SimulatedSiblings siblings;
+    QString windowText;
+    QString tooltip;
+    {
+        HostWindow window(QStringLiteral("at:/dev/ttyUSB2"), true, &siblings, false);
+        window.setModemState(problem, presence);
+        windowText = window.networkStatus();
+        if (auto *label = window.findChild<QLabel *>(QStringLiteral("HostWindow_labelNetworkName")))
+            tooltip = label->toolTip();
+    }
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(text, shown);
+    if (presence != ModemStatus::Presence::Read || ModemStatus::hides(problem)) {
+        QCOMPARE(windowText, shown);
+        QCOMPARE(tooltip, shown);
+    }
+}
+
 // clang-format off
 void tst_Host::statusBarFollowsDevice_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("noModem");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QStringList>("shown");
 
-    QTest::newRow("English") << "en" << "No modem";
-    QTest::newRow("German") << "de" << "Kein Modem";
+    const QString network = QStringLiteral("Meridian Mobile · HSPA+");
+    // A modem that is ready from the start shows the network; removal says there is no modem,
+    // its return that it is being read, and once read the network is back.
+    QTest::newRow("English") << "en" << "removal"
+                             << QStringList{network, "No modem", "Reading the modem…", network};
+    QTest::newRow("German") << "de" << "removal"
+                            << QStringList{network, "Kein Modem", "Modem wird gelesen…", network};
+    // No modem at all: never "No service".
+    QTest::newRow("no device") << "en" << "no-device" << QStringList{"No modem"};
 }
 // clang-format on
 
 void tst_Host::statusBarFollowsDevice()
 {
     QFETCH(QString, language);
-    QFETCH(QString, noModem);
+    QFETCH(QString, profile);
+    QFETCH(QStringList, shown);
 
     // The shipped profile, with the modem taken out and put back while the window is open.
-    QJsonObject profile =
+    QJsonObject removal =
         QJsonDocument::fromJson(readFileBytes(sourceDir() + QStringLiteral("/profiles/wcdma.json"))).object();
-    QVERIFY(!profile.isEmpty());
+    QVERIFY(!removal.isEmpty());
     QJsonArray events;
-    for (const auto &event :
-         {std::make_pair(100, 6000), std::make_pair(300, 6014), std::make_pair(700, 6601), std::make_pair(1100, 6000)})
+    for (const auto &event : {std::make_pair(100, 6000), std::make_pair(300, 6014), std::make_pair(700, 6601),
+                              std::make_pair(1100, 6000), std::make_pair(1500, 6014)})
         events.append(QJsonObject{{QStringLiteral("afterMs"), event.first}, {QStringLiteral("event"), event.second}});
-    profile.insert(QStringLiteral("events"), events);
+    removal.insert(QStringLiteral("events"), events);
     const QString file = work(QStringLiteral("removal.json"));
-    QVERIFY(writeFileBytes(file, QJsonDocument(profile).toJson()));
+    QVERIFY(writeFileBytes(file, QJsonDocument(removal).toJson()));
 
     QProcessEnvironment env = headlessEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
     // The window stays open well past the last event, also on a slow (sanitizer) build.
-    const ProgramRun run = runHost({QStringLiteral("--modem"), file, QStringLiteral("--lang"), language,
+    const ProgramRun run = runHost({QStringLiteral("--modem"), profile == QLatin1String("removal") ? file : profile,
+                                    QStringLiteral("--lang"), language, QStringLiteral("--trace"),
                                     QStringLiteral("--close-after-ms"), QStringLiteral("3000")},
                                    env);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
-    QStringList shown;
-    const QStringList trace = lines(run.err);
-    for (const QString &line : trace) {
-        const int at = line.indexOf(QLatin1String("diagnosis.host: status bar: "));
-        if (at >= 0)
-            shown.append(line.mid(at + 28));
-    }
-    const QString network = QStringLiteral("Meridian Mobile · HSPA+");
-    // Arrival and initialisation show the network, removal says there is no modem, the return
-    // shows the network again.
-    QCOMPARE(shown, (QStringList{network, network, noModem, network}));
+    QCOMPARE(statusTrace(run.err), shown);
 }
 
 // clang-format off
