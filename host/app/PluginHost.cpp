@@ -134,17 +134,6 @@ bool PluginHost::start()
 
     m_window.reset(new HostWindow(m_profileName, m_live, &m_siblings, m_siblingsPresent & SimulatedSiblings::StatusBar,
                                   !m_options.headless()));
-    // What the modem is at now; its events and the source's state move it on from here.
-    if (m_live) {
-        m_presence = ZemoSim::waitUntilReady(0) ? ModemStatus::Presence::Read : ModemStatus::Presence::Absent;
-    } else {
-        int status = 0;
-        m_presence = ZEMO_DevSrv_GetDevStatus(&status) == 0 && status == ZEMO_DEV_STATUS_READY
-                         ? ModemStatus::Presence::Read
-                         : ModemStatus::Presence::Absent;
-    }
-    m_window->setModemState(ZemoSim::sourceProblem(), m_presence);
-    qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
     connect(m_window.get(), &HostWindow::diagnosticsRequested, this, [this] { openDiagnostics(); });
     connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
     if (!loadPlugin())
@@ -170,6 +159,18 @@ void PluginHost::watchDevice()
     connect(m_deviceWatch.get(), &DeviceWatch::deviceReady, this, [this] { setPresence(ModemStatus::Presence::Read); });
     if (!m_deviceWatch->start())
         qCInfo(lcHost, "device events cannot be followed: the modem refused the callbacks");
+    // What the modem is at now, read once its events are followed: an event from before this
+    // is in the state read, one from after comes queued behind it.
+    if (m_live) {
+        m_presence = ZemoSim::waitUntilReady(0) ? ModemStatus::Presence::Read : ModemStatus::Presence::Absent;
+    } else {
+        int status = 0;
+        m_presence = ZEMO_DevSrv_GetDevStatus(&status) == 0 && status == ZEMO_DEV_STATUS_READY
+                         ? ModemStatus::Presence::Read
+                         : ModemStatus::Presence::Absent;
+    }
+    m_window->setModemState(m_live ? ZemoSim::sourceProblem() : ZemoSim::SourceProblem::none(), m_presence);
+    qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
 }
 
 void PluginHost::setPresence(ModemStatus::Presence presence)
