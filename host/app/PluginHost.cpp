@@ -138,6 +138,7 @@ bool PluginHost::start()
     connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
     if (!loadPlugin())
         return false;
+    reportConfiguration();
     watchDevice();
     // The diagnostics window is centred on the host window: it opens once that one is placed.
     connect(m_window.get(), &HostWindow::placed, this, &PluginHost::openAtStartUp);
@@ -368,6 +369,24 @@ void PluginHost::reportSourceProblem()
     }
 }
 
+void PluginHost::reportConfiguration()
+{
+    // A headless export fails with this line itself; the window says it where the user looks.
+    if (m_options.headless() || !m_window)
+        return;
+    const auto *diagnostics = qobject_cast<IDiagnosticsWindow *>(m_loader.instance());
+    const QString problem = diagnostics ? diagnostics->configurationStatus().describe() : QString();
+    if (problem == m_configurationProblem)
+        return;
+    m_configurationProblem = problem;
+    m_window->setNotice(problem);
+    qCInfo(lcHost, "notice: %s", qPrintable(problem));
+    if (!problem.isEmpty()) {
+        std::fputs(QStringLiteral("diagnosis-host: %1\n").arg(problem).toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
+}
+
 bool PluginHost::installTranslation()
 {
     const bool chosen = !m_options.lang.isEmpty();
@@ -447,6 +466,7 @@ bool PluginHost::openDiagnostics()
     m_window->updateNetworkStatus();
     const bool shown = m_plugin->ShowWindow(m_window.get());
     qCInfo(lcHost, "ShowWindow: %s", shown ? "shown" : "failed");
+    reportConfiguration();
     return shown;
 }
 

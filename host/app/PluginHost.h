@@ -58,6 +58,9 @@ private:
     // The siblings and the status bar follow a live modem's state.
     void followModem();
     void reportSourceProblem();
+    // A configuration the plug-in could not read whole, said once in the window and on
+    // standard error.
+    void reportConfiguration();
     // Takes the live modem's current state into the siblings and the status bar.
     void showModemState();
     bool installTranslation();
@@ -84,6 +87,7 @@ private:
     QString m_profileName;
     bool m_live = false;
     QString m_sourceProblem;
+    QString m_configurationProblem;
     ModemStatus::Presence m_presence = ModemStatus::Presence::Absent;
     bool m_waitingToOpen = false;
     SimulatedSiblings m_siblings;

@@ -105,10 +105,6 @@ int main(int argc, char *argv[])
     // the one about XDG_RUNTIME_DIR) stay quiet until the command line is accepted, and for
     // the whole of a headless run. QT_LOGGING_RULES brings them and the plug-in's trace back.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
-    if (headless) {
-        // The file dialog is answered by the host, which needs Qt's own dialog for that.
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    }
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("diagnosis-host"));

@@ -36,6 +36,8 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QPluginLoader>
 #include <QProcess>
 #include <QRegularExpression>
@@ -219,6 +221,12 @@ private slots:
     void realWindowUnderXvfb();
     void windowTrace_data();
     void windowTrace();
+    void headlessLeavesSettingsAlone_data();
+    void headlessLeavesSettingsAlone();
+    void windowChrome_data();
+    void windowChrome();
+    void brokenConfigurationInWindow_data();
+    void brokenConfigurationInWindow();
     void liveStartUpWaitsForTheModem();
     void headlessLiveWait_data();
     void headlessLiveWait();
@@ -987,6 +995,125 @@ void tst_Host::windowTrace()
     QVERIFY2(written.contains(pluginTrace), written.left(2000).constData());
     QVERIFY(written.contains("DiagnosticsUIPlugin.cpp: ShowWindow"));
     QCOMPARE(readFileBytes(log + QStringLiteral(".old")), QByteArray("an earlier session\n"));
+}
+
+// clang-format off
+void tst_Host::headlessLeavesSettingsAlone_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("settingsBefore");
+
+    QTest::newRow("export, no settings yet") << QStringList{"--export", "@/out.txt"} << false;
+    QTest::newRow("export, the user's settings") << QStringList{"--export", "@/out.txt"} << true;
+    QTest::newRow("export over a file, the user's settings") << QStringList{"--export", "@/existing.txt"} << true;
+    QTest::newRow("CDMA export, the user's settings") << QStringList{"--modem", "cdma", "--export", "@/out.txt"} << true;
+    QTest::newRow("screenshot, the user's settings") << QStringList{"--screenshot", "@/out.png"} << true;
+}
+// clang-format on
+
+void tst_Host::headlessLeavesSettingsAlone()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, settingsBefore);
+
+    // Qt's file dialog keeps its history in QtProject.conf and rewrites it when it goes; a
+    // headless run asks no dialog and leaves the user's configuration folder as it was.
+    const QString config = work(QStringLiteral("config"));
+    const QString settings = config + QStringLiteral("/QtProject.conf");
+    const QByteArray userSettings = "[FileDialog]\nhistory=@Invalid()\nlastVisited=file:///home/user/exports\n";
+    QVERIFY(QDir().mkpath(config));
+    if (settingsBefore) {
+        QVERIFY(writeFileBytes(settings, userSettings));
+        // An hour ago: a rewrite with the same text still shows in the time.
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QDateTime modified = QFileInfo(settings).lastModified();
+    QVERIFY(writeFileBytes(work(QStringLiteral("existing.txt")), "an earlier export\n"));
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), m_work->path());
+
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    const ProgramRun run = runHost(arguments, env);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    QStringList left = QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (!settingsBefore) {
+        QCOMPARE(left, QStringList());
+        return;
+    }
+    QCOMPARE(left, QStringList{QStringLiteral("QtProject.conf")});
+    QCOMPARE(readFileBytes(settings), userSettings);
+    QCOMPARE(QFileInfo(settings).lastModified(), modified);
+}
+
+// clang-format off
+void tst_Host::windowChrome_data()
+{
+    QTest::addColumn<bool>("chrome");
+    QTest::newRow("window") << true;
+    QTest::newRow("headless: none") << false;
+}
+// clang-format on
+
+void tst_Host::windowChrome()
+{
+    QFETCH(bool, chrome);
+    // The headless modes show nothing of the host: no menu bar (which would ask the session
+    // bus for a global menu), toolbar or status bar; its shortcuts still work.
+    SimulatedSiblings siblings;
+    HostWindow window(QStringLiteral("wcdma"), false, &siblings, false, chrome);
+    QCOMPARE(window.findChild<QMenuBar *>() != nullptr, chrome);
+    QCOMPARE(window.findChild<QToolBar *>() != nullptr, chrome);
+    QCOMPARE(window.findChild<QStatusBar *>() != nullptr, chrome);
+    QVERIFY(window.actions().contains(window.diagnosticsAction()) != chrome);
+    QCOMPARE(window.diagnosticsAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+}
+
+// clang-format off
+void tst_Host::brokenConfigurationInWindow_data()
+{
+    QTest::addColumn<QString>("content");  // "cut" for the shipped one cut inside its second tab
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("not XML") << "[function]\nSaveButton=true\n" << ": line 1, column 1: ";
+    QTest::newRow("empty") << "" << ": line 1, column 0: Premature end of document.";
+    QTest::newRow("cut short inside the second tab") << "cut" << ": Premature end of document.";
+}
+// clang-format on
+
+void tst_Host::brokenConfigurationInWindow()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, said);
+
+    QByteArray config = content.toUtf8();
+    if (content == QLatin1String("cut")) {
+        const QByteArray shipped = readFileBytes(shippedConfigPath());
+        const int secondTab = shipped.indexOf("<tab ", shipped.indexOf("<tab ") + 1);
+        QVERIFY(secondTab > 0);
+        config = shipped.left(shipped.indexOf("<item", secondTab) + 12);
+    }
+    const QString file = work(QStringLiteral("base/plugins/DiagnosisPlugin/DiagnosisConfig.xml"));
+    QVERIFY(writeFileBytes(file, config));
+
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
+    const ProgramRun run =
+        runHost({QStringLiteral("--base-dir"), work(QStringLiteral("base")), QStringLiteral("--trace"),
+                 QStringLiteral("--close-after-ms"), QStringLiteral("1000")},
+                env);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    // One line of the host's own, on standard error and in the window, naming file and place.
+    const QStringList own = lines(run.err).filter(QRegularExpression(QStringLiteral("^diagnosis-host: ")));
+    QCOMPARE(own.size(), 1);
+    const QString line = own.first().mid(16);
+    QVERIFY2(line.startsWith(QStringLiteral("cannot read %1: line ").arg(file)), qPrintable(line));
+    QVERIFY2(line.contains(said), qPrintable(line));
+    QVERIFY2(run.err.contains(QStringLiteral("diagnosis.host: notice: %1").arg(line).toUtf8()),
+             qPrintable(run.describe()));
 }
 
 // The window at start-up on a modem that takes a while to read: it opens once the modem is
