@@ -20,6 +20,7 @@
 #include <ZemoSimulator.h>
 
 #include <QDBusInterface>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -134,6 +135,7 @@ private slots:
     void modemNotThere_data();
     void modemNotThere();
     void setUpRefused();
+    void tryScriptExportsTheSimulatedModem();
     void modemManagerStartedAfterTheHost();
     void modemManagerRestarted();
     void modemManagerStoppedWhileTheWindowIsOpen_data();
@@ -636,6 +638,37 @@ void tst_ModemManager::setUpRefused()
     QVERIFY(!cs.contains(QLatin1String("ci")));
     ZEMO_SIGNAL_QUALITY quality = {};
     QCOMPARE(ZEMO_NetSrv_GetSignalQuality(&quality), 1L);
+}
+
+void tst_ModemManager::tryScriptExportsTheSimulatedModem()
+{
+    // The script brings its own bus and daemon: nothing of the test's, and its scratch
+    // folder (mktemp -d) inside the test's, so that what it leaves is seen.
+    QProcessEnvironment environment = hostEnvironment(QString());
+    environment.remove(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("TMPDIR"), m_work->path());
+    const QString exported = work(QStringLiteral("export.txt"));
+    const ProgramRun run = runProgram(
+        QStringLiteral("bash"),
+        {sourceDir() + QStringLiteral("/scripts/try-modemmanager.sh"), QStringLiteral("--build"), buildBaseDir(),
+         QStringLiteral("--"), QStringLiteral("--export"), exported, QStringLiteral("--lang"), QStringLiteral("en")},
+        environment, 120000);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    const QString imei = field(profileFile(QStringLiteral("lte")), "DevSrv_GetImeiInfo", "imei");
+    QVERIFY(!imei.isEmpty());
+    QVERIFY2(exportLines(exported).contains(QStringLiteral("IMEI ") + imei), readFileBytes(exported).constData());
+
+    // No process of the run is left: none names the scratch folder any more, and it is gone.
+    QVERIFY2(QDir(m_work->path()).entryList({QStringLiteral("try-modemmanager.*")}, QDir::Dirs).isEmpty(),
+             "the scratch folder was left behind");
+    QStringList left;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (pid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly)
+            && cmdline.readAll().contains(m_work->path().toUtf8() + "/try-modemmanager."))
+            left.append(pid);
+    }
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
 void tst_ModemManager::modemManagerStartedAfterTheHost()
