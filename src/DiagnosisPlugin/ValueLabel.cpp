@@ -3,6 +3,7 @@
 
 #include "ValueLabel.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -14,6 +15,23 @@ ValueLabel::ValueLabel(QWidget *parent)
     // Device text is plain text; a '<' in it must not turn the value into markup.
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A selectable label takes the focus only by a click; the keyboard's Tab must reach it too.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ValueLabel::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    // Reached by the keyboard: the whole value is selected, so Ctrl+C copies it at once.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        setSelection(0, text().size());
+        break;
+    default:
+        break;
+    }
 }
 
 QStringList ValueLabel::elidedLines() const

@@ -9,7 +9,7 @@
 // The value label of a row in both dialogs. text() is always the whole value (Refresh, the
 // export and the host read it there); a value that does not fit the label is drawn cut with
 // "…" and given whole in the tooltip. The value can be selected with the mouse and the keyboard
-// and copied.
+// and copied; reached by Tab it is selected whole.
 class ValueLabel : public QLabel
 {
     Q_OBJECT
@@ -24,6 +24,7 @@ public:
     bool isElided() const;
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
