@@ -57,9 +57,11 @@ void registration(Schema::ProfileBuilder &b, const ModemValues &modem, int mode,
     const int status = registrationStatus(modem.registrationState);
     std::optional<QString> lac, ci;
     if (modem.hasLocation) {
-        // On LTE the packet-switched area is the tracking area. ModemManager gives 0 for an
+        // On LTE and standalone 5G the packet-switched area is the tracking area. ModemManager gives 0 for an
         // area or cell it does not know (an LTE modem has no location area).
-        const bool tracking = packetSwitched && isLte(modem.accessTechnologies) && modem.trackingAreaCode != 0;
+        const bool tracking = packetSwitched
+                              && (isLte(modem.accessTechnologies) || isStandalone5g(modem.accessTechnologies))
+                              && modem.trackingAreaCode != 0;
         const quint32 area = tracking ? modem.trackingAreaCode : modem.locationAreaCode;
         if (area != 0)
             lac = hexText(area, 4);
@@ -162,6 +164,11 @@ QString networkType(quint32 t)
             return QString::fromLatin1(name.second);
     }
     return QString();
+}
+
+bool isStandalone5g(quint32 t)
+{
+    return (t & MM_MODEM_ACCESS_TECHNOLOGY_5GNR) && !isLte(t);
 }
 
 bool isLte(quint32 t)
@@ -284,6 +291,22 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
             b.umtsSignal(rounded(modem.umts.rscp), rounded(modem.umts.ecio));
         if (known(modem.lte.rsrp) && known(modem.lte.rsrq))
             b.lteSignal(rounded(modem.lte.rsrp), rounded(modem.lte.rsrq));
+        if (known(modem.lte.snr))
+            b.lteSinr(rounded(modem.lte.snr));
+        // Modem.Signal.Nr5g: on a non-standalone link beside the LTE anchor's values.
+        const auto value = [](double v) { return known(v) ? std::optional<int>(rounded(v)) : std::nullopt; };
+        b.nrSignal(value(modem.nr5g.rsrp), value(modem.nr5g.rsrq), value(modem.nr5g.snr));
+    }
+    if (modem.has3gpp && isStandalone5g(modem.accessTechnologies)) {
+        // Standalone, the registration and the serving cell are the NR ones (its TAC and
+        // 36-bit NR cell identity). Non-standalone, ModemManager's location is the LTE
+        // anchor's cell and nothing tells the NR leg's: the function stays absent.
+        const int status = registrationStatus(modem.registrationState);
+        const bool located = modem.hasLocation;
+        b.nrRegistration(status >= 0 ? std::optional<int>(status) : std::nullopt,
+                         located && modem.trackingAreaCode != 0 ? std::optional<quint32>(modem.trackingAreaCode)
+                                                                : std::nullopt,
+                         located && modem.cellId != 0 ? std::optional<quint64>(modem.cellId) : std::nullopt);
     }
 
     if (modem.has3gpp) {

@@ -110,6 +110,8 @@ int accessTechnology(quint32 technologies);
 // Short network type text, as a status bar shows it ("HSPA+", "LTE"); empty when none is set.
 QString networkType(quint32 technologies);
 bool isLte(quint32 technologies);
+// 5G NR without an LTE anchor (standalone); LTE with 5G NR is non-standalone.
+bool isStandalone5g(quint32 technologies);
 // 0 WCDMA family, 1 CDMA, 2 TD-SCDMA; -1 when the capabilities say nothing.
 int productType(quint32 capabilities);
 // PIN state of the device library (1 ready, 2 PIN, 3 PUK, 5 PIN2, 6 PUK2, 7 another lock);

@@ -91,6 +91,8 @@ private slots:
     void hostSection_data();
     void hostSection();
     void reportModesAndReadiness();
+    void fiveGAndSinr_data();
+    void fiveGAndSinr();
     void readiness_data();
     void readiness();
 };
@@ -459,6 +461,10 @@ void tst_MmProfile::registrationLocation_data()
         << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << quint32(0) << quint32(0x3E07) << quint64(0x1B4D207)
         << QJsonObject{{"mode", 2}, {"status", 1}, {"ci", "01B4D207"}}
         << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "3E07"}, {"ci", "01B4D207"}};
+    QTest::newRow("5g sa: the tracking area for packet-switched, the 36-bit cell")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_5GNR) << quint32(0) << quint32(0xA1B2C3) << quint64(0xFF0123405ULL)
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"ci", "FF0123405"}}
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "A1B2C3"}, {"ci", "FF0123405"}};
     QTest::newRow("nothing known yet")
         << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << quint32(0) << quint32(0) << quint64(0)
         << QJsonObject{{"mode", 2}, {"status", 1}} << QJsonObject{{"mode", 2}, {"status", 1}};
@@ -530,6 +536,74 @@ void tst_MmProfile::reportModesAndReadiness()
     QVERIFY(!p.contains(QLatin1String("DevSrv_GetDevStatus")));
     QCOMPARE(entry(p, "NetSrv_GetCSRegState").value(QLatin1String("mode")).toInt(), 0);
     QCOMPARE(entry(p, "NetSrv_GetPSRegState").value(QLatin1String("mode")).toInt(), 1);
+}
+
+// clang-format off
+void tst_MmProfile::fiveGAndSinr_data()
+{
+    QTest::addColumn<quint32>("technologies");
+    QTest::addColumn<ModemChange>("change");
+    QTest::addColumn<QJsonObject>("lteSinr");
+    QTest::addColumn<QJsonObject>("nrSignal");
+    QTest::addColumn<QJsonObject>("nrRegistration");
+    QTest::addColumn<int>("act");
+    const quint32 lte = MM_MODEM_ACCESS_TECHNOLOGY_LTE;
+    const quint32 nr = MM_MODEM_ACCESS_TECHNOLOGY_5GNR;
+    // An LTE anchor and an NR leg, as Modem.Signal gives them, in a cell whose identity is
+    // 36 bits wide and a 24-bit tracking area.
+    const auto both = [](ModemValues &m) {
+        m.lte.rsrp = -95.4; m.lte.rsrq = -12.0; m.lte.snr = 13.6;
+        m.nr5g.rsrp = -87.0; m.nr5g.rsrq = -10.5; m.nr5g.snr = 18.2;
+        m.locationAreaCode = 0; m.trackingAreaCode = 0xA1B2C3; m.cellId = 0xFF0123405ULL;
+    };
+    QTest::newRow("lte with nr (nsa): both legs' values, no nr registration")
+        << (lte | nr) << ModemChange(both)
+        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}} << QJsonObject() << 13;
+    QTest::newRow("nr alone (sa): the nr registration and cell")
+        << nr << ModemChange(both)
+        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}}
+        << QJsonObject{{"status", 1}, {"tac", 0xA1B2C3}, {"nci", 0xFF0123405LL}} << 11;
+    QTest::newRow("sa, no location yet: the status alone")
+        << nr << ModemChange([both](ModemValues &m) { both(m); m.hasLocation = false; })
+        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}}
+        << QJsonObject{{"status", 1}} << 11;
+    QTest::newRow("sa, roaming") << nr << ModemChange([both](ModemValues &m) {
+            both(m); m.registrationState = MM_MODEM_3GPP_REGISTRATION_STATE_ROAMING; })
+        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}}
+        << QJsonObject{{"status", 5}, {"tac", 0xA1B2C3}, {"nci", 0xFF0123405LL}} << 11;
+    QTest::newRow("nr leg with its rsrp only")
+        << (lte | nr) << ModemChange([both](ModemValues &m) {
+            both(m); m.nr5g.rsrq = unknownValue; m.nr5g.snr = unknownValue; })
+        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}} << QJsonObject() << 13;
+    QTest::newRow("lte alone, no snr: neither sinr nor nr")
+        << lte << ModemChange([both](ModemValues &m) {
+            both(m); m.lte.snr = unknownValue; m.nr5g = SignalValues(); })
+        << QJsonObject() << QJsonObject() << QJsonObject() << 7;
+    QTest::newRow("umts: no nr registration") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << ModemChange([](ModemValues &) {})
+        << QJsonObject() << QJsonObject() << QJsonObject() << 2;
+}
+// clang-format on
+
+void tst_MmProfile::fiveGAndSinr()
+{
+    QFETCH(quint32, technologies);
+    QFETCH(ModemChange, change);
+    QFETCH(QJsonObject, lteSinr);
+    QFETCH(QJsonObject, nrSignal);
+    QFETCH(QJsonObject, nrRegistration);
+    QFETCH(int, act);
+    ModemValues modem = umtsModem();
+    modem.accessTechnologies = technologies;
+    change(modem);
+    const QJsonObject p = buildProfile(modem, ReportModes(), true);
+    // An empty object in the table: the function is absent.
+    QCOMPARE(p.contains(QLatin1String("NetSrv_GetLteSinr")), !lteSinr.isEmpty());
+    QCOMPARE(entry(p, "NetSrv_GetLteSinr"), lteSinr);
+    QCOMPARE(p.contains(QLatin1String("NetSrv_GetNrSignalQuality")), !nrSignal.isEmpty());
+    QCOMPARE(entry(p, "NetSrv_GetNrSignalQuality"), nrSignal);
+    QCOMPARE(p.contains(QLatin1String("NetSrv_GetNrRegState")), !nrRegistration.isEmpty());
+    QCOMPARE(entry(p, "NetSrv_GetNrRegState"), nrRegistration);
+    QCOMPARE(entry(p, "NetSrv_GetCurPlmn").value(QLatin1String("act")).toInt(), act);
 }
 
 // clang-format off
