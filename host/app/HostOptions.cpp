@@ -101,14 +101,19 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                        "--interval for --duration seconds, each row flushed as it is written. A real modem "
                        "is read whole first."),
         QStringLiteral("FILE"));
+    const QCommandLineOption signalPng(
+        QStringLiteral("signal-png"),
+        QStringLiteral("Headless: sample the signal for --duration seconds, every --interval, then write a "
+                       "PNG of the signal window to FILE (also together with --signal-log)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption duration(QStringLiteral("duration"),
-                                      QStringLiteral("How long --signal-log samples, in seconds."),
+                                      QStringLiteral("How long --signal-log and --signal-png sample, in seconds."),
                                       QStringLiteral("SECONDS"));
     const QCommandLineOption interval(QStringLiteral("interval"),
                                       QStringLiteral("Time between two --signal-log rows (default 1000)."),
                                       QStringLiteral("MS"));
     for (const QCommandLineOption &option : {modem, record, readyTimeout, baseDir, lang, rtl, trace, exportFile,
-                                             screenshot, tab, closeAfter, signalLog, duration, interval})
+                                             screenshot, tab, closeAfter, signalLog, signalPng, duration, interval})
         parser.addOption(option);
 
     const auto fail = [&](const QString &error) {
@@ -165,15 +170,19 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             return fail(QStringLiteral("--tab needs a page number from 0, not '%1'").arg(parser.value(tab)));
     }
     options.signalLogFile = parser.value(signalLog);
-    if (parser.isSet(signalLog)) {
-        if (options.signalLogFile.isEmpty())
-            return fail(QStringLiteral("--signal-log needs a file name (- for standard output)"));
+    options.signalPngFile = parser.value(signalPng);
+    if (parser.isSet(signalLog) && options.signalLogFile.isEmpty())
+        return fail(QStringLiteral("--signal-log needs a file name (- for standard output)"));
+    if (parser.isSet(signalPng) && (options.signalPngFile.isEmpty() || options.signalPngFile == QLatin1String("-")))
+        return fail(QStringLiteral("--signal-png needs a file name"));
+    if (options.signalLog()) {
+        const QString which = parser.isSet(signalLog) ? QStringLiteral("--signal-log") : QStringLiteral("--signal-png");
         if (parser.isSet(exportFile) || parser.isSet(screenshot))
-            return fail(QStringLiteral("--signal-log cannot be combined with --export or --screenshot"));
+            return fail(QStringLiteral("%1 cannot be combined with --export or --screenshot").arg(which));
         if (!parser.isSet(duration))
-            return fail(QStringLiteral("--signal-log needs --duration SECONDS"));
+            return fail(QStringLiteral("%1 needs --duration SECONDS").arg(which));
     } else if (parser.isSet(duration) || parser.isSet(interval)) {
-        return fail(QStringLiteral("--duration and --interval only apply to --signal-log"));
+        return fail(QStringLiteral("--duration and --interval only apply to --signal-log and --signal-png"));
     }
     if (parser.isSet(duration)
         && (!readCount(parser.value(duration), &options.signalDurationS) || options.signalDurationS == 0))

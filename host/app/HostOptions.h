@@ -29,6 +29,7 @@ struct HostOptions
     int readyTimeoutMs = 20000; // how long headless modes wait for a live modem's first state
     int closeAfterMs = -1;      // test aid; negative: the window stays until the user closes it
     QString signalLogFile;      // "-": standard output
+    QString signalPngFile;
     int signalDurationS = 0;
     int signalIntervalMs = 1000;
 
@@ -41,8 +42,8 @@ struct HostOptions
     {
         return !recordFile.isEmpty() && exportFile.isEmpty() && screenshotFile.isEmpty() && !signalLog();
     }
-    // --signal-log: sample the signal into a file, with no window at all.
-    bool signalLog() const { return !signalLogFile.isEmpty(); }
+    // --signal-log, --signal-png: sample the signal into a file, with no host window.
+    bool signalLog() const { return !signalLogFile.isEmpty() || !signalPngFile.isEmpty(); }
 };
 
 struct ParsedCommandLine

@@ -32,6 +32,12 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
     m_diagnosticsAction->setStatusTip(tr("Show what the modem reports"));
     connect(m_diagnosticsAction, &QAction::triggered, this, &HostWindow::diagnosticsRequested);
 
+    m_signalAction = new QAction(tr("&Signal..."), this);
+    m_signalAction->setObjectName(QStringLiteral("HostWindow_actionSignal"));
+    m_signalAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    m_signalAction->setStatusTip(tr("Watch the signal while you place the modem"));
+    connect(m_signalAction, &QAction::triggered, this, &HostWindow::signalViewRequested);
+
     auto *quit = new QAction(tr("&Quit"), this);
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -43,13 +49,16 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
         file->addAction(quit);
         QMenu *tools = menuBar()->addMenu(tr("&Tools"));
         tools->addAction(m_diagnosticsAction);
+        tools->addAction(m_signalAction);
 
         QToolBar *toolBar = addToolBar(tr("Main"));
         toolBar->setMovable(false);
         toolBar->addAction(m_diagnosticsAction);
+        toolBar->addAction(m_signalAction);
     } else {
         addAction(quit);
         addAction(m_diagnosticsAction);
+        addAction(m_signalAction);
     }
 
     auto *central = new QWidget(this);

@@ -25,6 +25,7 @@ public:
                bool chrome = true);
 
     QAction *diagnosticsAction() const { return m_diagnosticsAction; }
+    QAction *signalAction() const { return m_signalAction; }
 
     // Reads network name and type from the status-bar sibling again.
     void updateNetworkStatus();
@@ -40,6 +41,7 @@ public:
 
 signals:
     void diagnosticsRequested();
+    void signalViewRequested();
     // The window is about to close; the plug-in is told while its windows still exist.
     void closing();
     // Once, from the event loop, after the window first appeared on the screen: the window
@@ -55,6 +57,7 @@ private:
     SimulatedSiblings *m_siblings;
     bool m_statusBarPresent;
     QAction *m_diagnosticsAction = nullptr;
+    QAction *m_signalAction = nullptr;
     QLabel *m_networkLabel = nullptr;
     QLabel *m_networkName = nullptr;
     QLabel *m_networkType = nullptr;

@@ -8,6 +8,7 @@
 #include "HostWindow.h"
 
 #include <SignalLogger.h>
+#include <SignalView.h>
 
 #include <Change.h>
 #include <CommonUtils.h>
@@ -135,6 +136,7 @@ bool PluginHost::start()
     m_window.reset(new HostWindow(m_profileName, m_live, &m_siblings, m_siblingsPresent & SimulatedSiblings::StatusBar,
                                   !m_options.headless()));
     connect(m_window.get(), &HostWindow::diagnosticsRequested, this, [this] { openDiagnostics(); });
+    connect(m_window.get(), &HostWindow::signalViewRequested, this, &PluginHost::openSignalView);
     connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
     if (!loadPlugin())
         return false;
@@ -472,42 +474,84 @@ bool PluginHost::openDiagnostics()
 
 bool PluginHost::startSignalLog()
 {
-    const QString &path = m_options.signalLogFile;
-    m_signalLogFile = std::make_unique<QFile>();
-    bool opened = false;
-    if (path == QLatin1String("-")) {
-        opened = m_signalLogFile->open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
-    } else {
-        // A log is appended to as it goes, so it cannot be written aside and renamed; what is
-        // there must be a file it may replace, not a pipe or a device.
-        const QFileInfo info(path);
-        if (info.exists() && !info.isFile())
-            return fail(HostExit::Failed,
-                        QStringLiteral("cannot write the signal log to %1: not a regular file").arg(path));
-        m_signalLogFile->setFileName(path);
-        opened = m_signalLogFile->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const qint64 durationMs = qint64(m_options.signalDurationS) * 1000;
+    if (!m_options.signalLogFile.isEmpty()) {
+        const QString &path = m_options.signalLogFile;
+        m_signalLogFile = std::make_unique<QFile>();
+        bool opened = false;
+        if (path == QLatin1String("-")) {
+            opened = m_signalLogFile->open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+        } else {
+            // A log is appended to as it goes, so it cannot be written aside and renamed; what is
+            // there must be a file it may replace, not a pipe or a device.
+            const QFileInfo info(path);
+            if (info.exists() && !info.isFile())
+                return fail(HostExit::Failed,
+                            QStringLiteral("cannot write the signal log to %1: not a regular file").arg(path));
+            m_signalLogFile->setFileName(path);
+            opened = m_signalLogFile->open(QIODevice::WriteOnly | QIODevice::Truncate);
+        }
+        if (!opened)
+            return fail(
+                HostExit::Failed,
+                QStringLiteral("cannot write the signal log to %1: %2").arg(path, m_signalLogFile->errorString()));
+        m_signalLogger = std::make_unique<SignalLogger>(m_signalLogFile.get(), m_options.signalIntervalMs, durationMs);
+        connect(m_signalLogger.get(), &SignalLogger::finished, this, [this, path](const QString &error) {
+            signalJobDone(QStringLiteral("cannot write the signal log to %1").arg(path), error);
+        });
+        ++m_signalJobs;
+        // From the event loop, so that exec() is there to end it.
+        QTimer::singleShot(0, m_signalLogger.get(), &SignalLogger::start);
     }
-    if (!opened)
-        return fail(HostExit::Failed,
-                    QStringLiteral("cannot write the signal log to %1: %2").arg(path, m_signalLogFile->errorString()));
-    m_signalLogger = std::make_unique<SignalLogger>(m_signalLogFile.get(), m_options.signalIntervalMs,
-                                                    qint64(m_options.signalDurationS) * 1000);
-    connect(m_signalLogger.get(), &SignalLogger::finished, this, [this, path](const QString &error) {
-        if (!error.isEmpty())
-            fail(HostExit::Failed, QStringLiteral("cannot write the signal log to %1: %2").arg(path, error));
-        QCoreApplication::exit(m_exitCode);
-    });
-    // From the event loop, so that exec() is there to end it.
-    QTimer::singleShot(0, m_signalLogger.get(), &SignalLogger::start);
+    if (!m_options.signalPngFile.isEmpty()) {
+        m_signalView = new SignalView;
+        m_signalView->setAttribute(Qt::WA_DeleteOnClose);
+        m_signalView->setSampleInterval(m_options.signalIntervalMs);
+        // The shortest window that holds the whole run.
+        for (int minutes : SignalView::spansMinutes()) {
+            m_signalView->setSpanMinutes(minutes);
+            if (qint64(minutes) * 60000 >= durationMs)
+                break;
+        }
+        m_signalView->show();
+        ++m_signalJobs;
+        // The last sample is due at the end; the picture is taken just after it.
+        QTimer::singleShot(int(qMin<qint64>(durationMs, INT_MAX)), m_signalView, [this] {
+            m_signalView->sampleNow();
+            QString error;
+            const bool saved = m_signalView->savePng(m_options.signalPngFile, &error);
+            m_signalView->close();
+            signalJobDone(QStringLiteral("cannot write the signal picture to %1").arg(m_options.signalPngFile),
+                          saved ? QString() : error);
+        });
+    }
     return true;
+}
+
+void PluginHost::signalJobDone(const QString &what, const QString &error)
+{
+    if (!error.isEmpty() && m_exitCode == HostExit::Ok)
+        fail(HostExit::Failed, QStringLiteral("%1: %2").arg(what, error));
+    if (--m_signalJobs <= 0 || !error.isEmpty())
+        QCoreApplication::exit(m_exitCode);
+}
+
+void PluginHost::openSignalView()
+{
+    if (!m_signalView)
+        m_signalView = new SignalView(m_window.get());
+    m_signalView->show();
+    m_signalView->raise();
+    m_signalView->activateWindow();
 }
 
 int PluginHost::exec()
 {
     if (m_options.recordOnly())
         return m_exitCode;
-    if (m_signalLogger) {
+    if (m_options.signalLog()) {
         const int code = QCoreApplication::exec();
+        delete m_signalView;
         m_signalLogger.reset();
         m_signalLogFile.reset();
         return m_exitCode == HostExit::Ok ? code : m_exitCode;

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPluginLoader>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -17,6 +18,7 @@
 class DeviceWatch;
 class QFile;
 class SignalLogger;
+class SignalView;
 class HostWindow;
 class QTranslator;
 class INotify;
@@ -77,6 +79,8 @@ private:
     void runHeadlessJob();
     // --signal-log: no plug-in, no window; the logger runs on the event loop.
     bool startSignalLog();
+    void openSignalView();
+    void signalJobDone(const QString &what, const QString &error);
     void onWindowClosing();
     void releasePlugin();
     void unloadPlugin();
@@ -97,6 +101,8 @@ private:
     std::unique_ptr<QTranslator> m_hostTranslator;
     std::unique_ptr<QFile> m_signalLogFile;
     std::unique_ptr<SignalLogger> m_signalLogger;
+    QPointer<SignalView> m_signalView; // a child window of the host window, or --signal-png's own
+    int m_signalJobs = 0;              // --signal-log and --signal-png still running
     QPluginLoader m_loader;
     IUIPlugin *m_plugin = nullptr;
     INotify *m_notify = nullptr;

@@ -7,9 +7,11 @@
 
 const SignalEntry &SignalHistory::add(const SignalSample &sample)
 {
-    SignalEntry entry{sample, QString()};
-    if (!m_entries.empty())
+    SignalEntry entry{sample, QString(), QString()};
+    if (!m_entries.empty()) {
         entry.change = describeChange(m_entries.back().sample, sample);
+        entry.shownChange = describeChange(m_entries.back().sample, sample, m_words);
+    }
     m_entries.push_back(entry);
     const QDateTime oldest = sample.time.addMSecs(-keptMs);
     while (m_entries.size() > 1 && m_entries.front().sample.time < oldest)

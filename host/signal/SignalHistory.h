@@ -14,7 +14,8 @@
 struct SignalEntry
 {
     SignalSample sample;
-    QString change;
+    QString change;      // in English, as the log writes it
+    QString shownChange; // in the history's words
 };
 
 struct SignalStats
@@ -34,6 +35,8 @@ public:
     // The first sample marks no change: there is nothing before it to differ from.
     const SignalEntry &add(const SignalSample &sample);
     void clear() { m_entries.clear(); }
+    // The words of shownChange for the samples added from now on.
+    void setWords(const ChangeWords &words) { m_words = words; }
 
     const std::deque<SignalEntry> &entries() const { return m_entries; }
     const SignalEntry *latest() const { return m_entries.empty() ? nullptr : &m_entries.back(); }
@@ -43,4 +46,5 @@ public:
 
 private:
     std::deque<SignalEntry> m_entries;
+    ChangeWords m_words;
 };

@@ -22,16 +22,17 @@ namespace {
 //   -65 / -75 / -85 table is the one published for data links, so we keep that.
 // - NR (SS-RSRP, SS-RSRQ, SS-SINR): no separate table is commonly published; the reporting
 //   ranges of 3GPP TS 38.133 mirror LTE's, so NR uses the LTE edges, as most tools do.
+// The value axes span the usual range in five steps; a value beyond is drawn at the edge.
 constexpr QuantityInfo quantities[quantityCount] = {
-    {Quantity::Rssi, "rssi", "RSSI", "dBm", {-65, -75, -85}, -115, -45},
+    {Quantity::Rssi, "rssi", "RSSI", "dBm", {-65, -75, -85}, -115, -40},
     {Quantity::Rscp, "rscp", "RSCP", "dBm", {-75, -85, -95}, -125, -25},
     {Quantity::EcIo, "ecio", "Ec/Io", "dB", {-6, -10, -20}, -25, 0},
-    {Quantity::Rsrp, "rsrp", "RSRP", "dBm", {-80, -90, -100}, -140, -44},
+    {Quantity::Rsrp, "rsrp", "RSRP", "dBm", {-80, -90, -100}, -140, -40},
     {Quantity::Rsrq, "rsrq", "RSRQ", "dB", {-10, -15, -20}, -25, 0},
     {Quantity::Sinr, "sinr", "SINR", "dB", {20, 13, 0}, -10, 40},
-    {Quantity::NrRsrp, "nr_rsrp", "SS-RSRP", "dBm", {-80, -90, -100}, -156, -31},
-    {Quantity::NrRsrq, "nr_rsrq", "SS-RSRQ", "dB", {-10, -15, -20}, -43, 20},
-    {Quantity::NrSinr, "nr_sinr", "SS-SINR", "dB", {20, 13, 0}, -23, 40},
+    {Quantity::NrRsrp, "nr_rsrp", "SS-RSRP", "dBm", {-80, -90, -100}, -140, -40},
+    {Quantity::NrRsrq, "nr_rsrq", "SS-RSRQ", "dB", {-10, -15, -20}, -25, 0},
+    {Quantity::NrSinr, "nr_sinr", "SS-SINR", "dB", {20, 13, 0}, -10, 40},
 };
 
 }

@@ -5,15 +5,14 @@
 
 #include <QStringList>
 
-QString describeChange(const SignalSample &before, const SignalSample &now)
+QString describeChange(const SignalSample &before, const SignalSample &now, const ChangeWords &words)
 {
     QStringList parts;
     if (now.technology != before.technology)
-        parts.append(now.technology == Technology::None ? QStringLiteral("no network")
-                                                        : technologyName(now.technology));
+        parts.append(now.technology == Technology::None ? words.noNetwork : technologyName(now.technology));
     if (now.area != before.area && !now.area.isEmpty())
-        parts.append(QStringLiteral("area ") + now.area);
+        parts.append(words.area.arg(now.area));
     if (now.cell != before.cell && !now.cell.isEmpty())
-        parts.append(QStringLiteral("cell ") + describeCell(now.technology, now.cell));
+        parts.append(words.cell.arg(describeCell(now.technology, now.cell)));
     return parts.join(QStringLiteral(", "));
 }

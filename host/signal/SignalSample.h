@@ -25,7 +25,15 @@ struct SignalSample
     void setValue(Quantity quantity, std::optional<double> value) { values[size_t(quantity)] = value; }
 };
 
+// The words of a change mark; English by default (the log's), the view's translated.
+struct ChangeWords
+{
+    QString noNetwork = QStringLiteral("no network");
+    QString area = QStringLiteral("area %1");
+    QString cell = QStringLiteral("cell %1");
+};
+
 // What differs between two samples for the time axis: the new technology, area code or cell,
 // as a short text ("LTE, area 3E07, cell 1B4D207 (eNB 111826 / 0x1B4D2, sector 7 / 0x07)");
 // empty when none changed. A modem that loses its network is marked "no network".
-QString describeChange(const SignalSample &before, const SignalSample &now);
+QString describeChange(const SignalSample &before, const SignalSample &now, const ChangeWords &words = ChangeWords());

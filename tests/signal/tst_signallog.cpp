@@ -443,7 +443,8 @@ void tst_SignalLog::refused()
     QFETCH(QString, error);
     const QString fifo = m_work->filePath(QStringLiteral("fifo"));
     QVERIFY(QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-    const ProgramRun run = runProgram(hostPath(), QStringList{QStringLiteral("--modem"), QStringLiteral("lte")} + arguments,
+    const ProgramRun run = runProgram(hostPath(),
+                                      QStringList{QStringLiteral("--modem"), QStringLiteral("lte")} + arguments,
                                       hostEnvironment(m_work->path()), waitMs, m_work->path());
     QVERIFY2(run.finished, qPrintable(run.describe()));
     QCOMPARE(run.exitCode, exitCode);

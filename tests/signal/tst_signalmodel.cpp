@@ -282,7 +282,7 @@ void tst_SignalModel::csvRows()
     QCOMPARE(header, QByteArray("time,technology,cell,area,rssi_dbm,rssi_band,rscp_dbm,rscp_band,ecio_db,ecio_band,"
                                 "rsrp_dbm,rsrp_band,rsrq_db,rsrq_band,sinr_db,sinr_band,nr_rsrp_dbm,nr_rsrp_band,"
                                 "nr_rsrq_db,nr_rsrq_band,nr_sinr_db,nr_sinr_band,change\n"));
-    const QByteArray line = SignalCsv::row(SignalEntry{sample, change});
+    const QByteArray line = SignalCsv::row(SignalEntry{sample, change, QString()});
     QCOMPARE(line, row);
     // Every row has the header's columns (the change text is quoted where it holds commas).
     QCOMPARE(line.count(',') - (line.contains('"') ? line.mid(line.indexOf('"')).count(',') : 0), header.count(','));

@@ -1,0 +1,393 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "SignalView.h"
+
+#include "SignalChart.h"
+#include "SignalCsv.h"
+
+#include <ZemoSimulator.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageWriter>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+struct SignalView::Panel
+{
+    QWidget *box = nullptr; // the values beside the chart
+    QLabel *name = nullptr;
+    QLabel *value = nullptr;
+    QLabel *band = nullptr;
+    QLabel *stats = nullptr;
+    std::unique_ptr<SignalChart> chart;
+};
+
+namespace {
+
+QString objectNameFor(const char *what, Quantity quantity)
+{
+    return QStringLiteral("SignalView_%1_%2").arg(QLatin1String(what), QLatin1String(quantityInfo(quantity).key));
+}
+
+// The band's colour, dark enough to read as text.
+QColor bandTextColour(Band band)
+{
+    switch (band) {
+    case Band::Excellent:
+        return QColor(20, 120, 40);
+    case Band::Good:
+        return QColor(80, 120, 0);
+    case Band::Fair:
+        return QColor(160, 100, 0);
+    case Band::Poor:
+        return QColor(180, 30, 20);
+    case Band::Unknown:
+        break;
+    }
+    return QColor(90, 90, 90);
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'f', value == qRound(value) ? 0 : 1);
+}
+
+}
+
+SignalView::SignalView(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("SignalView"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *top = new QHBoxLayout;
+    m_network = new QLabel(this);
+    m_network->setObjectName(QStringLiteral("SignalView_labelNetwork"));
+    m_network->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont strong = m_network->font();
+    strong.setBold(true);
+    m_network->setFont(strong);
+    m_spanLabel = new QLabel(this);
+    m_span = new QComboBox(this);
+    m_span->setObjectName(QStringLiteral("SignalView_comboSpan"));
+    m_spanLabel->setBuddy(m_span);
+    for (int minutes : spansMinutes())
+        m_span->addItem(QString(), minutes);
+    m_saveCsv = new QPushButton(this);
+    m_saveCsv->setObjectName(QStringLiteral("SignalView_buttonSaveCsv"));
+    m_savePng = new QPushButton(this);
+    m_savePng->setObjectName(QStringLiteral("SignalView_buttonSavePng"));
+    top->addWidget(m_network, 1);
+    top->addWidget(m_spanLabel);
+    top->addWidget(m_span);
+    top->addWidget(m_saveCsv);
+    top->addWidget(m_savePng);
+    layout->addLayout(top);
+
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("SignalView_labelProblem"));
+    m_problem->setWordWrap(true);
+    m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_problem->hide();
+    layout->addWidget(m_problem);
+    m_empty = new QLabel(this);
+    m_empty->setObjectName(QStringLiteral("SignalView_labelNoValues"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    layout->addWidget(m_empty, 1);
+
+    // One grid for all of them, so the plots line up whatever the values' widths.
+    m_panels = new QGridLayout;
+    m_panels->setColumnStretch(1, 1);
+    layout->addLayout(m_panels, 4);
+
+    m_changesLabel = new QLabel(this);
+    m_changes = new QListWidget(this);
+    m_changes->setObjectName(QStringLiteral("SignalView_listChanges"));
+    m_changes->setMaximumHeight(m_changes->fontMetrics().lineSpacing() * 4 + 8);
+    m_changesLabel->setBuddy(m_changes);
+    layout->addWidget(m_changesLabel);
+    layout->addWidget(m_changes);
+
+    connect(m_span, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SignalView::refresh);
+    connect(m_saveCsv, &QPushButton::clicked, this, &SignalView::askAndSaveCsv);
+    connect(m_savePng, &QPushButton::clicked, this, &SignalView::askAndSavePng);
+
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &SignalView::sampleNow);
+    retranslate();
+    resize(860, 720);
+}
+
+SignalView::~SignalView() = default;
+
+void SignalView::setSpanMinutes(int minutes)
+{
+    const int index = m_span->findData(minutes);
+    if (index >= 0)
+        m_span->setCurrentIndex(index);
+}
+
+int SignalView::spanMinutes() const
+{
+    return m_span->currentData().toInt();
+}
+
+SignalChart *SignalView::chart(Quantity quantity) const
+{
+    const auto it = m_panelOf.find(quantity);
+    if (it == m_panelOf.end() || !quantitiesOf(m_shownTechnology).contains(quantity))
+        return nullptr;
+    return it->second->chart.get();
+}
+
+void SignalView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_timer.isActive()) {
+        sampleNow();
+        m_timer.start();
+    }
+}
+
+void SignalView::hideEvent(QHideEvent *event)
+{
+    // A closed view costs nothing; its history stays for when it is shown again.
+    m_timer.stop();
+    QWidget::hideEvent(event);
+}
+
+void SignalView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void SignalView::retranslate()
+{
+    setWindowTitle(tr("Signal"));
+    m_spanLabel->setText(tr("&Show:"));
+    const QStringList spans{tr("Last minute"), tr("Last 5 minutes"), tr("Last 30 minutes")};
+    for (int i = 0; i < m_span->count() && i < spans.size(); ++i)
+        m_span->setItemText(i, spans.at(i));
+    m_saveCsv->setText(tr("Save &CSV..."));
+    m_saveCsv->setToolTip(tr("Save the samples of the last 30 minutes as a CSV file"));
+    m_savePng->setText(tr("Save &PNG..."));
+    m_savePng->setToolTip(tr("Save a picture of this window"));
+    m_changesLabel->setText(tr("C&hanges of cell, area and technology:"));
+    ChangeWords words;
+    words.noNetwork = tr("no network");
+    words.area = tr("area %1");
+    words.cell = tr("cell %1");
+    m_history.setWords(words);
+    refresh();
+}
+
+void SignalView::sampleNow()
+{
+    m_history.add(m_reader.read(QDateTime::currentDateTimeUtc()));
+    ++m_samples;
+    refresh();
+}
+
+SignalView::Panel &SignalView::panel(Quantity quantity)
+{
+    std::unique_ptr<Panel> &slot = m_panelOf[quantity];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Panel>();
+    Panel &p = *slot;
+    p.box = new QWidget(this);
+    p.box->setObjectName(objectNameFor("panel", quantity));
+    auto *column = new QVBoxLayout(p.box);
+    column->setContentsMargins(0, 0, 0, 0);
+    p.name = new QLabel(QLatin1String(quantityInfo(quantity).label), p.box);
+    p.name->setObjectName(objectNameFor("name", quantity));
+    p.value = new QLabel(p.box);
+    p.value->setObjectName(objectNameFor("value", quantity));
+    QFont big = p.value->font();
+    big.setPointSizeF(big.pointSizeF() * 2.2);
+    big.setBold(true);
+    p.value->setFont(big);
+    p.band = new QLabel(p.box);
+    p.band->setObjectName(objectNameFor("band", quantity));
+    QFont bold = p.band->font();
+    bold.setBold(true);
+    p.band->setFont(bold);
+    p.stats = new QLabel(p.box);
+    p.stats->setObjectName(objectNameFor("stats", quantity));
+    for (QLabel *label : {p.name, p.value, p.band, p.stats}) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(label);
+    }
+    column->addStretch(1);
+    p.chart = std::make_unique<SignalChart>(quantity, this);
+    // Rows in the quantities' order: on NSA the LTE anchor above the NR leg.
+    m_panels->addWidget(p.box, int(quantity), 0);
+    m_panels->addWidget(p.chart->view(), int(quantity), 1);
+    p.box->hide();
+    p.chart->view()->hide();
+    return p;
+}
+
+QString SignalView::valueText(Quantity quantity, std::optional<double> value) const
+{
+    if (!value)
+        return tr("unknown");
+    return QStringLiteral("%1 %2").arg(number(*value), QLatin1String(quantityInfo(quantity).unit));
+}
+
+QString SignalView::bandText(Band band) const
+{
+    switch (band) {
+    case Band::Excellent:
+        return tr("excellent");
+    case Band::Good:
+        return tr("good");
+    case Band::Fair:
+        return tr("fair");
+    case Band::Poor:
+        return tr("poor");
+    case Band::Unknown:
+        break;
+    }
+    return QString();
+}
+
+void SignalView::refresh()
+{
+    const SignalEntry *latest = m_history.latest();
+    const QDateTime to = latest ? latest->sample.time : QDateTime::currentDateTimeUtc();
+    const QDateTime from = to.addSecs(-60 * qMax(1, spanMinutes()));
+    const Technology technology = latest ? latest->sample.technology : Technology::None;
+
+    const ZemoSim::SourceProblem problem = ZemoSim::sourceProblem();
+    m_problem->setVisible(!problem.isNone());
+    m_problem->setText(problem.detail);
+
+    QStringList network;
+    if (technology != Technology::None) {
+        network.append(technologyName(technology));
+        if (!latest->sample.area.isEmpty())
+            network.append(tr("area %1").arg(latest->sample.area));
+        if (!latest->sample.cell.isEmpty())
+            network.append(tr("cell %1").arg(describeCell(technology, latest->sample.cell)));
+    } else {
+        network.append(tr("No network"));
+    }
+    m_network->setText(network.join(QStringLiteral(" · ")));
+
+    const QVector<Quantity> shown = quantitiesOf(technology);
+    bool anyValue = false;
+    for (const Quantity quantity : shown)
+        anyValue = anyValue || m_history.stats(quantity, from).has_value();
+    // A source that cannot give the values says why instead of a stack of empty plots.
+    const bool curves = !shown.isEmpty() && (anyValue || problem.isNone());
+    m_empty->setVisible(!curves);
+    m_empty->setText(shown.isEmpty() ? tr("The modem reports no network: there are no values to draw.")
+                                     : tr("The modem gives none of these values."));
+    for (auto &[quantity, p] : m_panelOf) {
+        p->box->setVisible(curves && shown.contains(quantity));
+        p->chart->view()->setVisible(p->box->isVisibleTo(this));
+    }
+    m_shownTechnology = curves ? technology : Technology::None;
+    if (!curves)
+        return;
+
+    bool first = true;
+    for (const Quantity quantity : shown) {
+        Panel &p = panel(quantity);
+        p.box->show();
+        p.chart->view()->show();
+        const std::optional<double> now = latest->sample.value(quantity);
+        p.value->setText(valueText(quantity, now));
+        const Band band = bandOf(quantity, now);
+        p.band->setText(bandText(band));
+        p.band->setStyleSheet(QStringLiteral("color: %1").arg(bandTextColour(band).name()));
+        const std::optional<SignalStats> stats = m_history.stats(quantity, from);
+        p.stats->setText(stats ? tr("min %1 · avg %2 · max %3")
+                                     .arg(number(stats->min), number(stats->average), number(stats->max))
+                               : QString());
+        p.chart->show(m_history, from, to, first);
+        first = false;
+    }
+
+    m_changes->clear();
+    for (auto it = m_history.entries().rbegin(); it != m_history.entries().rend() && it->sample.time >= from; ++it) {
+        if (!it->shownChange.isEmpty())
+            m_changes->addItem(
+                QStringLiteral("%1  %2").arg(it->sample.time.toLocalTime().toString(QStringLiteral("HH:mm:ss")),
+                                             it->shownChange));
+    }
+}
+
+bool SignalView::saveCsv(const QString &fileName, QString *error) const
+{
+    QByteArray csv = SignalCsv::header();
+    for (const SignalEntry &entry : m_history.entries())
+        csv += SignalCsv::row(entry);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool SignalView::savePng(const QString &fileName, QString *error)
+{
+    // The charts lay themselves out from posted events: let them, or the picture shows the
+    // layout of the sample before.
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QImage image = grab().toImage();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image)) {
+        *error = writer.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void SignalView::askAndSaveCsv()
+{
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Save the signal history"), QStringLiteral("signal.csv"),
+                                     tr("CSV files (*.csv)"));
+    QString error;
+    if (!fileName.isEmpty() && !saveCsv(fileName, &error))
+        QMessageBox::warning(this, windowTitle(), tr("Cannot save %1: %2").arg(fileName, error));
+}
+
+void SignalView::askAndSavePng()
+{
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save a picture of the signal"),
+                                                          QStringLiteral("signal.png"), tr("PNG images (*.png)"));
+    QString error;
+    if (!fileName.isEmpty() && !savePng(fileName, &error))
+        QMessageBox::warning(this, windowTitle(), tr("Cannot save %1: %2").arg(fileName, error));
+}

@@ -1,0 +1,87 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "SignalHistory.h"
+#include "SignalReader.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QGridLayout;
+class QVBoxLayout;
+class SignalChart;
+
+// The live signal window: a curve per value of the current technology over the last 1, 5 or 30
+// minutes, with quality bands and change marks, the current values large with their band and
+// the window's min/avg/max, and the history saved as CSV or PNG. It samples the device
+// library's state on a GUI timer; the live sources keep that state current on their own
+// threads, so a slow modem never holds the window up.
+class SignalView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SignalView(QWidget *parent = nullptr);
+    ~SignalView() override;
+
+    // The window spans offered, in minutes.
+    static QVector<int> spansMinutes() { return {1, 5, 30}; }
+    void setSpanMinutes(int minutes);
+    int spanMinutes() const;
+    void setSampleInterval(int ms) { m_timer.setInterval(ms); }
+
+    const SignalHistory &history() const { return m_history; }
+    // The chart of a quantity the current technology has, or null.
+    SignalChart *chart(Quantity quantity) const;
+    int samplesTaken() const { return m_samples; }
+
+    // Writes what the buttons write; false with the reason in *error.
+    bool saveCsv(const QString &fileName, QString *error) const;
+    bool savePng(const QString &fileName, QString *error);
+
+public slots:
+    // One sample now (the timer's job; also for a view that is not shown).
+    void sampleNow();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    struct Panel;
+    void retranslate();
+    void refresh();
+    Panel &panel(Quantity quantity);
+    QString valueText(Quantity quantity, std::optional<double> value) const;
+    QString bandText(Band band) const;
+    QString changeText(const SignalEntry &entry, const SignalSample *before) const;
+    void askAndSaveCsv();
+    void askAndSavePng();
+
+    SignalReader m_reader;
+    SignalHistory m_history;
+    QTimer m_timer;
+    int m_samples = 0;
+    Technology m_shownTechnology = Technology::None;
+
+    QLabel *m_network = nullptr;
+    QLabel *m_spanLabel = nullptr;
+    QComboBox *m_span = nullptr;
+    QPushButton *m_saveCsv = nullptr;
+    QPushButton *m_savePng = nullptr;
+    QLabel *m_problem = nullptr;
+    QLabel *m_empty = nullptr;
+    QGridLayout *m_panels = nullptr;
+    QLabel *m_changesLabel = nullptr;
+    QListWidget *m_changes = nullptr;
+    std::map<Quantity, std::unique_ptr<Panel>> m_panelOf;
+};
