@@ -69,6 +69,8 @@ private slots:
     void registration();
     void registrationReport_data();
     void registrationReport();
+    void accessTechnology_data();
+    void accessTechnology();
     void cops_data();
     void cops();
     void packetData_data();
@@ -765,6 +767,51 @@ void tst_AtParsers::registrationReport()
     QCOMPARE(again, domain);
     QCOMPARE(QStringLiteral("%1 %2 %3 %4").arg(back.status).arg(back.lac, back.ci).arg(back.act),
              QStringLiteral("%1 %2 %3 %4").arg(reg.status).arg(reg.lac, reg.ci).arg(reg.act));
+}
+
+// clang-format off
+void tst_AtParsers::accessTechnology_data()
+{
+    QTest::addColumn<int>("act");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("eutran");  // +CEREG reports it
+    QTest::addColumn<bool>("nr");      // +C5GREG and the NR +CESQ fields report it
+    QTest::newRow("0 GSM") << 0 << "GSM" << false << false;
+    QTest::newRow("1 GSM Compact") << 1 << "GSM" << false << false;
+    QTest::newRow("2 UTRAN") << 2 << "UMTS" << false << false;
+    QTest::newRow("3 EGPRS") << 3 << "EDGE" << false << false;
+    QTest::newRow("4 HSDPA") << 4 << "HSDPA" << false << false;
+    QTest::newRow("5 HSUPA") << 5 << "HSUPA" << false << false;
+    QTest::newRow("6 HSPA") << 6 << "HSPA" << false << false;
+    QTest::newRow("7 E-UTRAN") << 7 << "LTE" << true << false;
+    QTest::newRow("8 EC-GSM-IoT") << 8 << "EC-GSM-IoT" << false << false;
+    QTest::newRow("9 E-UTRAN NB-S1") << 9 << "NB-IoT" << true << false;
+    QTest::newRow("10 E-UTRA to 5GCN") << 10 << "LTE" << true << false;
+    QTest::newRow("11 NR to 5GCN") << 11 << "NR" << false << true;
+    QTest::newRow("12 NG-RAN") << 12 << "NG-RAN" << false << true;
+    QTest::newRow("13 E-UTRA-NR dual connectivity") << 13 << "LTE/NR" << true << true;
+    QTest::newRow("14 unknown") << 14 << "" << false << false;
+    QTest::newRow("-1 none") << -1 << "" << false << false;
+}
+// clang-format on
+
+void tst_AtParsers::accessTechnology()
+{
+    QFETCH(int, act);
+    QFETCH(QString, type);
+    QFETCH(bool, eutran);
+    QFETCH(bool, nr);
+    QCOMPARE(networkTypeForAct(act), type);
+    QCOMPARE(isEutran(act), eutran);
+    QCOMPARE(isNr(act), nr);
+    // The profile's packet-switched state comes from +CEREG exactly on E-UTRAN.
+    ModemState state;
+    state.cgreg = Registration{2, 1, QStringLiteral("1A2B"), QStringLiteral("01A3C5F8"), act, true};
+    state.cereg = Registration{2, 5, QStringLiteral("3E07"), QStringLiteral("1B4D207"), act, true};
+    state.copsLong = Cops{0, 0, QStringLiteral("Meridian Mobile"), act};
+    const QJsonObject ps = buildProfile(state).value(QLatin1String("NetSrv_GetPSRegState")).toObject();
+    QCOMPARE(ps.value(QLatin1String("status")).toInt(), eutran || act < 0 ? 5 : 1); // no AcT: a registered +CEREG
+    QCOMPARE(buildProfile(state).value(QLatin1String("host")).toObject().value(QLatin1String("lte")).toBool(), eutran);
 }
 
 // clang-format off
