@@ -133,6 +133,9 @@ QJsonObject buildProfile(const ModemState &s)
         const std::optional<int> rsrp = rsrpDbm(s.cesq->rsrp), rsrq = rsrqDb(s.cesq->rsrq);
         if (rsrp && rsrq)
             b.lteSignal(*rsrp, *rsrq);
+        // 27.007 has no LTE SINR, so NetSrv_GetLteSinr stays absent.
+        if (s.cesq->hasNr)
+            b.nrSignal(ssRsrpDbm(s.cesq->ssRsrp), ssRsrqDb(s.cesq->ssRsrq), ssSinrDb(s.cesq->ssSinr));
     }
 
     // Registration and network
@@ -140,6 +143,17 @@ QJsonObject buildProfile(const ModemState &s)
         registration(b, *s.creg, false);
     if (const std::optional<Registration> ps = packetRegistration(s))
         registration(b, *ps, true);
+    if (s.c5greg) {
+        // The parser let through only hexadecimal of 6 and 9 digits at most.
+        const auto hex = [&](const QString &text) {
+            bool ok = false;
+            const quint64 value = text.toULongLong(&ok, 16);
+            return s.c5greg->hasLocation && ok ? std::optional<quint64>(value) : std::nullopt;
+        };
+        const std::optional<quint64> tac = hex(s.c5greg->lac);
+        b.nrRegistration(s.c5greg->status, tac ? std::optional<quint32>(quint32(*tac)) : std::nullopt,
+                         hex(s.c5greg->ci));
+    }
     const int act = accessTechnology(s);
     if (s.copsLong || s.copsShort) {
         const Cops &cops = s.copsLong ? *s.copsLong : *s.copsShort;

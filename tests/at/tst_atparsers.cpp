@@ -995,6 +995,30 @@ void tst_AtParsers::profile_data()
               "NetSrv_GetRowRSSI": {"rssi": 18, "ber": 99}})")
         << QStringList{"NetSrv_GetSignalQuality", "NetSrv_GetLteSignalQuality"};
 
+    ModemState nsa;
+    nsa.cesq = Cesq{99, 99, 255, 255, 21, 54, 65, 70, 83, true};
+    nsa.c5greg = Registration{2, 1, QStringLiteral("00A1B2"), QStringLiteral("FEFF01A05"), 13, true};
+    nsa.copsLong = Cops{0, 0, QStringLiteral("Meridian Mobile"), 13};
+    QTest::newRow("5G NSA: LTE anchor and NR leg, NR cell as numbers") << nsa
+        << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -87, "rsrq": -10},
+              "NetSrv_GetNrSignalQuality": {"rsrq": -11, "rsrp": -87, "sinr": 18},
+              "NetSrv_GetNrRegState": {"status": 1, "tac": 41394, "nci": 68449999365},
+              "host": {"networkName": "Meridian Mobile", "networkType": "LTE/NR", "lte": true}})")
+        << QStringList{"NetSrv_GetLteSinr", "NetSrv_GetSignalQuality"};
+
+    ModemState nrUnknown;
+    nrUnknown.cesq = Cesq{99, 99, 255, 255, 255, 255, 255, 63, 255, true};
+    nrUnknown.c5greg = Registration{0, 2, QString(), QString(), -1, false};
+    QTest::newRow("NR: only SS-RSRP known, searching without location") << nrUnknown
+        << QByteArray(R"({"NetSrv_GetNrSignalQuality": {"rsrp": -94}, "NetSrv_GetNrRegState": {"status": 2}})")
+        << QStringList{"NetSrv_GetLteSignalQuality", "NetSrv_GetLteSinr"};
+
+    ModemState nrNone;
+    nrNone.cesq = Cesq{99, 99, 255, 255, 22, 47, 255, 255, 255, true};
+    QTest::newRow("NR fields all 255: no NR signal") << nrNone
+        << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -94, "rsrq": -9}})")
+        << QStringList{"NetSrv_GetNrSignalQuality", "NetSrv_GetNrRegState"};
+
     ModemState busy;
     busy.simBusy = true;
     busy.ownNumbers = QStringList();

@@ -59,8 +59,7 @@ Walk walk(const Modem &modem, const QList<Command> &commands)
 
 QList<Command> wholeSequence()
 {
-    return commandsOf(Phase::Init) + reportModeCommands(2, 2) + commandsOf(Phase::Identity)
-           + commandsOf(Phase::State);
+    return commandsOf(Phase::Init) + reportModeCommands(2, 2) + commandsOf(Phase::Identity) + commandsOf(Phase::State);
 }
 
 QString sourceDir()
@@ -72,8 +71,7 @@ QString sourceDir()
 QStringList leaves(const QJsonObject &profile)
 {
     QStringList lines;
-    const std::function<void(const QString &, const QJsonValue &)> add = [&](const QString &path,
-                                                                               const QJsonValue &v) {
+    const std::function<void(const QString &, const QJsonValue &)> add = [&](const QString &path, const QJsonValue &v) {
         if (v.isObject()) {
             const QJsonObject o = v.toObject();
             if (o.isEmpty())
@@ -81,8 +79,9 @@ QStringList leaves(const QJsonObject &profile)
             for (auto it = o.begin(); it != o.end(); ++it)
                 add(path + QLatin1Char('.') + it.key(), it.value());
         } else {
-            lines.append(path + QLatin1Char('=')
-                         + QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+            lines.append(
+                path + QLatin1Char('=')
+                + QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
         }
     };
     for (auto it = profile.begin(); it != profile.end(); ++it) {
@@ -335,7 +334,8 @@ void tst_AtSequence::roundTrip()
             continue;
         }
         const QString atValue = valueAt(back, entry);
-        if (row->comesBack.contains(QLatin1String("only where the profile has none")) && !valueAt(profile, entry).isEmpty()) {
+        if (row->comesBack.contains(QLatin1String("only where the profile has none"))
+            && !valueAt(profile, entry).isEmpty()) {
             unlisted.append(leaf);
             continue;
         }
@@ -347,11 +347,13 @@ void tst_AtSequence::roundTrip()
             const QString literal = row->comesBack.section(QLatin1Char('`'), 1, 1);
             QJsonParseError error;
             const QJsonDocument parsed = QJsonDocument::fromJson("[" + literal.toUtf8() + "]", &error);
-            if (error.error == QJsonParseError::NoError && atValue != QString::fromUtf8(parsed.toJson(QJsonDocument::Compact)).mid(1).chopped(1))
+            if (error.error == QJsonParseError::NoError
+                && atValue != QString::fromUtf8(parsed.toJson(QJsonDocument::Compact)).mid(1).chopped(1))
                 wrong.append(entry + QStringLiteral(" is ") + atValue + QStringLiteral(", not ") + literal);
         }
     }
-    QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("differences the README does not list: ") + unlisted.join(QLatin1String("; "))));
+    QVERIFY2(unlisted.isEmpty(),
+             qPrintable(QStringLiteral("differences the README does not list: ") + unlisted.join(QLatin1String("; "))));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
 }
 

@@ -23,11 +23,35 @@ struct Registration
     }
 };
 
-enum class RegKind { Cs, Gprs, Eps };
+enum class RegKind { Cs, Gprs, Eps, Nr5gs };
+
+// +C5GREG: the profile's NR registration; its numbers as 27.007 writes them, hexadecimal, the
+// tracking area code in 3 bytes and the NR cell identity in 36 bits.
+Registration nrRegistration(const AtCall &c, Registration r)
+{
+    const char *key = Key::NetSrv_GetNrRegState;
+    At::Registration &s = r.state;
+    s.status = c.integer(key, Field::status);
+    if (c.has(key, Field::tac) && c.has(key, Field::nci)) {
+        const QJsonObject entry = c.entry(key);
+        s.lac = QString::number(qint64(entry.value(QLatin1String(Field::tac)).toDouble()), 16)
+                    .toUpper()
+                    .rightJustified(6, QLatin1Char('0'));
+        s.ci = QString::number(qint64(entry.value(QLatin1String(Field::nci)).toDouble()), 16)
+                   .toUpper()
+                   .rightJustified(9, QLatin1Char('0'));
+        s.hasLocation = true;
+    }
+    if (c.answers(Key::NetSrv_GetCurPlmn) && At::isNr(c.integer(Key::NetSrv_GetCurPlmn, Field::act, -1)))
+        s.act = c.integer(Key::NetSrv_GetCurPlmn, Field::act);
+    return r;
+}
 
 Registration registration(const QJsonObject &profile, RegKind kind)
 {
-    const char *key = kind == RegKind::Cs ? Key::NetSrv_GetCSRegState : Key::NetSrv_GetPSRegState;
+    const char *key = kind == RegKind::Cs      ? Key::NetSrv_GetCSRegState
+                      : kind == RegKind::Nr5gs ? Key::NetSrv_GetNrRegState
+                                               : Key::NetSrv_GetPSRegState;
     AtSettings scratch;
     AtReply unused;
     const AtCall c{profile, scratch, unused, QByteArray(), AtCall::Read, {}};
@@ -36,6 +60,8 @@ Registration registration(const QJsonObject &profile, RegKind kind)
     r.answers = c.answers(key);
     if (!r.answers)
         return r;
+    if (kind == RegKind::Nr5gs)
+        return nrRegistration(c, r);
     At::Registration &s = r.state;
     s.status = c.integer(key, Field::status);
     s.lac = QString::fromUtf8(c.text(key, Field::lac));
@@ -98,7 +124,8 @@ AtHandler registrationCommand(RegCommand command)
 bool anyRegistered(const QJsonObject &profile)
 {
     return isRegistered(registration(profile, RegKind::Cs).state.status)
-           || isRegistered(registration(profile, RegKind::Gprs).state.status);
+           || isRegistered(registration(profile, RegKind::Gprs).state.status)
+           || isRegistered(registration(profile, RegKind::Nr5gs).state.status);
 }
 
 // The operator in +COPS format 2: MCC and MNC, the IMSI's first five digits.
@@ -177,7 +204,8 @@ void csq(AtCall &c)
 void cesq(AtCall &c)
 {
     if (c.kind == AtCall::Test) {
-        c.reply.line(c.name + ": (0-63,99),(0-7,99),(0-96,255),(0-49,255),(0-34,255),(0-97,255)");
+        c.reply.line(c.name + ": (0-63,99),(0-7,99),(0-96,255),(0-49,255),(0-34,255),(0-97,255)"
+                     + (c.answers(Key::NetSrv_GetNrSignalQuality) ? ",(0-127,255),(0-126,255),(0-127,255)" : ""));
         return;
     }
     if (c.kind != AtCall::Action) {
@@ -194,6 +222,17 @@ void cesq(AtCall &c)
     if (c.answers(Key::NetSrv_GetLteSignalQuality)) {
         indexes.rsrq = At::rsrqIndex(c.integer(Key::NetSrv_GetLteSignalQuality, Field::rsrq));
         indexes.rsrp = At::rsrpIndex(c.integer(Key::NetSrv_GetLteSignalQuality, Field::rsrp));
+    }
+    // A modem with an NR leg answers the Release 15 form, with the NR fields it measures.
+    if (c.answers(Key::NetSrv_GetNrSignalQuality)) {
+        const char *key = Key::NetSrv_GetNrSignalQuality;
+        indexes.hasNr = true;
+        if (c.has(key, Field::rsrq))
+            indexes.ssRsrq = At::ssRsrqIndex(c.integer(key, Field::rsrq));
+        if (c.has(key, Field::rsrp))
+            indexes.ssRsrp = At::ssRsrpIndex(c.integer(key, Field::rsrp));
+        if (c.has(key, Field::sinr))
+            indexes.ssSinr = At::ssSinrIndex(c.integer(key, Field::sinr));
     }
     c.reply.line(At::formatCesq(indexes));
 }
@@ -413,7 +452,8 @@ QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObje
     };
     const Report reports[] = {{"+CREG", RegKind::Cs, settings.creg},
                               {"+CGREG", RegKind::Gprs, settings.cgreg},
-                              {"+CEREG", RegKind::Eps, settings.cereg}};
+                              {"+CEREG", RegKind::Eps, settings.cereg},
+                              {"+C5GREG", RegKind::Nr5gs, settings.c5greg}};
     QList<QByteArray> lines;
     for (const Report &report : reports) {
         if (report.mode == 0)
@@ -443,6 +483,7 @@ void addNetworkCommands(AtCommandTable &t)
     t.insert("+CREG", registrationCommand({RegKind::Cs, &AtSettings::creg, Key::NetSrv_SetCSRegReport}));
     t.insert("+CGREG", registrationCommand({RegKind::Gprs, &AtSettings::cgreg, Key::NetSrv_SetPSRegReport}));
     t.insert("+CEREG", registrationCommand({RegKind::Eps, &AtSettings::cereg, Key::NetSrv_SetPSRegReport}));
+    t.insert("+C5GREG", registrationCommand({RegKind::Nr5gs, &AtSettings::c5greg, Key::NetSrv_SetPSRegReport}));
     t.insert("+COPS", cops);
     t.insert("+CSQ", csq);
     t.insert("+CESQ", cesq);

@@ -81,6 +81,7 @@ void AtResponder::powerOn()
     m_settings.creg = mode(Key::NetSrv_GetCSRegState);
     m_settings.cgreg = mode(Key::NetSrv_GetPSRegState);
     m_settings.cereg = m_settings.cgreg;
+    m_settings.c5greg = m_settings.cgreg;
     selectDefaultStorages(m_profile, &m_settings);
 }
 

@@ -26,6 +26,7 @@ struct AtSettings
     int creg = 0;        // registration report modes (n of +CREG/+CGREG/+CEREG)
     int cgreg = 0;
     int cereg = 0;
+    int c5greg = 0;
     bool indicatorEvents = false; // +CMER=3,0,0,1: +CIEV on indicator changes
     int copsFormat = 0;           // 0 long name, 1 short name, 2 numeric
     int cfun = 1;
