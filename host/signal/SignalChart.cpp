@@ -172,7 +172,7 @@ void SignalChart::show(const SignalHistory &history, const QDateTime &from, cons
         const QPointF top = m_chart->mapToPosition(QPointF(x, info.axisMax), m_markLines[i]);
         const QRectF box = m_markTexts[i]->boundingRect();
         const qreal beside = top.x() + 3 + box.width() <= m_chart->plotArea().right() ? top.x() + 3
-                                                                                        : top.x() - 3 - box.width();
+                                                                                      : top.x() - 3 - box.width();
         m_markTexts[i]->setPos(QPointF(beside, top.y() + 2 + (i % 3) * box.height()));
     }
     m_marks = marks;

@@ -317,9 +317,9 @@ void SignalView::refresh()
         p.band->setText(bandText(band));
         p.band->setStyleSheet(QStringLiteral("color: %1").arg(bandTextColour(band).name()));
         const std::optional<SignalStats> stats = m_history.stats(quantity, from);
-        p.stats->setText(stats ? tr("min %1 · avg %2 · max %3")
-                                     .arg(number(stats->min), number(stats->average), number(stats->max))
-                               : QString());
+        p.stats->setText(
+            stats ? tr("min %1 · avg %2 · max %3").arg(number(stats->min), number(stats->average), number(stats->max))
+                  : QString());
         p.chart->show(m_history, from, to, first);
         first = false;
     }
@@ -327,9 +327,8 @@ void SignalView::refresh()
     m_changes->clear();
     for (auto it = m_history.entries().rbegin(); it != m_history.entries().rend() && it->sample.time >= from; ++it) {
         if (!it->shownChange.isEmpty())
-            m_changes->addItem(
-                QStringLiteral("%1  %2").arg(it->sample.time.toLocalTime().toString(QStringLiteral("HH:mm:ss")),
-                                             it->shownChange));
+            m_changes->addItem(QStringLiteral("%1  %2").arg(
+                it->sample.time.toLocalTime().toString(QStringLiteral("HH:mm:ss")), it->shownChange));
     }
 }
 
@@ -375,9 +374,8 @@ bool SignalView::savePng(const QString &fileName, QString *error)
 
 void SignalView::askAndSaveCsv()
 {
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Save the signal history"), QStringLiteral("signal.csv"),
-                                     tr("CSV files (*.csv)"));
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save the signal history"),
+                                                          QStringLiteral("signal.csv"), tr("CSV files (*.csv)"));
     QString error;
     if (!fileName.isEmpty() && !saveCsv(fileName, &error))
         QMessageBox::warning(this, windowTitle(), tr("Cannot save %1: %2").arg(fileName, error));

@@ -3,6 +3,7 @@
 
 #include "FuzzTargets.h"
 
+#include <AtCommandTable.h>
 #include <AtFramer.h>
 #include <AtParsers.h>
 
@@ -12,7 +13,54 @@ using namespace At;
 
 namespace {
 
-const char *const prefixes[] = {"+CREG:", "+CGREG:", "+CEREG:", "+CGMR:", "+CGSN:", "+CIMI:", "+CCID:", ""};
+const char *const prefixes[] = {"+CREG:", "+CGREG:", "+CEREG:", "+C5GREG:", "+CGMR:", "+CGSN:", "+CIMI:", "+CCID:", ""};
+
+// What a parser gives, written back the simulator's way, reads the same.
+const char *writtenBack(const QByteArray &body)
+{
+    Cesq cesq;
+    if (parseCesq(body, &cesq)) {
+        Cesq again;
+        if (!parseCesq(formatCesq(cesq), &again) || again.rsrp != cesq.rsrp || again.hasNr != cesq.hasNr
+            || again.ssSinr != cesq.ssSinr)
+            return "a +CESQ reply written back reads otherwise";
+    }
+    Domain domain;
+    Registration reg;
+    if (parseRegistrationReport(body, &domain, &reg)) {
+        Domain d;
+        Registration again;
+        const QByteArray line = registrationPrefix(domain) + QByteArray(" ") + formatRegistration(reg, true);
+        if (!parseRegistrationReport(line, &d, &again) || again.status != reg.status || again.lac != reg.lac
+            || again.ci != reg.ci || (reg.hasLocation && again.act != reg.act))
+            return "a registration report written back reads otherwise";
+    }
+    QString imei;
+    if (parseImei(body, &imei) && (imei.size() < 14 || imei.size() > 16))
+        return "an IMEI of the wrong length";
+    return nullptr;
+}
+
+// Every reader of the command table on the body as an OK reply.
+void readAll(const QByteArray &body)
+{
+    AtResponse reply;
+    reply.result = AtResponse::Result::Ok;
+    reply.body = body;
+    ModemState state;
+    for (const CommandRow &row : commandTable()) {
+        if (!row.command.read)
+            continue;
+        Outcome outcome;
+        row.command.read(reply, state, outcome);
+        for (const Command &followUp : outcome.followUps) {
+            Outcome ignored;
+            if (followUp.read)
+                followUp.read(reply, state, ignored);
+        }
+    }
+    buildProfile(state);
+}
 
 // Every parser on the body; only crashes and sanitizer reports count.
 void parseAll(const QByteArray &body)
@@ -30,6 +78,8 @@ void parseAll(const QByteArray &body)
         allFieldsOf(body, prefix);
     }
     splitFields(body);
+    parseImei(body, &text);
+    parseImsi(body, &text);
     parseGcap(body, &number);
     parseCrsmIccid(body, &text);
     iccidFromSwappedBcd(body);
@@ -76,6 +126,9 @@ const char *fuzzAtReplies(const uint8_t *data, size_t size)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     parseAll(input);
+    readAll(input);
+    if (const char *fault = writtenBack(input))
+        return fault;
 
     // The same bytes from a port: the first byte picks the command pending and the size of the
     // pieces they arrive in.
@@ -102,8 +155,10 @@ const char *fuzzAtReplies(const uint8_t *data, size_t size)
             // What the source does with an unsolicited line.
             Registration registration;
             if (isRegistrationReport(line)) {
-                for (const char *prefix : {"+CREG:", "+CGREG:", "+CEREG:"})
+                for (const char *prefix : {"+CREG:", "+CGREG:", "+CEREG:", "+C5GREG:"})
                     parseRegistration(line, prefix, &registration);
+                Domain domain;
+                parseRegistrationReport(line, &domain, &registration);
             }
         }
     }

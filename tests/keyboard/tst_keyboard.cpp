@@ -107,17 +107,17 @@ QString tst_Keyboard::shownWindow(const QString &title)
 
 bool tst_Keyboard::keys(const QString &window, const QStringList &keys)
 {
-    return !m_x->run(QStringLiteral("xdotool"), QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                                            window, QStringLiteral("key"), QStringLiteral("--window"),
-                                                            window}
-                                                    + keys)
+    return !m_x->run(QStringLiteral("xdotool"),
+                     QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                                 QStringLiteral("key"), QStringLiteral("--window"), window}
+                         + keys)
                 .isNull();
 }
 
 QString tst_Keyboard::clipboard() const
 {
-    return m_x->run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                              QStringLiteral("clipboard")});
+    return m_x->run(QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
 }
 
 // clang-format off
