@@ -64,12 +64,12 @@ public:
     virtual QString description() const = 0;
 };
 
-// Each kind of source registers itself from its own file, so the engine names none of them:
-//   const bool registered = registerSourceKind("at", &createAtSource);
-// "--modem at:/dev/ttyUSB2" then calls the factory with "/dev/ttyUSB2"; a bare kind
-// ("--modem modemmanager") calls it with an empty string. The factory may return null with
-// *error set when its argument is malformed.
+// Makes a source of one kind: "--modem at:/dev/ttyUSB2" calls the "at" factory with
+// "/dev/ttyUSB2"; a bare kind ("--modem modemmanager") calls it with an empty string. The
+// factory may return null with *error set when its argument is malformed.
 using SourceFactory = std::unique_ptr<ProfileSource> (*)(const QString &argument, QString *error);
+// The library's own kinds are listed in SourceRegistry.cpp; this adds another (a test's), found
+// after those.
 ZEMOSIM_EXPORT bool registerSourceKind(const char *kind, SourceFactory factory);
 
 }

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The ZEMO_* C API, answered by the simulated modem. Each function names its profile key, the
+// The ZEMO_* C API, answered by the engine. Each function names its profile key, the
 // arguments it passed by value (for the call log) and where each output field goes.
 
 #include "ZemoSdk.h"
-#include "SimulatedModem.h"
+#include "ModemEngine.h"
 #include "ProfileSchema.h"
 
 #include <QString>
@@ -15,16 +15,16 @@
 #include <initializer_list>
 #include <utility>
 
-using ZemoSim::Answer;
-using ZemoSim::SimulatedModem;
+using Zemo::Answer;
+using Zemo::ModemEngine;
 namespace Key = Schema::Key;
 namespace Field = Schema::Field;
 
 namespace {
 
-SimulatedModem &modem()
+ModemEngine &modem()
 {
-    return SimulatedModem::instance();
+    return ModemEngine::instance();
 }
 
 QString arg(int value)
@@ -220,22 +220,22 @@ ZEMO_RESULT ZEMO_DevSrv_ReadUserNumItem(int index, ZEMO_USER_NUM_ITEM *item)
 
 ZEMO_RESULT ZEMO_DevSrv_RegisterDevMgrCallback(ZEMO_EVENT_CALLBACK callback)
 {
-    return modem().registerCallback(Key::DevSrv_RegisterDevMgrCallback, SimulatedModem::DevMgr, callback);
+    return modem().registerCallback(Key::DevSrv_RegisterDevMgrCallback, ModemEngine::DevMgr, callback);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_RegisterDevInitEventCallback(ZEMO_EVENT_CALLBACK callback)
 {
-    return modem().registerCallback(Key::DevSrv_RegisterDevInitEventCallback, SimulatedModem::DevInit, callback);
+    return modem().registerCallback(Key::DevSrv_RegisterDevInitEventCallback, ModemEngine::DevInit, callback);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_UnRegisterDevMgrCallback(ZEMO_EVENT_CALLBACK callback)
 {
-    return modem().unregisterCallback(Key::DevSrv_UnRegisterDevMgrCallback, SimulatedModem::DevMgr, callback);
+    return modem().unregisterCallback(Key::DevSrv_UnRegisterDevMgrCallback, ModemEngine::DevMgr, callback);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_UnRegisterDevInitEventCallback(ZEMO_EVENT_CALLBACK callback)
 {
-    return modem().unregisterCallback(Key::DevSrv_UnRegisterDevInitEventCallback, SimulatedModem::DevInit, callback);
+    return modem().unregisterCallback(Key::DevSrv_UnRegisterDevInitEventCallback, ModemEngine::DevInit, callback);
 }
 
 // Network service

@@ -9,8 +9,6 @@
 
 namespace At {
 
-namespace {
-
 std::unique_ptr<ZemoSim::ProfileSource> createAtSource(const QString &argument, QString *error)
 {
     if (argument.isEmpty() || argument == QLatin1String("unix:")) {
@@ -20,9 +18,6 @@ std::unique_ptr<ZemoSim::ProfileSource> createAtSource(const QString &argument, 
     return std::make_unique<AtSource>(argument);
 }
 
-[[maybe_unused]] const bool registered = ZemoSim::registerSourceKind("at", &createAtSource);
-
-} // namespace
 
 AtSource::AtSource(const QString &target)
     : m_target(target)

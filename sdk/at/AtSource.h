@@ -50,4 +50,7 @@ private:
     bool m_stopping = false;
 };
 
+// The source kind "at": argument is the port ("/dev/ttyUSB2", "unix:/run/modem.sock").
+std::unique_ptr<ZemoSim::ProfileSource> createAtSource(const QString &argument, QString *error);
+
 } // namespace At

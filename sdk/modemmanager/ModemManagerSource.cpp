@@ -100,8 +100,6 @@ QString ModemManagerSource::description() const
                                 : QStringLiteral("ModemManager modem %1").arg(m_selector);
 }
 
-namespace {
-
 std::unique_ptr<ProfileSource> createModemManagerSource(const QString &argument, QString *error)
 {
     // Nothing (the first modem), an index or an IMEI (decimal digits), or an ESN or MEID
@@ -112,10 +110,6 @@ std::unique_ptr<ProfileSource> createModemManagerSource(const QString &argument,
         return nullptr;
     }
     return std::make_unique<ModemManagerSource>(argument);
-}
-
-const bool registered = registerSourceKind("modemmanager", &createModemManagerSource);
-
 }
 
 }

@@ -49,4 +49,8 @@ private:
     std::atomic<int> m_psMode{2};
 };
 
+// The source kind "modemmanager": argument is empty (the first modem), an index, an IMEI, an
+// ESN or a MEID.
+std::unique_ptr<ProfileSource> createModemManagerSource(const QString &argument, QString *error);
+
 }
