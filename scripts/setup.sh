@@ -8,7 +8,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 shift || true
 
-packages=(cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev xvfb xauth
+# Qt 6 unless the arguments ask for Qt 5 (-DDIAG_QT_MAJOR=5).
+qt_major=6
+for arg in "$@"; do
+    case "$arg" in -DDIAG_QT_MAJOR=*) qt_major=${arg#-DDIAG_QT_MAJOR=} ;; esac
+done
+case "$qt_major" in
+    6) qt_packages=(qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-serialport-dev qt6-charts-dev
+                    libgl-dev qt6-translations-l10n) ;;
+    5) qt_packages=(qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev libqt5charts5-dev
+                    qttranslations5-l10n) ;;
+    *) echo "setup.sh: -DDIAG_QT_MAJOR takes 6 or 5, not $qt_major" >&2; exit 2 ;;
+esac
+packages=(cmake g++ make pkg-config "${qt_packages[@]}" xvfb xauth
           fonts-dejavu-core openbox xdotool x11-utils fonts-liberation2 dbus modemmanager libmm-glib-dev
           libglib2.0-dev clang libclang-rt-14-dev llvm clang-format)
 missing=()

@@ -5,6 +5,8 @@
 
 #include "Change.h"
 
+#include <QtCompat.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -40,7 +42,7 @@ QString rawIniValue(const QString &fileName, const QString &group, const QString
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     QTextStream in(&file);
-    in.setCodec("UTF-8");
+    QtCompat::setUtf8(in);
     QString section;
     QString found;
     while (!in.atEnd()) {
@@ -97,8 +99,7 @@ QString CommonUtils::GetSettings(QString group, QString key)
     if (!pluginLibraryPath.isEmpty()) {
         const QString fileName = QDir(pluginLibraryPath).filePath(QStringLiteral("settings.ini"));
         QSettings settings(fileName, QSettings::IniFormat);
-        // QSettings reads INI files as Latin-1 unless told otherwise.
-        settings.setIniCodec("UTF-8");
+        QtCompat::setIniUtf8(settings);
         settings.beginGroup(group);
         value = settings.value(key);
         // The INI reader splits unquoted values at commas and trims the parts; give the text

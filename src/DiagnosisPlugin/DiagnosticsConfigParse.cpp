@@ -157,7 +157,7 @@ bool DiagnosticsConfigParse::readFile(QXmlStreamReader &reader)
 void DiagnosticsConfigParse::populateHash(QXmlStreamReader &reader)
 {
     DIAG_TRACE("%s: %s: %s: called");
-    const QStringRef element = reader.name();
+    const auto element = reader.name();
     if (element == QLatin1String("function")) {
         m_strSection = QStringLiteral("function");
     } else if (element == QLatin1String("CDMADiagnostics")) {

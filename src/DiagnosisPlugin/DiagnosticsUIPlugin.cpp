@@ -25,7 +25,7 @@
 #include <cstddef>
 
 // Qt 4's plug-in verification text for the Qt this library is built with; Qt 5 exports the
-// other entry points (qt_plugin_instance, qt_plugin_query_metadata) from Q_PLUGIN_METADATA.
+// other entry points (qt_plugin_instance, qt_plugin_query_metadata) from Q_PLUGIN_METADATA, as Qt 6 does.
 #define DIAG_STRINGIFY2(x) #x
 #define DIAG_STRINGIFY(x) DIAG_STRINGIFY2(x)
 

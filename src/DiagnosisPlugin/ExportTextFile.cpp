@@ -4,6 +4,7 @@
 #include "ExportTextFile.h"
 
 #include <CommonUtils.h>
+#include <QtCompat.h>
 
 using DiagnosisContract::ExportResult;
 
@@ -47,7 +48,7 @@ bool ExportTextFile::open()
         return false;
     }
     m_stream.setDevice(m_target.device());
-    m_stream.setCodec("UTF-8");
+    QtCompat::setUtf8(m_stream);
     m_stream.setGenerateByteOrderMark(false);
     return true;
 }

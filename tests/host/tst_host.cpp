@@ -19,6 +19,7 @@
 #include <DiagnosisContract.h>
 #include <ExtendDialog.h>
 #include <PluginInterfaces.h>
+#include <QtCompat.h>
 #include <SimulatedSiblings.h>
 #include <Startup.h>
 #include <ZemoSimulator.h>
@@ -597,22 +598,15 @@ void tst_Host::nodeTargets()
 
 namespace {
 // Starts its program with a small file-size limit (ulimit -f).
-class LimitedProcess : public QProcess
+class LimitedProcess : public QtCompat::ChildSetupProcess
 {
 public:
     explicit LimitedProcess(rlim_t bytes)
-        : m_bytes(bytes)
+        : ChildSetupProcess([bytes] {
+            rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        })
     {}
-
-protected:
-    void setupChildProcess() override
-    {
-        rlimit limit{m_bytes, m_bytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-
-private:
-    rlim_t m_bytes;
 };
 }
 
@@ -1239,15 +1233,16 @@ QString staleDisplay()
 }
 
 // Runs the host with its uid and gids dropped to nobody's.
-class UnprivilegedProcess : public QProcess
+class UnprivilegedProcess : public QtCompat::ChildSetupProcess
 {
-protected:
-    void setupChildProcess() override
-    {
-        const gid_t group = 65534;
-        if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(65534) != 0)
-            ::_exit(126);
-    }
+public:
+    UnprivilegedProcess()
+        : ChildSetupProcess([] {
+            const gid_t group = 65534;
+            if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(65534) != 0)
+                ::_exit(126);
+        })
+    {}
 };
 
 }

@@ -866,7 +866,7 @@ void tst_Sdk::smscLengthAndCapacity()
         QCOMPARE(buffer.firstWritten(), -1);
         return;
     }
-    QCOMPARE(QString::fromUtf16(number, written.size()), written);
+    QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(number), written.size()), written);
     QCOMPARE(number[written.size()], (unsigned short)0);
     QCOMPARE(buffer.firstWritten(2 * (written.size() + 1)), -1);
 }

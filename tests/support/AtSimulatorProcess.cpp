@@ -45,7 +45,7 @@ QByteArray AtSimulatorProcess::readLine(int timeoutMs)
         }
         if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
             return QByteArray();
-        m_process.waitForReadyRead(int(qBound<qint64>(1, deadline.remainingTime(), 100)));
+        m_process.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(100))));
         m_stdout += m_process.readAllStandardOutput();
     }
 }

@@ -126,7 +126,7 @@ void collectCodeKeys(const QString &dir, QMap<QString, QString> &keys, int &file
         auto it = literal.globalMatch(text);
         while (it.hasNext()) {
             const QRegularExpressionMatch match = it.next();
-            const int line = text.leftRef(match.capturedStart()).count(QLatin1Char('\n')) + 1;
+            const int line = text.left(match.capturedStart()).count(QLatin1Char('\n')) + 1;
             if (!keys.contains(match.captured(1)))
                 keys.insert(match.captured(1), QStringLiteral("%1:%2").arg(info.fileName()).arg(line));
         }

@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The few places where Qt 5.15 and Qt 6 differ, answered once so the sources stay one.
+
+#include <QProcess>
+#include <QSettings>
+#include <QTextStream>
+#include <QtGlobal>
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include <QStringConverter>
+#endif
+
+#include <functional>
+#include <utility>
+
+namespace QtCompat {
+
+// Text files are UTF-8 on both: Qt 5 streams default to the locale's codec.
+inline void setUtf8(QTextStream &stream)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    stream.setEncoding(QStringConverter::Utf8);
+#else
+    stream.setCodec("UTF-8");
+#endif
+}
+
+// INI files are UTF-8: Qt 5 reads them as Latin-1 unless told, Qt 6 always as UTF-8.
+inline void setIniUtf8(QSettings &settings)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    settings.setIniCodec("UTF-8");
+#else
+    Q_UNUSED(settings)
+#endif
+}
+
+// A process that runs a function in the child between fork and exec (limits, dropped
+// privileges): Qt 5 calls a virtual for it, Qt 6 a modifier set from outside.
+class ChildSetupProcess : public QProcess
+{
+public:
+    explicit ChildSetupProcess(std::function<void()> setup)
+        : m_setup(std::move(setup))
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        setChildProcessModifier(m_setup);
+#endif
+    }
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+protected:
+    void setupChildProcess() override { m_setup(); }
+#endif
+
+private:
+    std::function<void()> m_setup;
+};
+
+} // namespace QtCompat
