@@ -53,7 +53,10 @@ public:
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 protected:
-    void setupChildProcess() override { m_setup(); }
+    void setupChildProcess() override
+    {
+        m_setup();
+    }
 #endif
 
 private:

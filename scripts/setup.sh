@@ -14,8 +14,9 @@ for arg in "$@"; do
     case "$arg" in -DDIAG_QT_MAJOR=*) qt_major=${arg#-DDIAG_QT_MAJOR=} ;; esac
 done
 case "$qt_major" in
+    # Debian 12's Qt 6 Charts needs Qt 6 OpenGL's CMake files without depending on them.
     6) qt_packages=(qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-serialport-dev qt6-charts-dev
-                    libgl-dev qt6-translations-l10n) ;;
+                    libqt6opengl6-dev libgl-dev qt6-translations-l10n) ;;
     5) qt_packages=(qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev libqt5charts5-dev
                     qttranslations5-l10n) ;;
     *) echo "setup.sh: -DDIAG_QT_MAJOR takes 6 or 5, not $qt_major" >&2; exit 2 ;;
