@@ -301,7 +301,7 @@ bool PluginHost::waitForModem()
     QString lastReason;
     for (;;) {
         const qint64 left = m_options.readyTimeoutMs - waited.elapsed();
-        if (ZemoSim::waitUntilReady(int(qBound<qint64>(0, left, stepMs))))
+        if (ZemoSim::waitUntilReady(int(qBound(qint64(0), left, qint64(stepMs)))))
             return true;
         const ZemoSim::SourceProblem problem = ZemoSim::sourceProblem();
         // Each new attempt may clear the problem for a moment; the line keeps the last reason.
