@@ -46,6 +46,8 @@ private slots:
     void commandLines_data();
     void commandLines();
     void settingsLastUntilReset();
+    void nrAnswers_data();
+    void nrAnswers();
     void reportsOfAChange_data();
     void reportsOfAChange();
     void controlLines_data();
@@ -208,6 +210,9 @@ void tst_AtResponder::reportsOfAChange_data()
                                {{"mode", 0}, {"status", 1}, {"lac", "00C1"}, {"ci", "0A1B2C3"}}),
                      QStringLiteral("NetSrv_GetPSRegState"), {{"mode", 0}, {"status", 1}})
         << result("+CIEV: 5,0");
+    QTest::newRow("NR registration appears, mode 1") << QByteArray("AT+C5GREG=1")
+        << withEntry(m_profile, QStringLiteral("NetSrv_GetNrRegState"), {{"status", 5}, {"tac", 1}, {"nci", 2}})
+        << result("+C5GREG: 5");
     QTest::newRow("signal out of range: indicator 0")
         << QByteArray("AT+CMER=3,0,0,1")
         << withEntry(m_profile, QStringLiteral("NetSrv_GetRowRSSI"), {{"rssi", 99}, {"ber", 99}})
@@ -230,6 +235,47 @@ void tst_AtResponder::reportsOfAChange()
     QCOMPARE(responder.changeProfile(changed), reports);
     // The same profile again changes nothing.
     QCOMPARE(responder.changeProfile(changed), QByteArray());
+}
+
+// clang-format off
+void tst_AtResponder::nrAnswers_data()
+{
+    QTest::addColumn<QJsonObject>("profile");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("reply");
+
+    const QJsonObject nr = withEntry(withEntry(m_profile, QStringLiteral("NetSrv_GetNrSignalQuality"),
+                                               {{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}}),
+                                     QStringLiteral("NetSrv_GetNrRegState"),
+                                     {{"status", 1}, {"tac", 41394}, {"nci", qint64(68450418693)}});
+    const QJsonObject sa = withEntry(nr, QStringLiteral("NetSrv_GetCurPlmn"), {{"mode", 0}, {"act", 11}, {"long", "Testnet"}});
+    QTest::newRow("no NR: 6-field +CESQ") << m_profile << QByteArray("AT+CESQ") << ok("+CESQ: 99,3,41,35,18,40");
+    QTest::newRow("NR: 9-field +CESQ") << nr << QByteArray("AT+CESQ") << ok("+CESQ: 99,3,41,35,18,40,65,70,83");
+    QTest::newRow("NR: SS-RSRP below the table, the others not measured") << withEntry(nr, QStringLiteral("NetSrv_GetNrSignalQuality"), {{"rsrp", -200}})
+        << QByteArray("AT+CESQ") << ok("+CESQ: 99,3,41,35,18,40,255,0,255");
+    QTest::newRow("NR: ranges of 9 fields") << nr << QByteArray("AT+CESQ=?")
+        << ok("+CESQ: (0-63,99),(0-7,99),(0-96,255),(0-49,255),(0-34,255),(0-97,255),(0-127,255),(0-126,255),(0-127,255)");
+    QTest::newRow("+C5GREG without NR") << m_profile << QByteArray("AT+CMEE=1;+C5GREG?") << result("+CME ERROR: 4");
+    QTest::newRow("+C5GREG mode 0") << nr << QByteArray("AT+C5GREG?") << ok("+C5GREG: 0,1");
+    QTest::newRow("+C5GREG mode 2 on LTE: no NR AcT") << nr << QByteArray("AT+C5GREG=2;+C5GREG?")
+        << ok("+C5GREG: 2,1,\"00A1B2\",\"FEFF68005\"");
+    QTest::newRow("+C5GREG mode 2 on NR") << sa << QByteArray("AT+C5GREG=2;+C5GREG?")
+        << ok("+C5GREG: 2,1,\"00A1B2\",\"FEFF68005\",11");
+    QTest::newRow("operator named on NR registration alone")
+        << withEntry(withEntry(sa, QStringLiteral("NetSrv_GetCSRegState"), {{"mode", 0}, {"status", 0}}),
+                     QStringLiteral("NetSrv_GetPSRegState"), {{"mode", 0}, {"status", 0}})
+        << QByteArray("AT+COPS?") << ok("+COPS: 0,0,\"Testnet\",11");
+    QTest::newRow("argument with an unclosed quote") << m_profile << QByteArray("AT+CPBS=\"SM") << result("ERROR");
+}
+// clang-format on
+
+void tst_AtResponder::nrAnswers()
+{
+    QFETCH(QJsonObject, profile);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, reply);
+    AtResponder responder(profile);
+    QCOMPARE(responder.respond(line), reply);
 }
 
 // clang-format off
