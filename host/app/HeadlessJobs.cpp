@@ -4,6 +4,7 @@
 #include "HeadlessJobs.h"
 
 #include "HostOptions.h"
+#include "OutputFile.h"
 
 #include <VisibleWindow.h>
 
@@ -11,7 +12,6 @@
 #include <DiagnosisContract.h>
 #include <ExtendDialog.h>
 #include <SaveQuestion.h>
-#include <SaveTarget.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -220,18 +220,9 @@ JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int ta
     QBuffer buffer(&png);
     if (pixmap.isNull() || !buffer.open(QIODevice::WriteOnly) || !pixmap.save(&buffer, "PNG"))
         return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1").arg(fileName));
-    SaveTarget target(fileName);
-    if (!target.open(QIODevice::WriteOnly))
-        return failure(HostExit::Failed,
-                       QStringLiteral("cannot write the screenshot %1: %2").arg(fileName, target.errorString()));
-    if (target.device()->write(png) != png.size()) {
-        const QString reason = target.device()->errorString();
-        target.cancel();
-        return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1: %2").arg(fileName, reason));
-    }
-    if (!target.commit())
-        return failure(HostExit::Failed,
-                       QStringLiteral("cannot write the screenshot %1: %2").arg(fileName, target.errorString()));
+    const QString error = OutputFile::write(fileName, png);
+    if (!error.isEmpty())
+        return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1: %2").arg(fileName, error));
     JobResult result;
     result.output = QStringLiteral("wrote %1: %2\n").arg(fileName, what);
     return result;

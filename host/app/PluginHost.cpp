@@ -6,6 +6,7 @@
 #include "DeviceWatch.h"
 #include "HeadlessJobs.h"
 #include "HostWindow.h"
+#include "OutputFile.h"
 
 #include <SignalLogger.h>
 #include <SignalView.h>
@@ -25,7 +26,6 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -333,11 +333,11 @@ bool PluginHost::waitForModem()
 
 bool PluginHost::recordProfile()
 {
-    QSaveFile file(m_options.recordFile);
     const QByteArray json = QJsonDocument(ZemoSim::currentProfile()).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
+    const QString error = OutputFile::write(m_options.recordFile, json);
+    if (!error.isEmpty())
         return fail(HostExit::Failed,
-                    QStringLiteral("cannot record the modem to %1: %2").arg(m_options.recordFile, file.errorString()));
+                    QStringLiteral("cannot record the modem to %1: %2").arg(m_options.recordFile, error));
     m_output += QStringLiteral("Recorded the modem to %1\n").arg(m_options.recordFile);
     return true;
 }
@@ -477,25 +477,22 @@ bool PluginHost::startSignalLog()
     const qint64 durationMs = qint64(m_options.signalDurationS) * 1000;
     if (!m_options.signalLogFile.isEmpty()) {
         const QString &path = m_options.signalLogFile;
-        m_signalLogFile = std::make_unique<QFile>();
-        bool opened = false;
+        QIODevice *output = nullptr;
         if (path == QLatin1String("-")) {
-            opened = m_signalLogFile->open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+            m_signalLogFile = std::make_unique<QFile>();
+            if (!m_signalLogFile->open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+                return fail(HostExit::Failed, QStringLiteral("cannot write the signal log to standard output: %1")
+                                                  .arg(m_signalLogFile->errorString()));
+            output = m_signalLogFile.get();
         } else {
-            // A log is appended to as it goes, so it cannot be written aside and renamed; what is
-            // there must be a file it may replace, not a pipe or a device.
-            const QFileInfo info(path);
-            if (info.exists() && !info.isFile())
-                return fail(HostExit::Failed,
-                            QStringLiteral("cannot write the signal log to %1: not a regular file").arg(path));
-            m_signalLogFile->setFileName(path);
-            opened = m_signalLogFile->open(QIODevice::WriteOnly | QIODevice::Truncate);
+            // Written as it goes, so that a killed run keeps its rows; by the export's rule.
+            m_signalLogStream = std::make_unique<OutputFile::Stream>(path);
+            if (!m_signalLogStream->open())
+                return fail(HostExit::Failed, QStringLiteral("cannot write the signal log to %1: %2")
+                                                  .arg(path, m_signalLogStream->errorString()));
+            output = m_signalLogStream->device();
         }
-        if (!opened)
-            return fail(
-                HostExit::Failed,
-                QStringLiteral("cannot write the signal log to %1: %2").arg(path, m_signalLogFile->errorString()));
-        m_signalLogger = std::make_unique<SignalLogger>(m_signalLogFile.get(), m_options.signalIntervalMs, durationMs);
+        m_signalLogger = std::make_unique<SignalLogger>(output, m_options.signalIntervalMs, durationMs);
         connect(m_signalLogger.get(), &SignalLogger::finished, this, [this, path](const QString &error) {
             signalJobDone(QStringLiteral("cannot write the signal log to %1").arg(path), error);
         });
@@ -554,6 +551,10 @@ int PluginHost::exec()
         delete m_signalView;
         m_signalLogger.reset();
         m_signalLogFile.reset();
+        if (m_signalLogStream && !m_signalLogStream->close() && m_exitCode == HostExit::Ok)
+            fail(HostExit::Failed, QStringLiteral("cannot write the signal log to %1: %2")
+                                       .arg(m_options.signalLogFile, m_signalLogStream->errorString()));
+        m_signalLogStream.reset();
         return m_exitCode == HostExit::Ok ? code : m_exitCode;
     }
     if (!m_options.headless() && m_options.closeAfterMs >= 0)

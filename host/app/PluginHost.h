@@ -5,6 +5,7 @@
 
 #include "HostOptions.h"
 #include "ModemStatus.h"
+#include "OutputFile.h"
 
 #include <SimulatedSiblings.h>
 
@@ -99,7 +100,8 @@ private:
     std::unique_ptr<HostWindow> m_window;
     std::unique_ptr<DeviceWatch> m_deviceWatch;
     std::unique_ptr<QTranslator> m_hostTranslator;
-    std::unique_ptr<QFile> m_signalLogFile;
+    std::unique_ptr<QFile> m_signalLogFile; // standard output
+    std::unique_ptr<OutputFile::Stream> m_signalLogStream;
     std::unique_ptr<SignalLogger> m_signalLogger;
     QPointer<SignalView> m_signalView; // a child window of the host window, or --signal-png's own
     int m_signalJobs = 0;              // --signal-log and --signal-png still running

@@ -439,8 +439,6 @@ void tst_Host::failure_data()
     QTest::newRow("export below a plain file")
         << QStringList{"--export", "@/plain/out.txt"} << 1
         << QStringList{"export to @/plain/out.txt failed: Not a directory", "@/plain is not a folder"};
-    QTest::newRow("export onto a full device")
-        << QStringList{"--export", "/dev/full"} << 1 << QStringList{"export to /dev/full failed: No space left on device"};
     QTest::newRow("CDMA export into a missing folder")
         << QStringList{"--modem", "cdma", "--export", "@/missing/out.txt"} << 1
         << QStringList{"export to @/missing/out.txt failed: No such file or directory"};
@@ -565,6 +563,19 @@ void tst_Host::nodeTargets_data()
                                                              << "cannot write the screenshot @";
     QTest::newRow("screenshot: FIFO") << "--screenshot" << "wcdma" << "FIFO" << 0 << 0 << 1 << "FIFO";
     QTest::newRow("screenshot: socket") << "--screenshot" << "cdma" << "socket" << 0 << 0 << 1 << "socket";
+    // Every other file the host writes, by the same rule.
+    QTest::newRow("record: character device 1,3 (null)") << "--record" << "wcdma" << chr << 1 << 3 << 0
+                                                         << "Recorded the modem to @";
+    QTest::newRow("record: character device 1,7 (full)") << "--record" << "wcdma" << chr << 1 << 7 << 1
+                                                         << "cannot record the modem to @: No space left on device";
+    QTest::newRow("record: FIFO") << "--record" << "wcdma" << "FIFO" << 0 << 0 << 1
+                                  << "cannot record the modem to @: it is a named pipe (FIFO), not a file";
+    QTest::newRow("record: socket") << "--record" << "lte" << "socket" << 0 << 0 << 1 << "it is a socket, not a file";
+    QTest::newRow("signal log: character device 1,3 (null)") << "--signal-log" << "wcdma" << chr << 1 << 3 << 0 << "";
+    QTest::newRow("signal log: character device 1,7 (full)")
+        << "--signal-log" << "wcdma" << chr << 1 << 7 << 1 << "cannot write the signal log to @: No space left on device";
+    QTest::newRow("signal log: FIFO") << "--signal-log" << "wcdma" << "FIFO" << 0 << 0 << 1
+                                      << "cannot write the signal log to @: it is a named pipe (FIFO), not a file";
 }
 // clang-format on
 
@@ -586,10 +597,16 @@ void tst_Host::nodeTargets()
     said.replace(QLatin1Char('@'), target);
 
     // A FIFO must not hold the host: runHost gives up (and fails the row) after its timeout.
-    const ProgramRun run = runHost({QStringLiteral("--modem"), profile, option, target});
+    QStringList arguments{QStringLiteral("--modem"), profile, option, target};
+    if (option == QLatin1String("--signal-log"))
+        arguments += QStringList{QStringLiteral("--duration"), QStringLiteral("1"), QStringLiteral("--interval"),
+                                 QStringLiteral("200")};
+    const ProgramRun run = runHost(arguments);
     QVERIFY2(run.finished, qPrintable(run.describe()));
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
     QVERIFY2((run.out + run.err).contains(said.toUtf8()), qPrintable(run.describe()));
+    // A failure is the one line; a success says nothing on standard error.
+    QCOMPARE(lines(run.err).size(), exitCode == 0 ? 0 : 1);
     // The node is still what it was: nothing was renamed over it.
     QCOMPARE(nodeKind(target), kind);
     QCOMPARE(QDir(m_work->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -430,9 +430,9 @@ void tst_SignalLog::refused_data()
     QTest::newRow("folder missing") << QStringList{"--signal-log", "no/such/folder.csv", "--duration", "1"} << 1
                                     << "cannot write the signal log to no/such/folder.csv: No such file or directory";
     QTest::newRow("a folder") << QStringList{"--signal-log", ".", "--duration", "1"} << 1
-                              << "cannot write the signal log to .: not a regular file";
+                              << "cannot write the signal log to .: it is a folder";
     QTest::newRow("a pipe") << QStringList{"--signal-log", "fifo", "--duration", "1"} << 1
-                            << "cannot write the signal log to fifo: not a regular file";
+                            << "cannot write the signal log to fifo: it is a named pipe (FIFO), not a file";
 }
 // clang-format on
 

@@ -1,0 +1,50 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <SaveTarget.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QFile;
+class QFileDevice;
+
+// Every file the host writes for the user (--record, --screenshot, --signal-log) goes through
+// here, by the export's rule (SaveTarget): a regular file is replaced only once complete, a
+// character device (a terminal, /dev/null) is written in place, a FIFO, socket, block device
+// or folder is refused before anything is opened.
+namespace OutputFile {
+
+// The whole of data, or nothing: the reason on failure, empty on success.
+QString write(const QString &path, const QByteArray &data);
+
+// A file written as it goes (a log that must keep its rows when the host is killed): a
+// regular file is truncated and written in place instead of replaced at the end; the rest is
+// as write() does it.
+class Stream
+{
+public:
+    explicit Stream(const QString &path);
+    ~Stream();
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+    bool open();
+    // Where to write while open; null otherwise.
+    QFileDevice *device() const;
+    // Flushes and closes: true when every byte got out.
+    bool close();
+    QString errorString() const { return m_error; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<SaveTarget> m_target;
+    QString m_error;
+};
+
+}
