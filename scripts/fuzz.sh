@@ -22,7 +22,7 @@ mkdir -p "$artifacts"
 
 status=0
 summary=""
-for target in configreader profile atreplies; do
+for target in configreader profile atreplies mmprofile; do
     work=$build/fuzz/work-$target
     rm -rf "$work"
     mkdir -p "$work"

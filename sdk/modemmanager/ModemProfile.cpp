@@ -16,9 +16,11 @@ namespace MmProfile {
 
 namespace {
 
+// A signal value ModemManager gives: finite and within what a 16-bit field of the profile
+// holds (anything else is no measurement).
 bool known(double value)
 {
-    return !std::isnan(value);
+    return std::isfinite(value) && std::fabs(value) < 32000.0;
 }
 
 int rounded(double value)
@@ -300,13 +302,17 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
     if (modem.has3gpp && isStandalone5g(modem.accessTechnologies)) {
         // Standalone, the registration and the serving cell are the NR ones (its TAC and
         // 36-bit NR cell identity). Non-standalone, ModemManager's location is the LTE
-        // anchor's cell and nothing tells the NR leg's: the function stays absent.
+        // anchor's cell and nothing tells the NR leg's: the function stays absent. An area or
+        // cell wider than its field is none of NR's: unknown.
         const int status = registrationStatus(modem.registrationState);
         const bool located = modem.hasLocation;
         b.nrRegistration(status >= 0 ? std::optional<int>(status) : std::nullopt,
-                         located && modem.trackingAreaCode != 0 ? std::optional<quint32>(modem.trackingAreaCode)
-                                                                : std::nullopt,
-                         located && modem.cellId != 0 ? std::optional<quint64>(modem.cellId) : std::nullopt);
+                         located && modem.trackingAreaCode != 0 && modem.trackingAreaCode < (1u << 24)
+                             ? std::optional<quint32>(modem.trackingAreaCode)
+                             : std::nullopt,
+                         located && modem.cellId != 0 && modem.cellId < (quint64(1) << 36)
+                             ? std::optional<quint64>(modem.cellId)
+                             : std::nullopt);
     }
 
     if (modem.has3gpp) {

@@ -19,3 +19,6 @@ const char *fuzzProfileQueries(const uint8_t *data, size_t size);
 // The input as bytes from an AT port (through the response framer, in pieces) and as the body
 // of every reply parser.
 const char *fuzzAtReplies(const uint8_t *data, size_t size);
+// The input as the values of one ModemManager modem, turned into its profile, which the
+// engine must load.
+const char *fuzzMmProfile(const uint8_t *data, size_t size);

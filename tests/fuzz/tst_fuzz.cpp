@@ -22,6 +22,7 @@ const Target targets[] = {
     {"configreader", &fuzzConfigReader},
     {"profile", &fuzzProfileQueries},
     {"atreplies", &fuzzAtReplies},
+    {"mmprofile", &fuzzMmProfile},
 };
 
 }

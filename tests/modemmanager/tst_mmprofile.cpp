@@ -571,6 +571,14 @@ void tst_MmProfile::fiveGAndSinr_data()
             both(m); m.registrationState = MM_MODEM_3GPP_REGISTRATION_STATE_ROAMING; })
         << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}}
         << QJsonObject{{"status", 5}, {"tac", 0xA1B2C3}, {"nci", 0xFF0123405LL}} << 11;
+    QTest::newRow("sa, a cell wider than 36 bits and an area wider than 24: neither")
+        << nr << ModemChange([both](ModemValues &m) { both(m); m.cellId = quint64(1) << 36; m.trackingAreaCode = 1u << 24; })
+        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}}
+        << QJsonObject{{"status", 1}} << 11;
+    QTest::newRow("values no field holds (infinite, huge) are unknown")
+        << (lte | nr) << ModemChange([both](ModemValues &m) {
+            both(m); m.lte.snr = std::numeric_limits<double>::infinity(); m.nr5g.rsrp = 1e9; })
+        << QJsonObject() << QJsonObject{{"rsrq", -11}, {"sinr", 18}} << QJsonObject() << 13;
     QTest::newRow("nr leg with its rsrp only")
         << (lte | nr) << ModemChange([both](ModemValues &m) {
             both(m); m.nr5g.rsrq = unknownValue; m.nr5g.snr = unknownValue; })
