@@ -29,7 +29,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-[ -f "$build/CMakeCache.txt" ] || "$root/scripts/setup.sh" "$build"
+[ -f "$build/CMakeCache.txt" ] || "$root/scripts/setup.sh" --window "$build"
 # The configuration again, so that it sees help2man; then whatever that adds (the man pages).
 cmake "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DIAG_BUILD_DIR:-$root/build}   # DIAG_BUILD_DIR: another build folder
 
 # Build output goes to standard error, so that standard output carries only what the host says.
-"$root/scripts/setup.sh" "$build" >&2
+"$root/scripts/setup.sh" --window "$build" >&2
 host=$build/bin/diagnosis-host
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

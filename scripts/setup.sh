@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages the project needs (when missing), configures and builds.
-#   scripts/setup.sh [BUILD_DIR] [extra cmake arguments...]
+# Installs the Debian packages a build needs (when missing), configures and builds.
+#   scripts/setup.sh [--window] [BUILD_DIR] [extra cmake arguments...]
+# --window: only what the demo host's window needs to build and run (scripts/run.sh), and only
+# those targets; otherwise everything the tests, the sanitizer and fuzz builds need, and all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+window_only=false
+if [ "${1:-}" = "--window" ]; then
+    window_only=true
+    shift
+fi
 build=${1:-$root/build}
 shift || true
 
@@ -21,9 +28,15 @@ case "$qt_major" in
                     qttranslations5-l10n) ;;
     *) echo "setup.sh: -DDIAG_QT_MAJOR takes 6 or 5, not $qt_major" >&2; exit 2 ;;
 esac
-packages=(cmake g++ make pkg-config "${qt_packages[@]}" xvfb xauth
-          fonts-dejavu-core openbox xdotool x11-utils fonts-liberation2 dbus modemmanager libmm-glib-dev
-          libglib2.0-dev clang libclang-rt-14-dev llvm clang-format)
+# The host links libmm-glib (the ModemManager source) but needs no ModemManager daemon to run.
+packages=(cmake g++ make pkg-config "${qt_packages[@]}" libmm-glib-dev libglib2.0-dev fonts-dejavu-core)
+if ! $window_only; then
+    # The suites: an X server with a window manager and its tools, a bus and the ModemManager daemon
+    # (gdbus from libglib2.0-bin), the clipboard reader; clang and its runtimes for the fuzz build,
+    # clang-format for the layout check.
+    packages+=(xvfb xauth openbox xdotool x11-utils xclip fonts-liberation2 dbus modemmanager libglib2.0-bin
+               clang libclang-rt-14-dev llvm clang-format)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -39,5 +52,14 @@ fi
 # BUILD_JOBS limits the parallel jobs on a shared machine.
 jobs=${BUILD_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build" -j "$jobs"
+if $window_only; then
+    # A new build folder leaves out the suites and benchmarks; one that has them keeps them
+    # (scripts/test.sh made it), and only the window's targets are brought up to date.
+    parts=()
+    [ -f "$build/CMakeCache.txt" ] || parts=(-DDIAG_BUILD_TESTS=OFF -DDIAG_BUILD_BENCH=OFF)
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${parts[@]}" "$@"
+    cmake --build "$build" -j "$jobs" --target diagnosis-host DiagnosisPlugin diagnosis_translations diagnosis-atsim
+else
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIAG_BUILD_TESTS=ON -DDIAG_BUILD_BENCH=ON "$@"
+    cmake --build "$build" -j "$jobs"
+fi
