@@ -244,24 +244,15 @@ int DiagnosticsCdmaUI::createCdmaDialog(QWidget *parent)
         DIAG_TRACE("%s: %s: %s: Config instance is null");
         return Failure;
     }
-    m_pdialogCdmaDiagnostics = new ExtendDialog(parent, Qt::WindowCloseButtonHint, WidgetTypeDialog);
-    if (!m_pdialogCdmaDiagnostics) {
-        DIAG_TRACE("%s: %s: %s: Memory Allocation Failed for main dialog");
-        return Failure;
-    }
-    m_pwidgetCdmaDiagnostic = new QWidget(m_pdialogCdmaDiagnostics);
-    m_pdialogCdmaDiagnostics->AddMainWidget(m_pwidgetCdmaDiagnostic);
+    const DialogShell::Frame frame = DialogShell::newFrame(parent);
+    m_pdialogCdmaDiagnostics = frame.dialog;
+    m_pwidgetCdmaDiagnostic = frame.main;
     m_pvboxLayoutCdmaMain = new QVBoxLayout;
     m_phboxLayoutCdmaTop = new QHBoxLayout;
     m_phboxLayoutCdmaBottom = new QHBoxLayout;
     m_pframeCdmaDiag = new QFrame(m_pwidgetCdmaDiagnostic);
     m_ppushButtonCdmaCancel = new QPushButton(m_pframeCdmaDiag);
     m_ppushButtonCdmaRefresh = new QPushButton(m_pframeCdmaDiag);
-    if (!m_pwidgetCdmaDiagnostic || !m_pvboxLayoutCdmaMain || !m_phboxLayoutCdmaTop || !m_phboxLayoutCdmaBottom
-        || !m_pframeCdmaDiag || !m_ppushButtonCdmaCancel || !m_ppushButtonCdmaRefresh) {
-        DIAG_TRACE("%s: %s: %s: Memory Allocation Failed");
-        return Failure;
-    }
 
     m_pframeCdmaDiag->setFrameStyle(QFrame::Box);
     m_pdialogCdmaDiagnostics->setObjectName(DialogShell::objectName(DiagnosisContract::Role::CdmaDialog));
@@ -287,12 +278,8 @@ int DiagnosticsCdmaUI::createCdmaDialog(QWidget *parent)
 
     const QString saveSetting =
         m_pSettingInfo ? m_pSettingInfo->value(QLatin1String(DiagnosisContract::SaveButtonSetting)) : QString();
-    if (saveSetting == QLatin1String("true")) {
+    if (saveSetting == QLatin1String(DiagnosisContract::SettingOn)) {
         m_ppushButtonCdmaSave = new QPushButton(m_pframeCdmaDiag);
-        if (!m_ppushButtonCdmaSave) {
-            DIAG_TRACE("%s: %s: %s: Creation of Save Button Failed");
-            return Failure;
-        }
         m_ppushButtonCdmaSave->setObjectName(DialogShell::objectName(DiagnosisContract::Role::CdmaSaveButton));
         m_ppushButtonCdmaSave->setText(tr(QStringLiteral("IDS_MAINFRM_SAVE_PROMPT")));
         connect(m_ppushButtonCdmaSave, &QPushButton::clicked, this, &DiagnosticsCdmaUI::onSaveClicked);
@@ -317,27 +304,15 @@ int DiagnosticsCdmaUI::createCdmaDialog(QWidget *parent)
 int DiagnosticsCdmaUI::createCdmaLabels()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    auto *form = new QFormLayout;
-    if (!form) {
-        DIAG_TRACE("%s: %s: %s: Memory allocation failed");
-        return Failure;
-    }
     if (!m_plistCdma || !m_pframeCdmaDiag) {
-        delete form;
         DIAG_TRACE("%s: %s: %s: Memory allocation failed");
         return Failure;
     }
+    auto *form = new QFormLayout;
     for (const QString &key : qAsConst(*m_plistCdma)) {
         ++m_iLabelCount;
         auto *labelName = new QLabel(m_pframeCdmaDiag);
         auto *labelValue = new ValueLabel(m_pframeCdmaDiag);
-        if (!labelName || !labelValue) {
-            DIAG_TRACE("%s: %s: %s: labelName is null");
-            delete form;
-            delete labelName;
-            delete labelValue;
-            return Failure;
-        }
         labelName->setText(tr(key));
         int width = 0;
         int height = 0;

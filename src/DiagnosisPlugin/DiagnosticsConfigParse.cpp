@@ -57,8 +57,6 @@ DiagnosticsConfigParse::DiagnosticsConfigParse()
     m_listDiagTab = new QList<DiagTabInfo>;
     m_pHashSetting = new QHash<QString, QString>;
     m_pHashFunction = new QHash<QString, QString>;
-    if (!m_pHashSetting || !m_listDiagTab)
-        DIAG_TRACE("%s: %s: %s: m_pHashSetting/m_listDiagTab is NULL");
 }
 
 DiagnosticsConfigParse::~DiagnosticsConfigParse()

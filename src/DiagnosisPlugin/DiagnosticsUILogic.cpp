@@ -104,6 +104,21 @@ std::optional<QString> esnText(const char *caller, EsnField field)
     return DeviceText::ascii(info.*field);
 }
 
+// The status of a registration record (CS or PS); nothing when the call fails. `calling` is
+// the verb its first line starts with, spelt as each query has always spelt it.
+std::optional<int> registrationStatus(const char *caller, ZEMO_RESULT (*query)(ZEMO_REG_STATE *), const char *name,
+                                      const char *calling)
+{
+    ZEMO_REG_STATE state{};
+    DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: %s %s(%d):", calling, name, int(state.iStatus));
+    const ZEMO_RESULT rc = query(&state);
+    DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: %s(%d) returned %li:", name, int(state.iStatus), rc);
+    if (rc != 0)
+        return std::nullopt;
+    DIAG_TRACE_FOR(caller, "%s: %s: %s: %s(%d) success %li:", name, int(state.iStatus), rc);
+    return state.iStatus;
+}
+
 // One number of a record the device fills in, as decimal text; empty when the call fails.
 template <typename Record, typename Field>
 QString recordNumber(const char *caller, ZEMO_RESULT (*query)(Record *), const char *name, Field Record::*field)
@@ -665,14 +680,9 @@ QString DiagnosticsUILogic::GetCsRegister()
 {
     DIAG_TRACE("%s: %s: %s: called");
     QString result;
-    ZEMO_REG_STATE state{};
-    DIAG_TRACE("=======> %s: %s: %s: Calling ZEMO_NetSrv_GetCSRegState(%d):", int(state.iStatus));
-    const ZEMO_RESULT rc = ZEMO_NetSrv_GetCSRegState(&state);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetCSRegState(%d) returned %li:", int(state.iStatus), rc);
-    if (rc != 0)
-        return result;
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetCSRegState(%d) success %li:", int(state.iStatus), rc);
-    switchCase(state.iStatus, &result);
+    if (const std::optional<int> status =
+            registrationStatus(__func__, ZEMO_NetSrv_GetCSRegState, "ZEMO_NetSrv_GetCSRegState", "Calling"))
+        switchCase(*status, &result);
     return result;
 }
 
@@ -680,14 +690,9 @@ QString DiagnosticsUILogic::GetPsRegister()
 {
     DIAG_TRACE("%s: %s: %s: called");
     QString result;
-    ZEMO_REG_STATE state{};
-    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetPSRegState(%d):", int(state.iStatus));
-    const ZEMO_RESULT rc = ZEMO_NetSrv_GetPSRegState(&state);
-    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetPSRegState(%d) returned %li:", int(state.iStatus), rc);
-    if (rc != 0)
-        return result;
-    DIAG_TRACE("%s: %s: %s: ZEMO_NetSrv_GetPSRegState(%d) success %li:", int(state.iStatus), rc);
-    switchCase(state.iStatus, &result);
+    if (const std::optional<int> status =
+            registrationStatus(__func__, ZEMO_NetSrv_GetPSRegState, "ZEMO_NetSrv_GetPSRegState", "calling"))
+        switchCase(*status, &result);
     return result;
 }
 

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <cstddef>
+#include <optional>
 
 // Qt 4's plug-in verification text for the Qt this library is built with; Qt 5 exports the
 // other entry points (qt_plugin_instance, qt_plugin_query_metadata) from Q_PLUGIN_METADATA, as Qt 6 does.
@@ -182,15 +183,27 @@ const ItemQuery kNetStatusItemsVer2[] = {
     {"DNS server", [](DiagnosticsUILogic &l) { return l.GetDNSServer(); }, ItemText::AsIs},
 };
 
-template <std::size_t N>
-const ItemQuery *findItemQuery(const ItemQuery (&table)[N], const QString &itemName)
+// One table per tab's lookup: the rows and how many there are.
+struct ItemTable
 {
-    for (const ItemQuery &row : table) {
-        if (itemName == QLatin1String(row.itemName))
-            return &row;
+    const ItemQuery *rows;
+    std::size_t count;
+
+    template <std::size_t N>
+    constexpr ItemTable(const ItemQuery (&table)[N])
+        : rows(table)
+        , count(N)
+    {}
+
+    const ItemQuery *find(const QString &itemName) const
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (itemName == QLatin1String(rows[i].itemName))
+                return &rows[i];
+        }
+        return nullptr;
     }
-    return nullptr;
-}
+};
 
 QString translate(const QString &key)
 {
@@ -215,6 +228,17 @@ QString itemQueryValue(DiagnosticsUILogic &logic, const ItemQuery &row)
     }
     }
     return value;
+}
+
+// A row's value from one lookup table; nothing when the table has no such row. Without the
+// logic every row is unknown, also one the table lacks.
+std::optional<QString> tableValue(DiagnosticsUILogic *logic, const ItemTable &table, const QString &itemName)
+{
+    if (!logic)
+        return translate(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    if (const ItemQuery *row = table.find(itemName))
+        return itemQueryValue(*logic, *row);
+    return std::nullopt;
 }
 }
 
@@ -442,21 +466,12 @@ int DiagnosticsUIPlugin::createDiagWidget(QWidget *parent)
         DIAG_TRACE("%s: %s: %s: Config instance is null");
         return Failure;
     }
-    m_pdialogDiagnostics = new ExtendDialog(parent, Qt::WindowCloseButtonHint, WidgetTypeDialog);
-    if (!m_pdialogDiagnostics) {
-        DIAG_TRACE("%s: %s: %s: Memory Allocation Failed for main dialog");
-        return Failure;
-    }
-
-    m_pwidgetDiagnostic = new QWidget(m_pdialogDiagnostics);
-    m_pdialogDiagnostics->AddMainWidget(m_pwidgetDiagnostic);
+    const DialogShell::Frame frame = DialogShell::newFrame(parent);
+    m_pdialogDiagnostics = frame.dialog;
+    m_pwidgetDiagnostic = frame.main;
     m_ptabWidgetDiag = new QTabWidget(m_pwidgetDiagnostic);
     m_ppushButtonCancel = new QPushButton(m_pwidgetDiagnostic);
     m_ppushButtonRefresh = new QPushButton(m_pwidgetDiagnostic);
-    if (!m_pwidgetDiagnostic || !m_ptabWidgetDiag || !m_ppushButtonCancel || !m_ppushButtonRefresh) {
-        DIAG_TRACE("%s: %s: %s: Memory Allocation Failed");
-        return Failure;
-    }
     m_pwidgetDiagnostic->setObjectName(DialogShell::objectName(QStringLiteral("widgetDiagnostic")));
     m_ptabWidgetDiag->setObjectName(DialogShell::objectName(DiagnosisContract::Role::TabWidget));
     m_ppushButtonCancel->setObjectName(DialogShell::objectName(DiagnosisContract::Role::CancelButton));
@@ -477,10 +492,6 @@ int DiagnosticsUIPlugin::createDiagWidget(QWidget *parent)
         saveSetting = settings->value(QLatin1String(DiagnosisContract::SaveButtonSetting));
     if (saveSetting == QLatin1String(DiagnosisContract::SettingOn)) {
         m_ppushButtonSave = new QPushButton(m_pwidgetDiagnostic);
-        if (!m_ppushButtonSave) {
-            DIAG_TRACE("%s: %s: %s: Creation of Save Button Failed");
-            return Failure;
-        }
         m_ppushButtonSave->setObjectName(DialogShell::objectName(DiagnosisContract::Role::SaveButton));
         m_ppushButtonSave->setText(tr(QStringLiteral("IDS_MAINFRM_SAVE_PROMPT")));
         connect(m_ppushButtonSave, &QPushButton::clicked, this, &DiagnosticsUIPlugin::onButtonSaveClicked);
@@ -504,14 +515,13 @@ int DiagnosticsUIPlugin::createDiagWidget(QWidget *parent)
 int DiagnosticsUIPlugin::createLayout()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    m_pvboxLayoutMain = new QVBoxLayout;
-    m_phboxLayoutTop = new QHBoxLayout;
-    m_phboxLayoutBottom = new QHBoxLayout;
-    if (!m_pvboxLayoutMain || !m_phboxLayoutTop || !m_phboxLayoutBottom || !m_pwidgetDiagnostic
-        || !m_ppushButtonCancel) {
+    if (!m_pwidgetDiagnostic || !m_ppushButtonCancel) {
         DIAG_TRACE("%s: %s: %s: Memory assignment Failed");
         return Failure;
     }
+    m_pvboxLayoutMain = new QVBoxLayout;
+    m_phboxLayoutTop = new QHBoxLayout;
+    m_phboxLayoutBottom = new QHBoxLayout;
     m_pvboxLayoutMain->setObjectName(DialogShell::objectName(QStringLiteral("vboxLayoutMain")));
     m_phboxLayoutTop->setObjectName(DialogShell::objectName(QStringLiteral("hboxLayoutTop")));
     m_phboxLayoutBottom->setObjectName(DialogShell::objectName(QStringLiteral("hboxLayoutBottom")));
@@ -556,11 +566,6 @@ int DiagnosticsUIPlugin::dynamicTabCreation()
         if (!tab.show)
             continue;
         auto *page = new QWidget(m_ptabWidgetDiag);
-        if (!page) {
-            DIAG_TRACE("%s: %s: %s: tabWidget is null");
-            result = Failure;
-            continue;
-        }
         page->setObjectName(pageObjectName(tab.name));
         m_pageIndex.addPage(page);
         m_ptabWidgetDiag->addTab(page, tr(tab.resourceID));
@@ -585,7 +590,7 @@ int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
     }
     QWidget *page = m_pageIndex.page(m_ptabWidgetDiag, pageObjectName(tabInfo.name));
     auto form = newPageForm();
-    if (!page || !form) {
+    if (!page) {
         DIAG_TRACE("%s: %s: %s: Memory Allocation Failed");
         return Failure;
     }
@@ -598,12 +603,6 @@ int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
             continue;
         auto *nameLabel = new QLabel(page);
         auto *valueLabel = new ValueLabel(page);
-        if (!nameLabel || !valueLabel) {
-            DIAG_TRACE("%s: %s: %s: tabItemNameLabel is null");
-            delete nameLabel;
-            delete valueLabel;
-            return Failure;
-        }
         nameLabel->setText(tr(item.resourceID));
         nameLabel->setFixedWidth(NameLabelWidth);
         nameLabel->setObjectName(nameLabelObjectName(item.name));
@@ -674,41 +673,27 @@ void DiagnosticsUIPlugin::getValueLabelVal(QString tabName, QString itemName, QS
 QString DiagnosticsUIPlugin::getDeviceNetTabItemValue(QString itemName)
 {
     DIAG_TRACE("%s: %s: %s: called");
-    if (!m_pLogic)
-        return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
-    if (const ItemQuery *row = findItemQuery(kDeviceNetItems, itemName))
-        return itemQueryValue(*m_pLogic, *row);
-    return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    return tableValue(m_pLogic, kDeviceNetItems, itemName).value_or(tr(QStringLiteral("IDS_MAINFRM_UNKNOWN")));
 }
 
 QString DiagnosticsUIPlugin::getSimTabItemValue(QString itemName)
 {
     DIAG_TRACE("%s: %s: %s: called");
-    if (!m_pLogic)
-        return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
-    if (const ItemQuery *row = findItemQuery(kSimItems, itemName))
-        return itemQueryValue(*m_pLogic, *row);
-    return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    return tableValue(m_pLogic, kSimItems, itemName).value_or(tr(QStringLiteral("IDS_MAINFRM_UNKNOWN")));
 }
 
 QString DiagnosticsUIPlugin::getNetSetTabItemValue(QString itemName)
 {
     DIAG_TRACE("%s: %s: %s: called");
-    if (!m_pLogic)
-        return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
-    if (const ItemQuery *row = findItemQuery(kNetStatusItems, itemName))
-        return itemQueryValue(*m_pLogic, *row);
+    if (const std::optional<QString> value = tableValue(m_pLogic, kNetStatusItems, itemName))
+        return *value;
     return getNetSetTabItemValueVer2(itemName);
 }
 
 QString DiagnosticsUIPlugin::getNetSetTabItemValueVer2(QString itemName)
 {
     DIAG_TRACE("%s: %s: %s: called");
-    if (!m_pLogic)
-        return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
-    if (const ItemQuery *row = findItemQuery(kNetStatusItemsVer2, itemName))
-        return itemQueryValue(*m_pLogic, *row);
-    return tr(QStringLiteral("IDS_MAINFRM_UNKNOWN"));
+    return tableValue(m_pLogic, kNetStatusItemsVer2, itemName).value_or(tr(QStringLiteral("IDS_MAINFRM_UNKNOWN")));
 }
 
 // --- Filling, Refresh and dialog events ---------------------------------------------------

@@ -16,6 +16,14 @@
 
 namespace DialogShell {
 
+Frame newFrame(QWidget *parent)
+{
+    auto *dialog = new ExtendDialog(parent, Qt::WindowCloseButtonHint, WidgetTypeDialog);
+    auto *main = new QWidget(dialog);
+    dialog->AddMainWidget(main);
+    return {dialog, main};
+}
+
 bool isFromFrame(const QObject *sender, const QWidget *frame)
 {
     if (!sender)

@@ -22,6 +22,15 @@ using DiagnosisContract::objectName;
 using DiagnosisContract::pageObjectName;
 using DiagnosisContract::valueLabelObjectName;
 
+// A new frame for a diagnostics dialog, with its close button only, and the widget that holds
+// the dialog's contents.
+struct Frame
+{
+    ExtendDialog *dialog;
+    QWidget *main;
+};
+Frame newFrame(QWidget *parent);
+
 // Whether a slot's sender belongs to the frame: the frame itself or one of its widgets. A
 // direct call (no sender) counts as the current frame's. A frame of an earlier build that is
 // still open must not act on the current one.

@@ -792,6 +792,12 @@ void tst_Queries::traceLines_data()
          "GetSerialNumber", " ZEMO_DevSrv_GetSN returned: SN0042, 0:");
     line("IMEI success", "GetIMEI", fn("DevSrv_GetImeiInfo", {{"imei", "356938035643809"}}), "", "GetIMEI",
          " ZEMO_DevSrv_GetImeiInfo success 0:");
+    line("PS registration before", "GetPsRegister", QJsonObject(), "=======> ", "GetPsRegister",
+         " calling ZEMO_NetSrv_GetPSRegState(0):");
+    line("PS registration returned", "GetPsRegister", fn("NetSrv_GetPSRegState", {{"status", 5}}), "<======= ",
+         "GetPsRegister", " ZEMO_NetSrv_GetPSRegState(5) returned 0:");
+    line("CS registration success", "GetCsRegister", fn("NetSrv_GetCSRegState", {{"status", 2}}), "",
+         "GetCsRegister", " ZEMO_NetSrv_GetCSRegState(2) success 0:");
     const QJsonObject firmware{{"firmware", "11.608.13"}, {"hardware", "CH1E3531M"}};
     line("hardware version returned", "GetHardwareVersion", fn("DevSrv_GetFirmwareVersion", firmware), "<======= ",
          "GetHardwareVersion", " ZEMO_DevSrv_GetFirmwareVersion returned: CH1E3531M, 0:");
