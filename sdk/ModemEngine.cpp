@@ -60,7 +60,7 @@ bool ModemEngine::takeQueuedEntryLocked(const QString &key, QJsonObject *entry)
 }
 
 ZEMO_RESULT ModemEngine::call(const char *key, const QString &arguments,
-                                 const std::function<bool(const Answer &)> &write)
+                              const std::function<bool(const Answer &)> &write)
 {
     const QString name = QLatin1String(key);
     logAndWait(arguments.isNull() ? name : name + QLatin1Char('(') + arguments + QLatin1Char(')'));
