@@ -82,6 +82,8 @@ void forgetClosedFrame(const QObject *sender, QPointer<ExtendDialog> &frame)
 
 QString askExportFileName(QWidget *parent)
 {
+    // A new press of Save: no earlier export's outcome may pass for this one's.
+    ExportRecord::set(DiagnosisContract::ExportResult::Status::None, QString());
     const QString startPath = QDir::homePath() + QStringLiteral("/*.txt");
     const QString filter = QStringLiteral("Text Files (*.txt)");
     // A headless host answers the question itself: no dialog is built, none is shown.
