@@ -20,7 +20,7 @@ using ZemoSim::SourceFactory;
 // static library that nothing else refers to is left out of the link without a word.
 const std::pair<const char *, SourceFactory> kLibrarySources[] = {
     {"at", &At::createAtSource},
-    {"modemmanager", &ZemoSim::createModemManagerSource},
+    {"modemmanager", &Mm::createModemManagerSource},
 };
 
 struct RegisteredKinds

@@ -3,7 +3,7 @@
 
 #include "AsyncLoad.h"
 
-namespace ZemoSim {
+namespace Mm {
 
 // Alive while the load still wants the latest call's result.
 struct AsyncLoad::Token

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-namespace ZemoSim {
+namespace Mm {
 
 // The calls of one watcher still in flight.
 class PendingCalls

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace ZemoSim {
+namespace Mm {
 
 ContextTimer::ContextTimer(std::function<void()> callback)
     : m_callback(std::move(callback))

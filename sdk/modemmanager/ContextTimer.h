@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace ZemoSim {
+namespace Mm {
 
 class ContextTimer
 {

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-namespace ZemoSim {
+namespace Mm {
 
 inline QString glibText(const gchar *value)
 {

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace ZemoSim {
+namespace Mm {
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace ZemoSim {
+namespace Mm {
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-namespace ZemoSim {
+namespace Mm {
 
 class ModemBinding
 {

@@ -7,7 +7,7 @@
 
 #include "GlibText.h"
 
-namespace ZemoSim {
+namespace Mm {
 
 namespace {
 

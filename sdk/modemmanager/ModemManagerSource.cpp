@@ -9,7 +9,7 @@
 
 #include <QRegularExpression>
 
-namespace ZemoSim {
+namespace Mm {
 
 ModemManagerSource::ModemManagerSource(const QString &selector)
     : m_selector(selector)

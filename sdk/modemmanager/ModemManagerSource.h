@@ -19,7 +19,11 @@ typedef struct _GMainContext GMainContext;
 typedef struct _GMainLoop GMainLoop;
 typedef struct _GCancellable GCancellable;
 
-namespace ZemoSim {
+namespace Mm {
+
+using ZemoSim::ProfileSink;
+using ZemoSim::ProfileSource;
+using ZemoSim::SourceProblem;
 
 class ModemManagerWatcher;
 

@@ -17,7 +17,7 @@
 
 #include <cstring>
 
-namespace ZemoSim {
+namespace Mm {
 
 namespace {
 

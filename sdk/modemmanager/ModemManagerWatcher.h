@@ -21,7 +21,11 @@ typedef struct _GCancellable GCancellable;
 typedef struct _GDBusObject GDBusObject;
 typedef struct _MMObject MMObject;
 
-namespace ZemoSim {
+namespace Mm {
+
+using ZemoSim::ProfileSink;
+using ZemoSim::ProfileSource;
+using ZemoSim::SourceProblem;
 
 class ContextTimer;
 class ManagerClient;

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <optional>
 
-namespace ZemoSim {
+namespace Mm {
 namespace MmProfile {
 
 namespace {

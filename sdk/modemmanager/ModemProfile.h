@@ -13,7 +13,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ZemoSim {
+namespace Mm {
 namespace MmProfile {
 
 constexpr double unknownValue = std::numeric_limits<double>::quiet_NaN();

@@ -5,7 +5,7 @@
 
 #include <ModemManager.h>
 
-namespace ZemoSim {
+namespace Mm {
 namespace MmProfile {
 
 bool isReady(const ReadinessFacts &facts, const ModemValues &values)

@@ -8,7 +8,7 @@
 
 #include "ModemProfile.h"
 
-namespace ZemoSim {
+namespace Mm {
 namespace MmProfile {
 
 // What the source knows besides the values themselves.

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace ZemoSim {
+namespace Mm {
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace ZemoSim {
+namespace Mm {
 
 class ReportSetup
 {

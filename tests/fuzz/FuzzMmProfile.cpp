@@ -16,7 +16,7 @@
 
 #include <cstring>
 
-using namespace ZemoSim::MmProfile;
+using namespace Mm::MmProfile;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
-using namespace ZemoSim::MmProfile;
+using namespace Mm::MmProfile;
 
 using ModemChange = std::function<void(ModemValues &)>;
 Q_DECLARE_METATYPE(ModemChange)
@@ -117,7 +117,7 @@ void tst_MmProfile::rssiLevel()
 {
     QFETCH(double, dbm);
     QFETCH(int, level);
-    QCOMPARE(ZemoSim::MmProfile::rssiLevel(dbm), level);
+    QCOMPARE(Mm::MmProfile::rssiLevel(dbm), level);
 }
 
 // clang-format off
@@ -141,7 +141,7 @@ void tst_MmProfile::berLevel()
 {
     QFETCH(double, percent);
     QFETCH(int, level);
-    QCOMPARE(ZemoSim::MmProfile::berLevel(percent), level);
+    QCOMPARE(Mm::MmProfile::berLevel(percent), level);
 }
 
 // clang-format off
@@ -180,7 +180,7 @@ void tst_MmProfile::accessTechnology()
     QFETCH(int, act);
     QFETCH(QString, type);
     QFETCH(bool, lte);
-    QCOMPARE(ZemoSim::MmProfile::accessTechnology(technologies), act);
+    QCOMPARE(Mm::MmProfile::accessTechnology(technologies), act);
     QCOMPARE(networkType(technologies), type);
     QCOMPARE(isLte(technologies), lte);
 }
@@ -207,7 +207,7 @@ void tst_MmProfile::productType()
 {
     QFETCH(quint32, capabilities);
     QFETCH(int, type);
-    QCOMPARE(ZemoSim::MmProfile::productType(capabilities), type);
+    QCOMPARE(Mm::MmProfile::productType(capabilities), type);
 }
 
 // clang-format off
@@ -230,7 +230,7 @@ void tst_MmProfile::pinState()
 {
     QFETCH(int, lock);
     QFETCH(int, state);
-    QCOMPARE(ZemoSim::MmProfile::pinState(lock), state);
+    QCOMPARE(Mm::MmProfile::pinState(lock), state);
 }
 
 // clang-format off
@@ -285,7 +285,7 @@ void tst_MmProfile::portNumber()
 {
     QFETCH(QString, port);
     QFETCH(int, number);
-    QCOMPARE(ZemoSim::MmProfile::portNumber(port), number);
+    QCOMPARE(Mm::MmProfile::portNumber(port), number);
 }
 
 // clang-format off
@@ -307,7 +307,7 @@ void tst_MmProfile::hexText()
     QFETCH(quint64, value);
     QFETCH(int, width);
     QFETCH(QString, text);
-    QCOMPARE(ZemoSim::MmProfile::hexText(value, width), text);
+    QCOMPARE(Mm::MmProfile::hexText(value, width), text);
 }
 
 void tst_MmProfile::profileOfRegisteredModem()
