@@ -118,6 +118,8 @@ void AtResponseFramer::setPending(const QByteArray &command)
     m_command = command.trimmed();
     m_prefixes = replyPrefixes(m_command);
     m_callCommand = isCallCommand(m_command);
+    const int equals = m_command.indexOf('=');
+    m_setCommand = equals > 0 && m_command.mid(equals) != "=?";
     m_lines.clear();
 }
 
@@ -126,6 +128,7 @@ void AtResponseFramer::clearPending()
     m_command.clear();
     m_prefixes.clear();
     m_callCommand = false;
+    m_setCommand = false;
     m_lines.clear();
 }
 
@@ -181,7 +184,10 @@ void AtResponseFramer::takeLine(QByteArray line)
                            && std::any_of(m_prefixes.cbegin(), m_prefixes.cend(), [&](const QByteArray &own) {
                                   return qstricmp(prefix.constData(), own.constData()) == 0;
                               });
-    const bool unsolicited = isCallResult(line) ? !m_callCommand : !ownPrefix && isUnsolicitedResultCode(line);
+    // A set command answers with no line of its own prefix: "+CREG: 1" during AT+CREG=2 is a
+    // report.
+    const bool unsolicited = isCallResult(line) ? !m_callCommand
+                                                : (!ownPrefix || m_setCommand) && isUnsolicitedResultCode(line);
     if (unsolicited) {
         addUnsolicited(line);
         return;

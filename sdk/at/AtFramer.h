@@ -54,6 +54,7 @@ private:
     QByteArray m_command;
     QList<QByteArray> m_prefixes; // "+CSQ:"; none for a command without one
     bool m_callCommand = false;
+    bool m_setCommand = false; // "AT+CREG=2", not "AT+COPS=?"
     QByteArray m_partial;
     bool m_partialCut = false; // the line being read passed the cap: it is dropped at its end
     QList<QByteArray> m_lines;

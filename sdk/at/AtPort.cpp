@@ -3,15 +3,92 @@
 
 #include "AtPort.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSerialPort>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace At {
 
+using Kind = ZemoSim::SourceProblem::Kind;
+
 namespace {
+
 const QLatin1String kUnixPrefix("unix:");
+
+struct Failure
+{
+    Kind kind;
+    QString reason;
+};
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
+
+// What the path is before anything opens it: a missing port or one of the wrong kind needs no
+// open, and a FIFO or a regular file is never opened as a modem.
+std::optional<Failure> pathFailure(const QString &path, bool socket)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return Failure{Kind::PortMissing,
+                           socket ? QStringLiteral("no such socket") : QStringLiteral("no such port")};
+        if (error == EACCES)
+            return Failure{Kind::PermissionDenied, QStringLiteral("permission denied")};
+        return Failure{Kind::Other, systemText(error)};
+    }
+    if (socket ? !S_ISSOCK(st.st_mode) : !S_ISCHR(st.st_mode))
+        return Failure{Kind::NotSerialPort,
+                       socket ? QStringLiteral("not a socket") : QStringLiteral("not a serial port")};
+    return std::nullopt;
+}
+
+// Why a serial device did not open. Qt reports a held lock, a busy port and a refused
+// permission alike, so the device is asked again, briefly and without taking it.
+Failure serialFailure(const QString &path, QSerialPort::SerialPortError error, const QString &qtText)
+{
+    if (const std::optional<Failure> failure = pathFailure(path, false))
+        return *failure;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int openError = errno;
+        switch (openError) {
+        case EACCES:
+        case EPERM:
+            return {Kind::PermissionDenied, QStringLiteral("permission denied")};
+        case EBUSY:
+            return {Kind::PortBusy, QStringLiteral("in use by another program")};
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return {Kind::PortMissing, QStringLiteral("no such port")};
+        default:
+            return {Kind::Other, systemText(openError)};
+        }
+    }
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    if (!terminal)
+        return {Kind::NotSerialPort, QStringLiteral("not a serial port")};
+    // It opens for us, yet Qt would not: another program holds the port's lock file.
+    if (error == QSerialPort::PermissionError)
+        return {Kind::PortBusy, QStringLiteral("in use by another program")};
+    return {Kind::Other, qtText};
+}
+
+} // namespace
 
 AtPort::AtPort(const QString &target, QObject *parent)
     : QObject(parent)
@@ -28,10 +105,41 @@ bool AtPort::isSocket(const QString &target)
     return target.startsWith(kUnixPrefix);
 }
 
+QString AtPort::displayName(const QString &target)
+{
+    return isSocket(target) ? target.mid(kUnixPrefix.size()) : QFileInfo(target).fileName();
+}
+
+int AtPort::portNumber(const QString &target)
+{
+    if (isSocket(target))
+        return -1; // a socket has no port number, whatever its name ends in
+    const QString name = displayName(target);
+    int start = name.size();
+    while (start > 0 && name.at(start - 1).isDigit())
+        --start;
+    if (start == name.size() || name.size() - start > 9)
+        return -1;
+    return name.mid(start).toInt();
+}
+
+void AtPort::fail(Kind kind, const QString &reason)
+{
+    const QString port = isSocket(m_target) ? m_target.mid(kUnixPrefix.size()) : m_target;
+    const ZemoSim::SourceProblem problem = ZemoSim::SourceProblem::of(
+        kind, port, QStringLiteral("cannot open the modem's AT port %1: %2").arg(port, reason));
+    QTimer::singleShot(0, this, [this, problem] { emit openFailed(problem); });
+}
+
 void AtPort::open()
 {
     close();
     if (isSocket(m_target)) {
+        const QString path = m_target.mid(kUnixPrefix.size());
+        if (const std::optional<Failure> failure = pathFailure(path, true)) {
+            fail(failure->kind, failure->reason);
+            return;
+        }
         m_socket = new QLocalSocket(this);
         connect(m_socket, &QLocalSocket::connected, this, [this] {
             m_open = true;
@@ -44,18 +152,25 @@ void AtPort::open()
                 lose(m_socket->errorString());
             } else {
                 // Qt calls a missing socket an invalid name; say what the user can check.
-                const QString reason = error == QLocalSocket::ServerNotFoundError ? QStringLiteral("no such socket")
-                                       : error == QLocalSocket::ConnectionRefusedError
-                                           ? QStringLiteral("nothing serves that socket")
-                                           : m_socket->errorString();
+                const Failure failure = error == QLocalSocket::ServerNotFoundError
+                                            ? Failure{Kind::PortMissing, QStringLiteral("no such socket")}
+                                        : error == QLocalSocket::ConnectionRefusedError
+                                            ? Failure{Kind::PortMissing, QStringLiteral("nothing serves that socket")}
+                                        : error == QLocalSocket::SocketAccessError
+                                            ? Failure{Kind::PermissionDenied, QStringLiteral("permission denied")}
+                                            : Failure{Kind::Other, m_socket->errorString()};
                 close();
-                emit openFailed(reason);
+                fail(failure.kind, failure.reason);
             }
         });
-        m_socket->connectToServer(m_target.mid(kUnixPrefix.size()));
+        m_socket->connectToServer(path);
         return;
     }
 
+    if (const std::optional<Failure> failure = pathFailure(m_target, false)) {
+        fail(failure->kind, failure->reason);
+        return;
+    }
     m_serial = new QSerialPort(m_target, this);
     m_serial->setBaudRate(QSerialPort::Baud115200);
     m_serial->setDataBits(QSerialPort::Data8);
@@ -64,9 +179,11 @@ void AtPort::open()
     m_serial->setFlowControl(QSerialPort::NoFlowControl);
     // QSerialPort opens non-blocking and exclusively (TIOCEXCL and a lock file).
     if (!m_serial->open(QIODevice::ReadWrite)) {
-        const QString reason = m_serial->errorString();
+        const QSerialPort::SerialPortError error = m_serial->error();
+        const QString qtText = m_serial->errorString();
         close();
-        QTimer::singleShot(0, this, [this, reason] { emit openFailed(reason); });
+        const Failure failure = serialFailure(m_target, error, qtText);
+        fail(failure.kind, failure.reason);
         return;
     }
     connect(m_serial, &QSerialPort::readyRead, this, &AtPort::readAvailable);
@@ -100,6 +217,16 @@ void AtPort::close()
         m_socket->abort();
         m_socket->deleteLater();
         m_socket = nullptr;
+    }
+}
+
+void AtPort::discardInput()
+{
+    if (m_serial) {
+        m_serial->clear(QSerialPort::Input);
+        m_serial->readAll();
+    } else if (m_socket) {
+        m_socket->readAll();
     }
 }
 

@@ -7,6 +7,8 @@
 // Unix socket ("unix:/path"). Never blocks: opening, reading and the port going away are
 // reported by signals.
 
+#include "SourceProblem.h"
+
 #include <QObject>
 #include <QString>
 
@@ -26,17 +28,26 @@ public:
     ~AtPort() override;
 
     static bool isSocket(const QString &target);
+    // What the port is called where the device library shows it: the file name the user gave
+    // ("/dev/ttyUSB2" gives "ttyUSB2"), the socket's path for a socket.
+    static QString displayName(const QString &target);
+    // The number a serial port's name ends in ("ttyUSB2" gives 2); -1 for a socket or a name
+    // without one.
+    static int portNumber(const QString &target);
 
     // Starts opening; opened() or openFailed() follows from the event loop.
     void open();
     // Closes without emitting closed(); unsent bytes are dropped.
     void close();
+    // Drops what the modem sent and the port has not yet delivered (a late reply).
+    void discardInput();
     bool isOpen() const;
     void write(const QByteArray &bytes);
 
 signals:
     void opened();
-    void openFailed(const QString &reason);
+    // The problem says why: missing, permission, busy, not a serial port, ...
+    void openFailed(const ZemoSim::SourceProblem &problem);
     // The open port went away (unplugged, the other end closed).
     void closed(const QString &reason);
     void received(const QByteArray &bytes);
@@ -44,6 +55,7 @@ signals:
 private:
     void readAvailable();
     void lose(const QString &reason);
+    void fail(ZemoSim::SourceProblem::Kind kind, const QString &reason);
 
     QString m_target;
     QSerialPort *m_serial = nullptr;

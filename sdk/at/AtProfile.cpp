@@ -91,6 +91,8 @@ QJsonObject buildProfile(const ModemState &s)
         b.imsi(*s.imsi);
     if (s.iccid)
         b.iccid(*s.iccid);
+    if (s.applicationPort)
+        b.portInfo(s.applicationPort->first, s.applicationPort->second);
     if (s.ownNumbers) {
         const int n = s.ownNumbers->size();
         b.userNumMemAbility(n, n > 0 ? 1 : 0, n, 0, 0);

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 
 #include <optional>
+#include <utility>
 
 namespace At {
 
@@ -29,6 +30,9 @@ struct ModemState
     std::optional<QList<StorageUse>> messageStorages; // +CPMS?
     std::optional<StorageUse> simPhonebook;           // +CPBS="SM"; +CPBS?
     std::optional<StorageUse> devicePhonebook;        // +CPBS="ME"; +CPBS?
+
+    // The port the source opened, not a modem value: "ttyUSB2" and 2.
+    std::optional<std::pair<int, QString>> applicationPort;
 
     // State, read every second.
     std::optional<QString> pinCode; // +CPIN? code

@@ -9,20 +9,58 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace At {
 
 namespace {
 
-// +CME ERROR: 14, "SIM busy": the SIM is still initialising.
-const int kCmeSimBusy = 14;
+// The last command of a pass that did not read the identity: the IMEI again.
+const QByteArray kIdentityCheck = "AT+CGSN";
 
-template <typename T, typename Parser>
-std::optional<T> parsed(const AtResponse &r, Parser parse)
+// Between ATE0 and the rest of Init: a modem in step answers a bare OK.
+const QByteArray kSyncCommand = "AT";
+
+// Commands whose reply is a text that may come without the command's prefix.
+const char *const kTextCommands[] = {"AT+CGMI", "AT+CGMM", "AT+CGMR", "AT+CGSN", "AT+CIMI", "AT+CCID"};
+
+// Set commands of the table that answer with nothing but their final result.
+const char *const kSelectors[] = {"AT+CPBS=", "AT+COPS=3,"};
+
+template <size_t N>
+bool startsWithAny(const QByteArray &command, const char *const (&prefixes)[N])
 {
-    T value{};
-    if (r.ok() && parse(r.body, &value))
-        return value;
-    return std::nullopt;
+    return std::any_of(prefixes, prefixes + N, [&command](const char *prefix) { return command.startsWith(prefix); });
+}
+
+bool pinReady(const ModemState &state)
+{
+    return state.pinCode && *state.pinCode == QLatin1String("READY");
+}
+
+// What a reply in step with its command looks like; anything else belongs to another command.
+// A command the table gives no reader, and a selector, answer with no information line; a
+// command with a reply prefix answers with lines of that prefix only (a text reply may also
+// come bare).
+bool replyFits(const Command &command, const AtResponse &response)
+{
+    const QByteArray &text = command.text;
+    const bool selector = startsWithAny(text, kSelectors);
+    if (!command.read || selector)
+        return response.body.isEmpty();
+    if (!response.ok() || response.body.isEmpty() || startsWithAny(text, kTextCommands))
+        return true;
+    const QList<QByteArray> prefixes = replyPrefixes(text);
+    if (prefixes.isEmpty())
+        return true;
+    for (const QByteArray &line : response.body.split('\n')) {
+        const bool own = std::any_of(prefixes.cbegin(), prefixes.cend(), [&line](const QByteArray &prefix) {
+            return qstrnicmp(line.constData(), prefix.constData(), prefix.size()) == 0;
+        });
+        if (!own)
+            return false; // a line of no command: another command's text reply
+    }
+    return true;
 }
 
 } // namespace
@@ -34,26 +72,25 @@ AtSession::AtSession(const QString &target, ZemoSim::ProfileSink *sink, ReportMo
     , m_modes(modes)
     , m_port(new AtPort(target, this))
 {
+    // A coarse timer may fire up to 5 % early: a modem answering just within the timeout
+    // would be dropped.
+    m_commandTimer.setTimerType(Qt::PreciseTimer);
     m_commandTimer.setSingleShot(true);
-    m_commandTimer.setInterval(kCommandTimeoutMs);
     m_pollTimer.setSingleShot(true);
     m_pollTimer.setInterval(kPollIntervalMs);
     m_reopenTimer.setSingleShot(true);
     m_reopenTimer.setInterval(kReopenIntervalMs);
+    m_spacingTimer.setSingleShot(true);
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(kSettleQuietMs);
     connect(&m_commandTimer, &QTimer::timeout, this, &AtSession::commandTimedOut);
-    connect(&m_pollTimer, &QTimer::timeout, this, [this] {
-        if (m_inPass)
-            m_passAgain = true;
-        else
-            beginPass();
-    });
+    connect(&m_pollTimer, &QTimer::timeout, this, &AtSession::requestPass);
+    connect(&m_spacingTimer, &QTimer::timeout, this, &AtSession::requestPass);
+    connect(&m_settleTimer, &QTimer::timeout, this, &AtSession::settled);
     connect(&m_reopenTimer, &QTimer::timeout, this, &AtSession::openPort);
     connect(m_port, &AtPort::opened, this, &AtSession::portOpened);
-    connect(m_port, &AtPort::openFailed, this, [this](const QString &reason) {
-        // The port's own problem kinds come with the port's error classification.
-        m_sink->reportProblem(
-            ZemoSim::SourceProblem::of(ZemoSim::SourceProblem::Kind::Other, m_target,
-                                       QStringLiteral("cannot open the modem's AT port %1: %2").arg(m_target, reason)));
+    connect(m_port, &AtPort::openFailed, this, [this](const ZemoSim::SourceProblem &problem) {
+        report(problem);
         m_reopenTimer.start();
     });
     connect(m_port, &AtPort::closed, this, [this] { portLost(ZEMO_EVENT_DEV_REMOVED); });
@@ -75,20 +112,29 @@ void AtSession::openPort()
     m_port->open();
 }
 
+void AtSession::report(const ZemoSim::SourceProblem &problem)
+{
+    if (problem == m_problem)
+        return;
+    m_problem = problem;
+    m_sink->reportProblem(problem);
+}
+
+ModemState AtSession::freshState() const
+{
+    ModemState state;
+    const int number = AtPort::portNumber(m_target);
+    if (number >= 0)
+        state.applicationPort = std::make_pair(number, AtPort::displayName(m_target));
+    return state;
+}
+
 void AtSession::portOpened()
 {
-    m_framer.reset();
-    m_steps.clear();
-    m_waiting = false;
-    m_state = ModemState();
+    m_state = freshState();
     m_needIdentity = true;
-    m_inPass = true;
-    m_passAgain = false;
-    addInitSteps();
-    addIdentitySteps();
-    addStateSteps();
-    m_needIdentity = false;
-    sendNext();
+    m_droppedPasses = 0;
+    resynchronise();
 }
 
 // The port went away (6601) or the modem stopped answering (6603): nothing of it stays, and
@@ -97,10 +143,15 @@ void AtSession::portLost(int event)
 {
     m_commandTimer.stop();
     m_pollTimer.stop();
-    m_steps.clear();
+    m_spacingTimer.stop();
+    m_settleTimer.stop();
+    m_queue.clear();
+    m_current = Command();
+    m_checkPending = false;
+    m_checkingIdentity = false;
     m_waiting = false;
+    m_settling = false;
     m_inPass = false;
-    m_current = Handler();
     m_framer.reset();
     m_port->close();
     if (m_announced) {
@@ -110,84 +161,180 @@ void AtSession::portLost(int event)
     }
     m_announced = false;
     m_ready = false;
+    m_droppedPasses = 0;
     m_reopenTimer.start();
 }
 
 void AtSession::commandTimedOut()
 {
-    m_sink->reportProblem(ZemoSim::SourceProblem::of(ZemoSim::SourceProblem::Kind::NotAnswering, m_target,
-                                                     QStringLiteral("the modem on %1 does not answer").arg(m_target)));
+    const qint64 elapsed = m_commandClock.elapsed();
+    if (elapsed < kCommandTimeoutMs) {
+        m_commandTimer.start(int(kCommandTimeoutMs - elapsed));
+        return;
+    }
+    report(ZemoSim::SourceProblem::of(ZemoSim::SourceProblem::Kind::NotAnswering, m_target,
+                                      QStringLiteral("the modem on %1 does not answer").arg(m_target)));
     portLost(ZEMO_EVENT_DEV_LOST);
+}
+
+// A reply that came after its command timed out, or one the modem had queued, would be taken
+// as the next command's: everything on the line is dropped until it has been quiet a while,
+// then the pass starts over with the modem told again how to answer.
+void AtSession::resynchronise()
+{
+    m_commandTimer.stop();
+    m_pollTimer.stop();
+    m_spacingTimer.stop();
+    m_queue.clear();
+    m_current = Command();
+    m_checkPending = false;
+    m_checkingIdentity = false;
+    m_waiting = false;
+    m_inPass = false;
+    m_port->discardInput();
+    m_framer.reset();
+    m_settling = true;
+    m_settleClock.start();
+    m_settleTimer.start();
+}
+
+void AtSession::settled()
+{
+    m_settling = false;
+    m_framer.reset();
+    beginPass(true);
+}
+
+void AtSession::outOfStep()
+{
+    m_state = m_stateBefore;
+    if (m_passReadsIdentity)
+        m_needIdentity = true;
+    if (++m_droppedPasses > kMaxDroppedPasses) {
+        report(ZemoSim::SourceProblem::of(ZemoSim::SourceProblem::Kind::NotAnswering, m_target,
+                                          QStringLiteral("the modem on %1 does not answer in step").arg(m_target)));
+        portLost(ZEMO_EVENT_DEV_LOST);
+        return;
+    }
+    resynchronise();
+}
+
+// A reply that cannot be what was asked for (an identity that is none, a bare OK where a line
+// belongs) is most likely another command's; one the modem keeps sending after the line was
+// synchronised twice is its own, and the value stays unknown.
+void AtSession::doubtfulReply()
+{
+    if (m_droppedPasses < 2)
+        outOfStep();
+}
+
+// The identity check met another modem behind the same port: the old one went away.
+void AtSession::modemReplaced()
+{
+    if (m_announced) {
+        m_published = QJsonObject();
+        m_sink->publish(QJsonObject());
+        m_sink->postEvent(ZEMO_EVENT_DEV_REMOVED);
+    }
+    m_announced = false;
+    m_ready = false;
+    m_state = freshState();
+    m_needIdentity = true;
+    m_droppedPasses = 0;
+    resynchronise();
 }
 
 void AtSession::received(const QByteArray &bytes)
 {
+    if (m_settling) {
+        // Still the old conversation: the quiet time starts again, up to its bound.
+        if (m_settleClock.elapsed() < kSettleMaxMs)
+            m_settleTimer.start();
+        return;
+    }
     m_framer.feed(bytes);
     for (const QByteArray &line : m_framer.takeUnsolicited()) {
-        if (!isRegistrationReport(line) || !m_ready)
-            continue;
-        if (m_inPass)
-            m_passAgain = true;
-        else
-            beginPass();
+        if (isRegistrationReport(line) && m_ready)
+            requestPass();
     }
     while (m_waiting && m_framer.hasResponse()) {
-        const AtResponse response = m_framer.takeResponse();
         m_commandTimer.stop();
         m_waiting = false;
-        const Handler done = std::move(m_current);
-        m_current = Handler();
-        if (done)
-            done(response);
-        if (!m_port->isOpen())
-            return; // the handler lost the modem
+        replied(m_framer.takeResponse());
+        if (!m_port->isOpen() || m_settling)
+            return; // the reply lost the modem, or found the pass out of step
         sendNext();
     }
 }
 
-void AtSession::add(const QByteArray &command, Handler done)
+void AtSession::replied(const AtResponse &response)
 {
-    m_steps.append({command, std::move(done)});
+    const Command command = m_current;
+    m_current = Command();
+    if (m_checkingIdentity) {
+        m_checkingIdentity = false;
+        checkIdentity(response);
+        return;
+    }
+    if (!replyFits(command, response)) {
+        outOfStep();
+        return;
+    }
+    if (!m_announced) {
+        // Any final result to ATE0 means a modem is answering.
+        m_announced = true;
+        report(ZemoSim::SourceProblem::none());
+        m_sink->postEvent(ZEMO_EVENT_DEV_ARRIVAL);
+    }
+    const bool wasReady = pinReady(m_state);
+    if (!m_queue.done(command, response, m_state)) {
+        doubtfulReply();
+        if (m_settling)
+            return;
+    }
+    // The SIM's values can be read only once it is unlocked.
+    if (m_ready && !wasReady && pinReady(m_state))
+        m_needIdentity = true;
 }
 
-void AtSession::addFirst(const QByteArray &command, Handler done)
+// The IMEI read again: another one is another modem behind the same port.
+void AtSession::checkIdentity(const AtResponse &response)
 {
-    m_steps.prepend({command, std::move(done)});
+    if (!response.ok() || !m_state.imei)
+        return;
+    QString imei;
+    if (!parseImei(response.body, &imei))
+        doubtfulReply();
+    else if (imei != *m_state.imei)
+        modemReplaced();
 }
 
 void AtSession::sendNext()
 {
-    if (m_waiting)
+    if (m_waiting || m_settling)
         return;
-    if (m_steps.isEmpty()) {
-        if (m_inPass)
+    if (m_queue.isEmpty()) {
+        if (!m_inPass)
+            return;
+        if (m_checkPending) {
+            m_checkPending = false;
+            m_checkingIdentity = true;
+            m_current = Command{kIdentityCheck, nullptr, "imei (compared)"};
+        } else {
             passDone();
-        return;
-    }
-    Step step = m_steps.takeFirst();
-    m_current = std::move(step.done);
-    m_waiting = true;
-    m_framer.setPending(step.command);
-    m_port->write(step.command + '\r');
-    m_commandTimer.start();
-}
-
-void AtSession::addInitSteps()
-{
-    add("ATE0", [this](const AtResponse &) {
-        // Any final result means a modem is answering.
-        if (!m_announced) {
-            m_announced = true;
-            m_sink->reportProblem(ZemoSim::SourceProblem::none());
-            m_sink->postEvent(ZEMO_EVENT_DEV_ARRIVAL);
+            return;
         }
-    });
-    add("AT+CMEE=1");
-    add("AT+CSCS=\"IRA\"");
-    addReportModeSteps();
+    } else {
+        m_current = m_queue.take();
+    }
+    m_waiting = true;
+    m_framer.setPending(m_current.text);
+    m_port->write(m_current.text + '\r');
+    m_commandClock.start();
+    m_commandTimer.start(kCommandTimeoutMs);
 }
 
-void AtSession::addReportModeSteps()
+void AtSession::addReportModeCommands()
 {
     int cs, ps;
     {
@@ -195,129 +342,56 @@ void AtSession::addReportModeSteps()
         cs = m_modes->cs;
         ps = m_modes->ps;
     }
-    add("AT+CREG=" + QByteArray::number(cs));
-    add("AT+CGREG=" + QByteArray::number(ps));
-    add("AT+CEREG=" + QByteArray::number(ps));
+    m_queue.append(reportModeCommands(cs, ps));
     m_modesChanged = false;
 }
 
-void AtSession::addIdentitySteps()
+void AtSession::requestPass()
 {
-    add("AT+CGMI", [this](const AtResponse &r) {
-        m_state.manufacturer =
-            parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGMI:", t); });
-    });
-    add("AT+CGMM", [this](const AtResponse &r) {
-        m_state.model =
-            parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGMM:", t); });
-    });
-    add("AT+CGMR", [this](const AtResponse &r) {
-        m_state.revision =
-            parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGMR:", t); });
-    });
-    add("AT+CGSN", [this](const AtResponse &r) {
-        m_state.imei =
-            parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CGSN:", t); });
-    });
-    add("AT+GCAP", [this](const AtResponse &r) { m_state.productType = parsed<int>(r, parseGcap); });
-    add("AT+CIMI", [this](const AtResponse &r) {
-        m_state.imsi =
-            parsed<QString>(r, [](const QByteArray &b, QString *t) { return parseIdentity(b, "+CIMI:", t); });
-    });
-    add("AT+CRSM=176,12258,0,0,10", [this](const AtResponse &r) {
-        m_state.iccid = parsed<QString>(r, parseCrsmIccid);
-        if (!m_state.iccid)
-            addFirst("AT+CCID", [this](const AtResponse &c) { m_state.iccid = parsed<QString>(c, parseCcid); });
-    });
-    add("AT+CNUM", [this](const AtResponse &r) { m_state.ownNumbers = parsed<QStringList>(r, parseCnum); });
-    add("AT+CSCA?", [this](const AtResponse &r) { m_state.smsc = parsed<QString>(r, parseCsca); });
-    add("AT+CPMS?", [this](const AtResponse &r) { m_state.messageStorages = parsed<QList<StorageUse>>(r, parseCpms); });
-    // Each phone book is read after selecting it; the SIM's is selected last, as modems start.
-    const auto phonebook = [this](const char *storage, std::optional<StorageUse> ModemState::*into) {
-        const QByteArray name(storage);
-        add("AT+CPBS=\"" + name + '"', [this, name, into](const AtResponse &selected) {
-            m_state.*into = std::nullopt;
-            if (!selected.ok())
-                return;
-            addFirst("AT+CPBS?", [this, name, into](const AtResponse &r) {
-                std::optional<StorageUse> use = parsed<StorageUse>(r, parseCpbs);
-                if (use && use->storage.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                    m_state.*into = use;
-            });
-        });
-    };
-    phonebook("ME", &ModemState::devicePhonebook);
-    phonebook("SM", &ModemState::simPhonebook);
-}
-
-void AtSession::addStateSteps()
-{
-    add("AT+CPIN?", [this](const AtResponse &r) {
-        const bool wasReady = m_state.pinCode && *m_state.pinCode == QLatin1String("READY");
-        m_state.pinCode = parsed<QString>(r, parseCpin);
-        m_state.simBusy = r.result == AtResponse::Result::CmeError && r.errorCode == kCmeSimBusy;
-        // The SIM's values can be read only once it is unlocked.
-        if (m_ready && !wasReady && m_state.pinCode && *m_state.pinCode == QLatin1String("READY"))
-            m_needIdentity = true;
-    });
-    add("AT+CSQ", [this](const AtResponse &r) { m_state.csq = parsed<Csq>(r, parseCsq); });
-    add("AT+CESQ", [this](const AtResponse &r) { m_state.cesq = parsed<Cesq>(r, parseCesq); });
-    const auto registration = [this](const char *command, const char *prefix,
-                                     std::optional<Registration> ModemState::*into) {
-        add(command, [this, prefix, into](const AtResponse &r) {
-            m_state.*into = parsed<Registration>(r, [prefix](const QByteArray &b, Registration *reg) {
-                return parseRegistration(b, prefix, reg);
-            });
-        });
-    };
-    registration("AT+CREG?", "+CREG:", &ModemState::creg);
-    registration("AT+CGREG?", "+CGREG:", &ModemState::cgreg);
-    registration("AT+CEREG?", "+CEREG:", &ModemState::cereg);
-    const auto operatorName = [this](int format, std::optional<Cops> ModemState::*into) {
-        add("AT+COPS=3," + QByteArray::number(format), [this, format, into](const AtResponse &set) {
-            m_state.*into = std::nullopt;
-            addFirst("AT+COPS?", [this, format, into, formatSet = set.ok()](const AtResponse &r) {
-                std::optional<Cops> cops = parsed<Cops>(r, parseCops);
-                // An operator in another format than the one asked for is no name of this kind.
-                if (cops && cops->format >= 0 && (!formatSet || cops->format != format)) {
-                    cops->format = -1;
-                    cops->oper.clear();
-                }
-                m_state.*into = cops;
-            });
-        });
-    };
-    operatorName(0, &ModemState::copsLong);
-    operatorName(1, &ModemState::copsShort);
-    add("AT+CGATT?", [this](const AtResponse &r) { m_state.attached = parsed<int>(r, parseCgatt); });
-    add("AT+CGPADDR", [this](const AtResponse &r) {
-        const std::optional<QList<PdpAddress>> addresses = parsed<QList<PdpAddress>>(r, parseCgpaddr);
-        m_state.address = addresses ? activeAddress(*addresses) : std::nullopt;
-        m_state.dns = std::nullopt;
-        if (!m_state.address)
-            return;
-        const int cid = m_state.address->cid;
-        addFirst("AT+CGCONTRDP=" + QByteArray::number(cid), [this, cid](const AtResponse &d) {
-            m_state.dns =
-                parsed<QString>(d, [cid](const QByteArray &b, QString *dns) { return parseCgcontrdpDns(b, cid, dns); });
-        });
-    });
-    add("AT+CGDCONT?", [this](const AtResponse &r) { m_state.contexts = parsed<QList<PdpContext>>(r, parseCgdcont); });
-}
-
-void AtSession::beginPass()
-{
-    if (m_inPass || !m_port->isOpen() || !m_announced)
+    if (m_inPass || m_settling) {
+        m_passAgain = true;
         return;
+    }
+    if (!m_port->isOpen() || !m_announced)
+        return;
+    const qint64 since = m_passClock.isValid() ? m_passClock.elapsed() : qint64(kMinPassSpacingMs);
+    if (since < kMinPassSpacingMs) {
+        if (!m_spacingTimer.isActive())
+            m_spacingTimer.start(int(kMinPassSpacingMs - since));
+        return;
+    }
+    beginPass();
+}
+
+void AtSession::beginPass(bool synchronise)
+{
+    if (m_inPass || m_settling || !m_port->isOpen() || (!synchronise && !m_announced))
+        return;
+    m_spacingTimer.stop();
     m_inPass = true;
     m_passAgain = false;
-    if (m_modesChanged)
-        addReportModeSteps();
-    if (m_needIdentity) {
-        m_needIdentity = false;
-        addIdentitySteps();
+    m_stateBefore = m_state;
+    m_queue.clear();
+    if (synchronise) {
+        // ATE0 first (so that no echo follows), then AT: a reply with text to either belongs
+        // to an earlier command.
+        QList<Command> init = commandsOf(Phase::Init);
+        init.insert(init.isEmpty() ? 0 : 1, Command{kSyncCommand, nullptr, ""});
+        m_queue.append(init);
+        addReportModeCommands();
+    } else if (m_modesChanged) {
+        addReportModeCommands();
     }
-    addStateSteps();
+    m_passReadsIdentity = m_needIdentity;
+    m_needIdentity = false;
+    if (m_passReadsIdentity)
+        m_queue.append(commandsOf(Phase::Identity));
+    m_queue.append(commandsOf(Phase::State));
+    // Last, so that no state is published that was not read from the modem the identity
+    // belongs to.
+    m_checkPending = !m_passReadsIdentity;
+    m_checkingIdentity = false;
+    m_passClock.start();
     m_pollTimer.start();
     sendNext();
 }
@@ -331,13 +405,14 @@ void AtSession::passDone()
         portLost(ZEMO_EVENT_DEV_LOST);
         return;
     }
+    m_droppedPasses = 0;
     publishState();
     if (!m_ready) {
         m_ready = true;
         m_sink->postEvent(ZEMO_EVENT_DEV_DEVICE_INIT_FINISH);
     }
     if (m_passAgain || m_modesChanged || m_needIdentity)
-        beginPass();
+        requestPass();
     else if (!m_pollTimer.isActive())
         m_pollTimer.start();
 }
@@ -360,8 +435,7 @@ void AtSession::publishState()
 void AtSession::reportModesChanged()
 {
     m_modesChanged = true;
-    if (!m_inPass)
-        beginPass();
+    requestPass();
 }
 
 } // namespace At

@@ -8,16 +8,18 @@
 // registration reports), publishes the profile and posts the device events. One command at a
 // time, each with a timeout, so a dead modem never holds anything up.
 
+#include "AtCommandTable.h"
 #include "AtFramer.h"
 #include "AtParsers.h"
 #include "AtProfile.h"
+#include "SourceProblem.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
 #include <mutex>
 
 namespace ZemoSim {
@@ -42,9 +44,19 @@ class AtSession : public QObject
     Q_OBJECT
 
 public:
+    // Never shorter: a modem answering after 2.9 s is slow, not gone.
     static constexpr int kCommandTimeoutMs = 3000;
     static constexpr int kPollIntervalMs = 1000;
     static constexpr int kReopenIntervalMs = 1000;
+    // Unsolicited registration reports start at most one extra pass in this time, however many
+    // arrive (a flood of one a millisecond must not saturate the line).
+    static constexpr int kMinPassSpacingMs = 250;
+    // After opening and after a pass found itself out of step: what arrives until the line has
+    // been quiet this long is a late reply and dropped, but the wait ends after kSettleMaxMs.
+    static constexpr int kSettleQuietMs = 100;
+    static constexpr int kSettleMaxMs = 600;
+    // Passes dropped in a row before the modem counts as not answering.
+    static constexpr int kMaxDroppedPasses = 4;
 
     AtSession(const QString &target, ZemoSim::ProfileSink *sink, ReportModes *modes, QObject *parent = nullptr);
     ~AtSession() override;
@@ -54,30 +66,29 @@ public:
     void reportModesChanged();
 
 private:
-    using Handler = std::function<void(const AtResponse &)>;
-    struct Step
-    {
-        QByteArray command;
-        Handler done;
-    };
-
     void openPort();
     void portOpened();
     void portLost(int event);
     void received(const QByteArray &bytes);
     void commandTimedOut();
 
-    void add(const QByteArray &command, Handler done = Handler());
-    void addFirst(const QByteArray &command, Handler done = Handler());
-    void sendNext();
+    // Drops what is on the line, waits until it is quiet, then starts the next pass with the
+    // modem's state read from the start (identity included when the modem is new).
+    void resynchronise();
+    void settled();
+    void outOfStep();
+    void doubtfulReply();
+    void modemReplaced();
 
-    void addInitSteps();
-    void addReportModeSteps();
-    void addIdentitySteps();
-    void addStateSteps();
-    void beginPass();
+    void sendNext();
+    void replied(const AtResponse &response);
+    void checkIdentity(const AtResponse &response);
+    void addReportModeCommands();
+    void requestPass();
+    void beginPass(bool synchronise = false);
     void passDone();
     void publishState();
+    void report(const ZemoSim::SourceProblem &problem);
 
     QString m_target;
     ZemoSim::ProfileSink *m_sink;
@@ -85,21 +96,37 @@ private:
     AtPort *m_port;
     AtResponseFramer m_framer;
     QTimer m_commandTimer;
+    QElapsedTimer m_commandClock; // since the command went out
     QTimer m_pollTimer;
     QTimer m_reopenTimer;
+    QTimer m_spacingTimer;
+    QElapsedTimer m_passClock; // since the last pass began
+    QTimer m_settleTimer;
+    QElapsedTimer m_settleClock;
 
-    QList<Step> m_steps;
+    CommandQueue m_queue;
+    Command m_current;
     bool m_waiting = false; // a command is out
+    bool m_settling = false;
     bool m_inPass = false;
     bool m_passAgain = false;
+    bool m_passDropped = false; // the pass found itself out of step
     bool m_modesChanged = false;
     bool m_needIdentity = true;
-    bool m_announced = false; // 6000 posted for this appearance
-    bool m_ready = false;     // 6014 posted for this appearance
-    Handler m_current;
+    bool m_passReadsIdentity = false;
+    bool m_checkPending = false;     // the IMEI is read again after the queue
+    bool m_checkingIdentity = false; // the command out is that read
+    bool m_replaced = false;         // the identity check found another modem
+    bool m_announced = false;        // 6000 posted for this appearance
+    bool m_ready = false;            // 6014 posted for this appearance
+    int m_droppedPasses = 0;
+
+    ModemState freshState() const;
 
     ModemState m_state;
+    ModemState m_stateBefore; // as it was when the pass began: a dropped pass leaves nothing
     QJsonObject m_published;
+    ZemoSim::SourceProblem m_problem;
     bool m_publishFailed = false;
 };
 

@@ -73,6 +73,11 @@ void tst_AtFramer::framer_data()
     QTest::newRow("report of the command's own prefix stays in the reply") << QByteArray("AT+CREG?")
         << QByteArrayList{"+CREG: 1\r\n+CREG: 2,1,\"1A2B\",\"01A3C5F7\"\r\nOK\r\n"} << ok << -1
         << QByteArray("+CREG: 1\n+CREG: 2,1,\"1A2B\",\"01A3C5F7\"") << QByteArrayList();
+    QTest::newRow("report of the command's prefix during its set command") << QByteArray("AT+CREG=2")
+        << QByteArrayList{"+CREG: 1,\"1A2B\",\"01A3C5F7\"\r\nOK\r\n"} << ok << -1 << QByteArray()
+        << QByteArrayList{"+CREG: 1,\"1A2B\",\"01A3C5F7\""};
+    QTest::newRow("lines of the command's test form kept") << QByteArray("AT+CREG=?")
+        << QByteArrayList{"+CREG: (0-3)\r\nOK\r\n"} << ok << -1 << QByteArray("+CREG: (0-3)") << QByteArrayList();
     QTest::newRow("text reply without prefix") << QByteArray("AT+CGMI")
         << QByteArrayList{"\r\nGENERIC\r\n\r\nOK\r\n"} << ok << -1 << QByteArray("GENERIC")
         << QByteArrayList();

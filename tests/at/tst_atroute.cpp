@@ -166,7 +166,7 @@ void tst_AtRoute::exportDiffersOnlyInListedRows_data()
     QTest::newRow("wcdma on a pseudo-terminal") << "wcdma" << pty
         << QStringList{"Application port COM7", "Serial number ZM2K4A7719002183",
                        "Hardware version WM2201-HW-C01", "Network type HSPA+"}
-        << QStringList{"Application port Unknown", "Serial number Unknown", "Hardware version Unknown",
+        << QStringList{"Application port COM2", "Serial number Unknown", "Hardware version Unknown",
                        "Network type UMTS"};
     QTest::newRow("lte on a socket") << "lte" << socket
         << QStringList{"Application port COM9", "Serial number ZL3M9C1204007716",
@@ -176,7 +176,7 @@ void tst_AtRoute::exportDiffersOnlyInListedRows_data()
     QTest::newRow("td-scdma on a pseudo-terminal") << "td-scdma" << pty
         << QStringList{"Application port COM4", "Serial number ZT1H6D3308001945",
                        "Hardware version TD1800-HW-B01", "Network type TD-SCDMA", "RSSI -85dBm"}
-        << QStringList{"Application port Unknown", "Serial number Unknown", "Hardware version Unknown",
+        << QStringList{"Application port COM2", "Serial number Unknown", "Hardware version Unknown",
                        "Network type UMTS", "RSSI >= -51dBm"};
     QTest::newRow("cdma on a socket") << "cdma" << socket
         << QStringList{"Hardware version CE3300-HW-B02", "Voltage (mV) 3812", "PRL version 51024",
@@ -245,7 +245,7 @@ void tst_AtRoute::modemNeverThere_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("serial port") << "@/ttyUSB9" << "No such file or directory";
+    QTest::newRow("serial port") << "@/ttyUSB9" << "no such port";
     QTest::newRow("socket") << "unix:@/ttyUSB9" << "no such socket";
 }
 // clang-format on

@@ -7,11 +7,14 @@
 // back, the report-mode setter reaching the modem, and stopping at any point.
 
 #include <DeviceEvents.h>
+#include <TestFiles.h>
+#include <TestSupport.h>
 #include <ZemoSdk.h>
 #include <ZemoSimulator.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -110,6 +113,9 @@ public:
         m_out.clear();
     }
 
+    // The terminal the source opens (the link's target).
+    QString slavePath() const { return m_master >= 0 ? QString::fromLocal8Bit(ptsname(m_master)) : QString(); }
+
     Reply reply = plainModem;
     // Called with each command before it is answered; returns false to drop the answer.
     std::function<bool(const QByteArray &)> onCommand;
@@ -156,6 +162,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Reply)
+Q_DECLARE_METATYPE(ZemoSim::SourceProblem::Kind)
 
 class tst_AtSource : public QObject
 {
@@ -176,6 +183,9 @@ private slots:
     void modemThatVanishesMidCommand();
     void reportModeReachesTheModem();
     void stopWhileACommandIsOut();
+    void healthyModemStaysInStep();
+    void portProblems_data();
+    void portProblems();
 
 private:
     bool startSource();
@@ -403,6 +413,97 @@ void tst_AtSource::stopWhileACommandIsOut()
     QCOMPARE(before, QStringLiteral("6000"));
     QTest::qWait(300);
     QCOMPARE(DeviceEvents::recordedText(), before);
+}
+
+// Pass after pass, nothing is dropped and nothing is reopened: the modem is read once.
+void tst_AtSource::healthyModemStaysInStep()
+{
+    m_modem->reply = [](const QByteArray &c) { return c + "\r" + plainModem(c); }; // echo left on
+    QVERIFY(m_modem->plug());
+    QVERIFY(startSource());
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000); // the modem here answers from this thread
+    const int passes = int(m_modem->commands.count("AT+CPIN?"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_modem->commands.count("AT+CPIN?") >= passes + 3, 10000);
+    ZemoSim::waitForDeviceThread();
+    QCOMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6014"));
+    QCOMPARE(m_modem->commands.count("ATE0"), 1);
+    QCOMPARE(m_modem->commands.count("AT+CGMI"), 1);
+    QVERIFY(m_modem->commands.count("AT+CGSN") >= 3); // the identity check, once a pass
+    ZEMO_PORT_INFO port;
+    std::memset(&port, 0, sizeof port);
+    QCOMPARE(ZEMO_DevSrv_GetPortInfo(ZEMO_PORT_APPLICATION, &port), 0);
+    QCOMPARE(port.iPortNumber, 2);
+    QCOMPARE(QByteArray(port.szPort), QByteArray("ttyUSB2"));
+}
+
+using Kind = ZemoSim::SourceProblem::Kind;
+
+// clang-format off
+void tst_AtSource::portProblems_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("permanent");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing" << Kind::PortMissing << false << "no such port";
+    QTest::newRow("regular file") << "regular file" << Kind::NotSerialPort << true << "not a serial port";
+    QTest::newRow("FIFO") << "FIFO" << Kind::NotSerialPort << true << "not a serial port";
+    QTest::newRow("terminal nobody may open") << "no permission" << Kind::PermissionDenied << true << "permission denied";
+    QTest::newRow("held by another program") << "busy" << Kind::PortBusy << true << "in use by another program";
+}
+// clang-format on
+
+void tst_AtSource::portProblems()
+{
+    QFETCH(QString, port);
+    QFETCH(Kind, kind);
+    QFETCH(bool, permanent);
+    QFETCH(QString, reason);
+
+    std::unique_ptr<OrdinaryUser> user;
+    QProcess holder;
+    const auto stopHolder = qScopeGuard([&holder] {
+        if (holder.state() != QProcess::NotRunning) {
+            holder.kill(); // by its own process id
+            holder.waitForFinished(5000);
+        }
+    });
+    if (port == QLatin1String("regular file")) {
+        QFile file(m_link);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("AT\r\nOK\r\n");
+    } else if (port == QLatin1String("FIFO")) {
+        const QString error = makeNode(m_link, QStringLiteral("FIFO"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else if (port == QLatin1String("no permission")) {
+        QVERIFY(m_modem->plug());
+        user = std::make_unique<OrdinaryUser>(); // the terminal is root's, mode 620
+        QVERIFY2(user->isActive(), qPrintable(user->error()));
+        if (::faccessat(AT_FDCWD, QFile::encodeName(m_modem->slavePath()).constData(), R_OK | W_OK, AT_EACCESS) == 0)
+            QSKIP("this user may open its own terminal: run as root to act as nobody");
+    } else if (port == QLatin1String("busy")) {
+        QVERIFY(m_modem->plug());
+        // Another program reading the same modem holds the port (its lock, and it exclusively).
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        holder.setProcessEnvironment(environment);
+        holder.start(buildBaseDir() + QStringLiteral("/bin/diagnosis-host"),
+                     {QStringLiteral("--modem"), QStringLiteral("at:") + m_link, QStringLiteral("--signal-log"),
+                      QStringLiteral("-"), QStringLiteral("--duration"), QStringLiteral("60")});
+        QVERIFY(holder.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_modem->commands.contains("AT+CPIN?"), 10000); // it reads the modem
+    }
+    QVERIFY(startSource());
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::sourceProblem().kind != Kind::None, 5000);
+    const ZemoSim::SourceProblem problem = ZemoSim::sourceProblem();
+    QCOMPARE(problem.kind, kind);
+    QCOMPARE(problem.permanent(), permanent);
+    QCOMPARE(problem.subject, m_link);
+    QCOMPARE(problem.detail, QStringLiteral("cannot open the modem's AT port %1: %2").arg(m_link, reason));
+    ZemoSim::stopSource();
+    user.reset();
+    ZemoSim::waitForDeviceThread();
+    QCOMPARE(DeviceEvents::recordedText(), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_AtSource)
