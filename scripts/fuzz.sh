@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=$root/build-fuzz
-CC=clang CXX=clang++ "$root/scripts/setup.sh" "$build" -DDIAG_SANITIZE=ON -DDIAG_FUZZ=ON
+CC=clang CXX=clang++ BUILD_TARGETS=fuzz_targets "$root/scripts/setup.sh" "$build" -DDIAG_SANITIZE=ON -DDIAG_FUZZ=ON
 
 # Qt has no frame pointers: the slow unwinder keeps the allocation stacks whole, so that the
 # suppressions (leaks outside the project) match and a project leak shows its own frames.

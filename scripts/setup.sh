@@ -58,8 +58,14 @@ if $window_only; then
     parts=()
     [ -f "$build/CMakeCache.txt" ] || parts=(-DDIAG_BUILD_TESTS=OFF -DDIAG_BUILD_BENCH=OFF)
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${parts[@]}" "$@"
-    cmake --build "$build" -j "$jobs" --target diagnosis-host DiagnosisPlugin diagnosis_translations diagnosis-atsim
+    # BUILD_TARGETS (space-separated) builds only those targets and what they need.
+targets=()
+for target in ${BUILD_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" -j "$jobs" "${targets[@]}" --target diagnosis-host DiagnosisPlugin diagnosis_translations diagnosis-atsim
 else
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIAG_BUILD_TESTS=ON -DDIAG_BUILD_BENCH=ON "$@"
-    cmake --build "$build" -j "$jobs"
+    # BUILD_TARGETS (space-separated) builds only those targets and what they need.
+targets=()
+for target in ${BUILD_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" -j "$jobs" "${targets[@]}"
 fi

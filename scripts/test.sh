@@ -4,6 +4,7 @@
 # Sets up, builds and runs the whole test suite.
 #   scripts/test.sh            normal build in build/
 #   scripts/test.sh --sanitize AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   scripts/test.sh --qt5      the same suite on Qt 5.15 in build-qt5/ (no benchmarks)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = "--sanitize" ]; then
@@ -15,6 +16,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
     export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+elif [ "${1:-}" = "--qt5" ]; then
+    build=$root/build-qt5
+    "$root/scripts/setup.sh" "$build" -DDIAG_QT_MAJOR=5 -DDIAG_BENCH=OFF
 else
     build=$root/build
     "$root/scripts/setup.sh" "$build"
