@@ -4,6 +4,7 @@
 
 // The few places where Qt 5.15 and Qt 6 differ, answered once so the sources stay one.
 
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTextStream>
@@ -35,6 +36,16 @@ inline void setIniUtf8(QSettings &settings)
     settings.setIniCodec("UTF-8");
 #else
     Q_UNUSED(settings)
+#endif
+}
+
+// Where Qt's own catalogues (qtbase_de.qm) are installed.
+inline QString translationsPath()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
 #endif
 }
 

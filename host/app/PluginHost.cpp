@@ -7,6 +7,7 @@
 #include "HeadlessJobs.h"
 #include "HostWindow.h"
 #include "OutputFile.h"
+#include "QtCatalogue.h"
 
 #include <SignalLogger.h>
 #include <SignalView.h>
@@ -405,6 +406,7 @@ bool PluginHost::installTranslation()
                                            language)) {
                 qCInfo(lcHost, "translation %s from %s", qPrintable(language), qPrintable(tree));
                 installHostTranslation(language);
+                installQtTranslation(language);
                 return true;
             }
         }
@@ -426,6 +428,15 @@ void PluginHost::installHostTranslation(const QString &language)
     }
     qCInfo(lcHost, "host translation %s", qPrintable(path));
     m_hostTranslator = std::move(translator);
+}
+
+void PluginHost::installQtTranslation(const QString &language)
+{
+    m_qtTranslator = QtCatalogue::install(language);
+    if (m_qtTranslator)
+        qCInfo(lcHost, "Qt translation qtbase_%s", qPrintable(language));
+    else
+        qCInfo(lcHost, "no Qt translation qtbase_%s in %s", qPrintable(language), qPrintable(QtCatalogue::directory()));
 }
 
 bool PluginHost::loadPlugin()
@@ -630,4 +641,5 @@ void PluginHost::unloadPlugin()
         QCoreApplication::removeTranslator(m_hostTranslator.get());
         m_hostTranslator.reset();
     }
+    m_qtTranslator.reset();
 }

@@ -71,6 +71,7 @@ private:
     bool openDiagnostics();
     void openAtStartUp();
     void installHostTranslation(const QString &language);
+    void installQtTranslation(const QString &language);
     void watchDevice();
     void setPresence(ModemStatus::Presence presence);
     // The window's modem line from the presence and the source's problem.
@@ -100,6 +101,8 @@ private:
     std::unique_ptr<HostWindow> m_window;
     std::unique_ptr<DeviceWatch> m_deviceWatch;
     std::unique_ptr<QTranslator> m_hostTranslator;
+    // Qt's own texts: the file dialog, the standard buttons.
+    std::unique_ptr<QTranslator> m_qtTranslator;
     std::unique_ptr<QFile> m_signalLogFile; // standard output
     std::unique_ptr<OutputFile::Stream> m_signalLogStream;
     std::unique_ptr<SignalLogger> m_signalLogger;
