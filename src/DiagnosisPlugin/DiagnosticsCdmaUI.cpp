@@ -409,25 +409,27 @@ int DiagnosticsCdmaUI::saveFile(QString fileName)
         return Failure;
     }
     // Written to a temporary file first: a failed export leaves an earlier file untouched.
-    ExportTextFile file(fileName);
-    if (!file.open()) {
-        m_sExportError = file.errorString();
+    const auto writeRows = [this](ExportTextFile &file) {
+        for (const QString &key : qAsConst(*m_plistCdma)) {
+            const QString value = getLabelValuebyName(key);
+            // Every listed row has its label while the dialog lives; should one be missing, its
+            // translated key names the row.
+            const auto *label = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(nameLabelObjectName(key));
+            const QString name = label ? label->text() : tr(key);
+            file.writeLine(name + QLatin1Char(' ') + value);
+            file.writeLine(QString());
+        }
+    };
+    const ExportTextFile::Result written = writeExportFile(fileName, writeRows, &m_sExportError);
+    switch (written) {
+    case ExportTextFile::Written:
+        break;
+    case ExportTextFile::OpenFailed:
         DIAG_TRACE("%s: %s: %s: Error in opening file");
-        return ExportTextFile::OpenFailed;
-    }
-    for (const QString &key : qAsConst(*m_plistCdma)) {
-        const QString value = getLabelValuebyName(key);
-        // Every listed row has its label while the dialog lives; should one be missing, its
-        // translated key names the row.
-        const auto *label = m_pwidgetCdmaDiagnostic->findChild<QLabel *>(nameLabelObjectName(key));
-        const QString name = label ? label->text() : tr(key);
-        file.writeLine(name + QLatin1Char(' ') + value);
-        file.writeLine(QString());
-    }
-    if (file.commit() != ExportTextFile::Written) {
-        m_sExportError = file.errorString();
+        return written;
+    case ExportTextFile::WriteFailed:
         DIAG_TRACE("%s: %s: %s: Error in writing file");
-        return ExportTextFile::WriteFailed;
+        return written;
     }
     DIAG_TRACE("%s: %s: %s: file writing success");
     showCdmaExportMessage(this, m_pwidgetCdmaDiagnostic, "IDS_PROMPT_CAPTION", "IDS_EXPORTSUCCESS_PROMPT");

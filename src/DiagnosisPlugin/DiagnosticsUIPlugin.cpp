@@ -909,29 +909,30 @@ int DiagnosticsUIPlugin::saveToFile(QString fileName)
 
     // Written to a temporary file that replaces the chosen one only when every line got
     // through: a full disk or a failing device file leaves an earlier export as it was.
-    ExportTextFile file(fileName);
-    if (!file.open()) {
-        m_sExportError = file.errorString();
+    const auto writeTabs = [this, tabs](ExportTextFile &file) {
+        for (const DiagTabInfo &tab : *tabs) {
+            if (!tab.show)
+                continue;
+            file.writeLine(tr(tab.resourceID));
+            if (m_pLogic && tab.plistItem) {
+                for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
+                    if (!item.show || isExcludedForNetwork(item.name, m_pLogic->isLTENetwork()))
+                        continue;
+                    QString value;
+                    getValueLabelVal(tab.name, item.name, value);
+                    file.writeLine(tr(item.resourceID) + QLatin1Char(' ') + value);
+                }
+            }
+            file.writeLine(QString());
+        }
+    };
+    switch (writeExportFile(fileName, writeTabs, &m_sExportError)) {
+    case ExportTextFile::Written:
+        break;
+    case ExportTextFile::OpenFailed:
         DIAG_TRACE("%s: %s: %s: Error in opening file");
         return OpenFailure;
-    }
-    for (const DiagTabInfo &tab : *tabs) {
-        if (!tab.show)
-            continue;
-        file.writeLine(tr(tab.resourceID));
-        if (m_pLogic && tab.plistItem) {
-            for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
-                if (!item.show || isExcludedForNetwork(item.name, m_pLogic->isLTENetwork()))
-                    continue;
-                QString value;
-                getValueLabelVal(tab.name, item.name, value);
-                file.writeLine(tr(item.resourceID) + QLatin1Char(' ') + value);
-            }
-        }
-        file.writeLine(QString());
-    }
-    if (file.commit() != ExportTextFile::Written) {
-        m_sExportError = file.errorString();
+    case ExportTextFile::WriteFailed:
         DIAG_TRACE("%s: %s: %s: Error in writing file");
         return Failure;
     }

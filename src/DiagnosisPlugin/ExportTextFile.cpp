@@ -97,6 +97,21 @@ QString ExportTextFile::errorString() const
     return m_error;
 }
 
+ExportTextFile::Result writeExportFile(const QString &fileName, const std::function<void(ExportTextFile &)> &write,
+                                       QString *error)
+{
+    ExportTextFile file(fileName);
+    if (!file.open()) {
+        *error = file.errorString();
+        return ExportTextFile::OpenFailed;
+    }
+    write(file);
+    const ExportTextFile::Result result = file.commit();
+    if (result != ExportTextFile::Written)
+        *error = file.errorString();
+    return result;
+}
+
 void showExportMessage(QWidget *parent, const QString &caption, const QString &text, const QString &reason)
 {
     CommonUtils::ShowMessage(QMessageBox::Information, parent, caption, text, QStringLiteral("IDS_OK"), QString(""),

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTextStream>
 
+#include <functional>
+
 class QWidget;
 
 // Writes an export file as UTF-8 text, line by line, to the target as SaveTarget opens it: a
@@ -40,6 +42,11 @@ private:
     bool m_ok = false;
     QString m_error;
 };
+
+// One export of either dialog: opens fileName, lets `write` write its lines (only once the file
+// is open), commits. Written, or the failure with the system's reason in *error.
+ExportTextFile::Result writeExportFile(const QString &fileName, const std::function<void(ExportTextFile &)> &write,
+                                       QString *error);
 
 // The outcome of the last Save of either dialog, as the host reads it through the contract.
 namespace ExportRecord {
