@@ -18,6 +18,8 @@
 #include "PrivateRuntimeDir.h"
 #include "SimulatorControl.h"
 
+#include <ProfileSchema.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -191,7 +193,8 @@ bool measureInTurn(const QString &buildDir, const QString &profile, const QStrin
     }
     QJsonObject recorded = ZemoSim::currentProfile();
     const QJsonObject shippedProfile = QJsonDocument::fromJson(shipped.readAll()).object();
-    recorded.insert(QStringLiteral("events"), shippedProfile.value(QStringLiteral("events")));
+    const QLatin1String events(Schema::Top::events);
+    recorded.insert(events, shippedProfile.value(events));
     const QByteArray fileProfile = QJsonDocument(recorded).toJson(QJsonDocument::Compact);
     const QString fileProfileName = QStringLiteral("%1 as read over AT").arg(profile);
 

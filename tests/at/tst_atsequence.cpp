@@ -19,6 +19,7 @@
 #include <functional>
 
 using namespace At;
+using Sim::AtResponder;
 
 using Replies = QMap<QByteArray, QByteArray>;
 Q_DECLARE_METATYPE(Replies)

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+using namespace Sim;
+
 namespace {
 
 QByteArray ok(const QByteArray &info = QByteArray())

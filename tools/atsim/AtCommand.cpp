@@ -3,6 +3,8 @@
 
 #include "AtCommand.h"
 
+namespace Sim {
+
 namespace {
 
 bool toInt(const QByteArray &text, int *value)
@@ -76,3 +78,5 @@ AtHandler harmless(const QByteArray &testReply, const QByteArray &readReply)
             c.reply.error();
     };
 }
+
+} // namespace Sim

@@ -8,9 +8,10 @@
 
 #include "AtCodes.h"
 #include "AtConversions.h"
-#include "AtResponder.h"
+#include "AtReply.h"
 #include "AtTokens.h"
 #include "ProfileSchema.h"
+#include "SimulatorSettings.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -19,34 +20,13 @@
 
 #include <functional>
 
+namespace Sim {
+
 // The profile is read in the schema's names.
 namespace Key = Schema::Key;
 namespace Field = Schema::Field;
 namespace Top = Schema::Top;
 namespace Host = Schema::Host;
-
-// Information lines and final result of one command line.
-struct AtReply
-{
-    enum Result { Ok, Error, CmeError, CmsError };
-    QList<QByteArray> lines;
-    Result result = Ok;
-    int code = 0;
-
-    bool failed() const { return result != Ok; }
-    void error() { result = Error; }
-    void cme(int n)
-    {
-        result = CmeError;
-        code = n;
-    }
-    void cms(int n)
-    {
-        result = CmsError;
-        code = n;
-    }
-    void line(const QByteArray &text) { lines.append(text); }
-};
 
 struct AtCall
 {
@@ -122,3 +102,5 @@ QList<QByteArray> registrationReports(const QJsonObject &before, const QJsonObje
 void addStorageCommands(AtCommandTable &table);
 // The storages a modem starts with: every message storage the profile counts shows in +CPMS?.
 void selectDefaultStorages(const QJsonObject &profile, AtSettings *settings);
+
+} // namespace Sim

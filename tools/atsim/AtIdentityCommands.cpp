@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+namespace Sim {
+
 namespace {
 
 void cgsn(AtCall &c)
@@ -234,3 +236,5 @@ void addIdentityCommands(AtCommandTable &t)
     t.insert("+CSIM", csim);
     t.insert("+CLCK", clck);
 }
+
+} // namespace Sim

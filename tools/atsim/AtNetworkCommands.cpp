@@ -4,6 +4,8 @@
 #include "AtCommand.h"
 #include "AtParsers.h"
 
+namespace Sim {
+
 namespace {
 
 using At::isEutran;
@@ -497,3 +499,5 @@ void addNetworkCommands(AtCommandTable &t)
     t.insert("+WS46", ws46);
     t.insert("+CFUN", cfun);
 }
+
+} // namespace Sim

@@ -7,6 +7,8 @@
 
 #include <cctype>
 
+namespace Sim {
+
 namespace {
 
 void cmee(AtCall &c)
@@ -244,3 +246,5 @@ QByteArray AtResponder::render(const AtReply &reply) const
         return bytes + number(numeric) + '\r';
     return bytes + result + "\r\n";
 }
+
+} // namespace Sim

@@ -3,7 +3,7 @@
 
 #include "AtSimulator.h"
 
-#include "AtPort.h"
+#include "ModemPort.h"
 #include "ControlCommand.h"
 
 #include <ProfileSchema.h>
@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+
+namespace Sim {
 
 namespace {
 
@@ -109,8 +111,8 @@ bool AtSimulator::start(QString *error)
         m_port.reset(new PtyPort(m_options.ptyLink));
     else
         m_port.reset(new SocketPort(m_options.socketPath));
-    connect(m_port.get(), &AtPort::received, this, &AtSimulator::onReceived);
-    connect(m_port.get(), &AtPort::clientChanged, this, &AtSimulator::onClientChanged);
+    connect(m_port.get(), &ModemPort::received, this, &AtSimulator::onReceived);
+    connect(m_port.get(), &ModemPort::clientChanged, this, &AtSimulator::onClientChanged);
     if (!m_port->open(error))
         return false;
     log("#", "serving " + QFile::encodeName(m_port->path()) + " with " + QFile::encodeName(m_options.profilePath));
@@ -313,3 +315,5 @@ QString AtSimulator::execute(const ControlCommand &command)
     }
     return QString();
 }
+
+} // namespace Sim

@@ -14,18 +14,10 @@
 
 #include <memory>
 
-class AtPort;
-struct ControlCommand;
+namespace Sim {
 
-struct AtSimulatorOptions
-{
-    QString profilePath; // resolved profile file
-    QString profilesDir; // where shipped profiles are found by name
-    QString ptyLink;     // one of the two
-    QString socketPath;
-    int latencyMs = 0;
-    QString logFile; // empty: no log
-};
+class ModemPort;
+struct ControlCommand;
 
 class AtSimulator : public QObject
 {
@@ -58,7 +50,7 @@ private:
 
     AtSimulatorOptions m_options;
     AtResponder m_responder;
-    std::unique_ptr<AtPort> m_port;
+    std::unique_ptr<ModemPort> m_port;
     QByteArray m_input;
     QList<QByteArray> m_pending;
     QByteArray m_current; // the command being answered
@@ -70,3 +62,5 @@ private:
 
 // A profile name the host accepts ("lte") or a file; empty with the reason when none matches.
 QString resolveProfile(const QString &modem, const QString &profilesDir, QString *error);
+
+} // namespace Sim

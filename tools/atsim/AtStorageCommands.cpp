@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+namespace Sim {
+
 namespace {
 
 void csca(AtCall &c)
@@ -215,3 +217,5 @@ void addStorageCommands(AtCommandTable &t)
     t.insert("+CMGL", cmgl);
     t.insert("+CMGF", cmgf);
 }
+
+} // namespace Sim

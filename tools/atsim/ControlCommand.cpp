@@ -7,6 +7,8 @@
 #include <QJsonParseError>
 #include <QMap>
 
+namespace Sim {
+
 namespace {
 
 // Large enough for any test, small enough that a typo cannot stall the simulator.
@@ -184,3 +186,5 @@ ControlCommand parseControlCommand(const QByteArray &rawLine)
     }
     return command;
 }
+
+} // namespace Sim

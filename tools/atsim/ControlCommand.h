@@ -23,6 +23,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace Sim {
+
 struct ControlCommand
 {
     enum Verb {
@@ -56,3 +58,5 @@ ControlCommand parseControlCommand(const QByteArray &line);
 
 // "\r\n" -> CR LF, "\x00" -> NUL, ...; false for a malformed escape.
 bool decodeEscapes(const QByteArray &text, QByteArray *bytes);
+
+} // namespace Sim

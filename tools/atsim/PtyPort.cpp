@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "AtPort.h"
+#include "ModemPort.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -13,6 +13,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace Sim {
+
 namespace {
 
 QString systemError(const char *what)
@@ -23,7 +25,7 @@ QString systemError(const char *what)
 }
 
 PtyPort::PtyPort(const QString &link, QObject *parent)
-    : AtPort(parent)
+    : ModemPort(parent)
     , m_link(link)
 {}
 
@@ -135,3 +137,5 @@ void PtyPort::write(const QByteArray &bytes)
         }
     }
 }
+
+} // namespace Sim

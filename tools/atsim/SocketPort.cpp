@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "AtPort.h"
+#include "ModemPort.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +9,8 @@
 #include <QLocalSocket>
 
 #include <sys/stat.h>
+
+namespace Sim {
 
 namespace {
 
@@ -22,7 +24,7 @@ bool isSocketFile(const QString &path)
 }
 
 SocketPort::SocketPort(const QString &path, QObject *parent)
-    : AtPort(parent)
+    : ModemPort(parent)
     , m_path(path)
 {}
 
@@ -145,3 +147,5 @@ void SocketPort::write(const QByteArray &bytes)
     if (m_client)
         m_client->write(bytes);
 }
+
+} // namespace Sim

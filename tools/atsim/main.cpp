@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(pty) == parser.isSet(socket))
         return usage(QStringLiteral("give one of --pty LINK and --socket PATH"));
 
-    AtSimulatorOptions options;
+    Sim::AtSimulatorOptions options;
     options.ptyLink = parser.value(pty);
     options.socketPath = parser.value(socket);
     if ((parser.isSet(pty) && options.ptyLink.isEmpty()) || (parser.isSet(socket) && options.socketPath.isEmpty()))
@@ -123,7 +123,7 @@ int main(int argc, char *argv[])
         options.profilesDir =
             QDir::cleanPath(programDir + QStringLiteral("/" DIAG_INSTALLED_DATA_FROM_BIN "/profiles"));
 #endif
-    options.profilePath = resolveProfile(parser.value(modem), options.profilesDir, &error);
+    options.profilePath = Sim::resolveProfile(parser.value(modem), options.profilesDir, &error);
     if (options.profilePath.isEmpty()) {
         fprintf(stderr, "diagnosis-atsim: %s\n", qPrintable(error));
         return Exit::Failed;
@@ -143,12 +143,12 @@ int main(int argc, char *argv[])
     // A client that goes away mid-write must not end the simulator.
     std::signal(SIGPIPE, SIG_IGN);
 
-    AtSimulator simulator(options);
+    Sim::AtSimulator simulator(options);
     if (!simulator.start(&error)) {
         fprintf(stderr, "diagnosis-atsim: %s\n", qPrintable(error));
         return Exit::Failed;
     }
-    QObject::connect(&simulator, &AtSimulator::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&simulator, &Sim::AtSimulator::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {

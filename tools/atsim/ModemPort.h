@@ -15,7 +15,9 @@ class QLocalServer;
 class QLocalSocket;
 class QSocketNotifier;
 
-class AtPort : public QObject
+namespace Sim {
+
+class ModemPort : public QObject
 {
     Q_OBJECT
 public:
@@ -40,7 +42,7 @@ signals:
 
 // A pseudo-terminal in raw mode whose slave the link points to. The simulator keeps the slave
 // open itself, so a client may close and reopen the link at will.
-class PtyPort : public AtPort
+class PtyPort : public ModemPort
 {
     Q_OBJECT
 public:
@@ -65,7 +67,7 @@ private:
 };
 
 // A Unix socket server: one client at a time; others wait until it goes.
-class SocketPort : public AtPort
+class SocketPort : public ModemPort
 {
     Q_OBJECT
 public:
@@ -89,3 +91,5 @@ private:
     QLocalSocket *m_client = nullptr;
     QList<QLocalSocket *> m_waiting;
 };
+
+} // namespace Sim
