@@ -99,4 +99,126 @@
         <translation>Modem wird gelesen…</translation>
     </message>
 </context>
+<context>
+    <name>SignalView</name>
+    <message>
+        <source>Signal</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>&amp;Show:</source>
+        <translation>&amp;Zeigen:</translation>
+    </message>
+    <message>
+        <source>Last minute</source>
+        <translation>Letzte Minute</translation>
+    </message>
+    <message>
+        <source>Last 5 minutes</source>
+        <translation>Letzte 5 Minuten</translation>
+    </message>
+    <message>
+        <source>Last 30 minutes</source>
+        <translation>Letzte 30 Minuten</translation>
+    </message>
+    <message>
+        <source>Save &amp;CSV...</source>
+        <translation>&amp;CSV speichern...</translation>
+    </message>
+    <message>
+        <source>Save the samples of the last 30 minutes as a CSV file</source>
+        <translation>Speichert die Messwerte der letzten 30 Minuten als CSV-Datei</translation>
+    </message>
+    <message>
+        <source>Save &amp;PNG...</source>
+        <translation>&amp;PNG speichern...</translation>
+    </message>
+    <message>
+        <source>Save a picture of this window</source>
+        <translation>Speichert ein Bild dieses Fensters</translation>
+    </message>
+    <message>
+        <source>C&amp;hanges of cell, area and technology:</source>
+        <translation>&amp;Wechsel von Zelle, Gebiet und Technik:</translation>
+    </message>
+    <message>
+        <source>no network</source>
+        <translation>kein Netz</translation>
+    </message>
+    <message>
+        <source>area %1</source>
+        <translation>Gebiet %1</translation>
+    </message>
+    <message>
+        <source>cell %1</source>
+        <translation>Zelle %1</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>excellent</source>
+        <translation>ausgezeichnet</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>gut</translation>
+    </message>
+    <message>
+        <source>fair</source>
+        <translation>mäßig</translation>
+    </message>
+    <message>
+        <source>poor</source>
+        <translation>schlecht</translation>
+    </message>
+    <message>
+        <source>No network</source>
+        <translation>Kein Netz</translation>
+    </message>
+    <message>
+        <source>The modem reports no network: there are no values to draw.</source>
+        <translation>Das Modem meldet kein Netz: Es gibt keine Werte zu zeichnen.</translation>
+    </message>
+    <message>
+        <source>The modem gives none of these values.</source>
+        <translation>Das Modem liefert keinen dieser Werte.</translation>
+    </message>
+    <message>
+        <source>min %1 · avg %2 · max %3</source>
+        <translation>Min. %1 · Mittel %2 · Max. %3</translation>
+    </message>
+    <message>
+        <source>Save the signal history</source>
+        <translation>Signalverlauf speichern</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2</source>
+        <translation>%1 lässt sich nicht speichern: %2</translation>
+    </message>
+    <message>
+        <source>Save a picture of the signal</source>
+        <translation>Bild des Signals speichern</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+</context>
+<context>
+    <name>HostWindow</name>
+    <message>
+        <source>&amp;Signal...</source>
+        <translation>&amp;Signal...</translation>
+    </message>
+    <message>
+        <source>Watch the signal while you place the modem</source>
+        <translation>Zeigt das Signal, während Sie das Modem ausrichten</translation>
+    </message>
+</context>
 </TS>

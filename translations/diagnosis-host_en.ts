@@ -99,4 +99,126 @@
         <translation>Reading the modem…</translation>
     </message>
 </context>
+<context>
+    <name>SignalView</name>
+    <message>
+        <source>Signal</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>&amp;Show:</source>
+        <translation>&amp;Show:</translation>
+    </message>
+    <message>
+        <source>Last minute</source>
+        <translation>Last minute</translation>
+    </message>
+    <message>
+        <source>Last 5 minutes</source>
+        <translation>Last 5 minutes</translation>
+    </message>
+    <message>
+        <source>Last 30 minutes</source>
+        <translation>Last 30 minutes</translation>
+    </message>
+    <message>
+        <source>Save &amp;CSV...</source>
+        <translation>Save &amp;CSV...</translation>
+    </message>
+    <message>
+        <source>Save the samples of the last 30 minutes as a CSV file</source>
+        <translation>Save the samples of the last 30 minutes as a CSV file</translation>
+    </message>
+    <message>
+        <source>Save &amp;PNG...</source>
+        <translation>Save &amp;PNG...</translation>
+    </message>
+    <message>
+        <source>Save a picture of this window</source>
+        <translation>Save a picture of this window</translation>
+    </message>
+    <message>
+        <source>C&amp;hanges of cell, area and technology:</source>
+        <translation>C&amp;hanges of cell, area and technology:</translation>
+    </message>
+    <message>
+        <source>no network</source>
+        <translation>no network</translation>
+    </message>
+    <message>
+        <source>area %1</source>
+        <translation>area %1</translation>
+    </message>
+    <message>
+        <source>cell %1</source>
+        <translation>cell %1</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>excellent</source>
+        <translation>excellent</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>good</translation>
+    </message>
+    <message>
+        <source>fair</source>
+        <translation>fair</translation>
+    </message>
+    <message>
+        <source>poor</source>
+        <translation>poor</translation>
+    </message>
+    <message>
+        <source>No network</source>
+        <translation>No network</translation>
+    </message>
+    <message>
+        <source>The modem reports no network: there are no values to draw.</source>
+        <translation>The modem reports no network: there are no values to draw.</translation>
+    </message>
+    <message>
+        <source>The modem gives none of these values.</source>
+        <translation>The modem gives none of these values.</translation>
+    </message>
+    <message>
+        <source>min %1 · avg %2 · max %3</source>
+        <translation>min %1 · avg %2 · max %3</translation>
+    </message>
+    <message>
+        <source>Save the signal history</source>
+        <translation>Save the signal history</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2</source>
+        <translation>Cannot save %1: %2</translation>
+    </message>
+    <message>
+        <source>Save a picture of the signal</source>
+        <translation>Save a picture of the signal</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+</context>
+<context>
+    <name>HostWindow</name>
+    <message>
+        <source>&amp;Signal...</source>
+        <translation>&amp;Signal...</translation>
+    </message>
+    <message>
+        <source>Watch the signal while you place the modem</source>
+        <translation>Watch the signal while you place the modem</translation>
+    </message>
+</context>
 </TS>

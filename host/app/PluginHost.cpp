@@ -118,8 +118,9 @@ bool PluginHost::start()
         return false;
     if (m_options.recordOnly())
         return true;
+    // The signal picture is in the user's language; the log is not translated.
     if (m_options.signalLog())
-        return startSignalLog();
+        return (m_options.signalPngFile.isEmpty() || installTranslation()) && startSignalLog();
     CommonUtils::SetPluginLibraryPath(m_baseDir);
     if (!installTranslation())
         return false;

@@ -182,4 +182,8 @@ void SignalChart::show(const SignalHistory &history, const QDateTime &from, cons
     const int ticks = m_chart->plotArea().height() >= 5 * labelHeight ? 6 : 2;
     if (m_value->tickCount() != ticks)
         m_value->setTickCount(ticks);
+    const qreal labelWidth = QFontMetricsF(m_time->labelsFont()).horizontalAdvance(QStringLiteral("88:88:88")) + 16;
+    const int timeTicks = qBound(2, int(m_chart->plotArea().width() / labelWidth) + 1, 7);
+    if (m_time->tickCount() != timeTicks)
+        m_time->setTickCount(timeTicks);
 }

@@ -18,6 +18,28 @@ QString fieldText(const char *field, size_t size)
 
 }
 
+namespace {
+
+Technology readTechnology(int *productType)
+{
+    if (ZEMO_DevSrv_GetProductType(productType) != 0)
+        *productType = -1;
+    int mode = 0;
+    ZEMO_PLMN_INFO plmn{};
+    // Not every reply carries an AcT: a field the source leaves alone stays out of range.
+    plmn.ucAct = 0xFF;
+    const int act = ZEMO_NetSrv_GetCurPlmn(&mode, &plmn) == 0 && plmn.ucAct != 0xFF ? plmn.ucAct : -1;
+    return technologyOf(*productType, act);
+}
+
+}
+
+Technology currentTechnology()
+{
+    int productType = -1;
+    return readTechnology(&productType);
+}
+
 std::optional<double> rssiDbm(int level, bool tdScdma)
 {
     if (tdScdma) {
@@ -36,18 +58,23 @@ SignalSample SignalReader::read(const QDateTime &time)
     sample.time = time.toUTC();
 
     int productType = -1;
-    if (ZEMO_DevSrv_GetProductType(&productType) != 0)
-        productType = -1;
-    int mode = 0;
-    ZEMO_PLMN_INFO plmn{};
-    // Not every reply carries an AcT: a field the source leaves alone stays out of range.
-    plmn.ucAct = 0xFF;
-    const int act = ZEMO_NetSrv_GetCurPlmn(&mode, &plmn) == 0 && plmn.ucAct != 0xFF ? plmn.ucAct : -1;
-    sample.technology = technologyOf(productType, act);
+    sample.technology = readTechnology(&productType);
     if (sample.technology == Technology::None)
         return sample;
 
-    // LTE and NR register on the packet-switched side (+CEREG); the others on both.
+    // Standalone NR registers with the 5G core (+C5GREG): its area and cell are NR's own.
+    if (sample.technology == Technology::NrSa) {
+        ZEMO_NR_REG_STATE nr{};
+        if (ZEMO_NetSrv_GetNrRegState(&nr) == 0) {
+            if (nr.uValid & ZEMO_NR_REG_TAC)
+                sample.area = QString::number(nr.uTac, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            if (nr.uValid & ZEMO_NR_REG_CELL_ID)
+                sample.cell = QString::number(nr.ullCellId, 16).toUpper().rightJustified(9, QLatin1Char('0'));
+        }
+        readValues(sample, productType);
+        return sample;
+    }
+    // LTE and the NSA anchor register on the packet-switched side (+CEREG); the others on both.
     const bool packet = sample.technology == Technology::Lte || sample.technology == Technology::NrNsa
                         || sample.technology == Technology::NrSa;
     ZEMO_REG_STATE reg{};
@@ -65,6 +92,12 @@ SignalSample SignalReader::read(const QDateTime &time)
         sample.cell = fieldText(reg.szCellId, sizeof reg.szCellId);
     }
 
+    readValues(sample, productType);
+    return sample;
+}
+
+void SignalReader::readValues(SignalSample &sample, int productType)
+{
     // Each record read once, so that two values of one record come from one state.
     const QVector<Quantity> wanted = quantitiesOf(sample.technology);
     if (wanted.contains(Quantity::Rssi)) {
@@ -86,6 +119,20 @@ SignalSample SignalReader::read(const QDateTime &time)
             sample.setValue(Quantity::Rsrq, quality.sRsrq);
         }
     }
-    // SINR and the NR values have no function in the library yet: they stay unknown.
-    return sample;
+    if (wanted.contains(Quantity::Sinr)) {
+        int16_t sinr = 0;
+        if (ZEMO_NetSrv_GetLteSinr(&sinr) == 0)
+            sample.setValue(Quantity::Sinr, sinr);
+    }
+    if (wanted.contains(Quantity::NrRsrp)) {
+        ZEMO_NR_SIGNAL_QUALITY nr{};
+        if (ZEMO_NetSrv_GetNrSignalQuality(&nr) == 0) {
+            if (nr.uValid & ZEMO_NR_SIGNAL_RSRP)
+                sample.setValue(Quantity::NrRsrp, nr.sRsrp);
+            if (nr.uValid & ZEMO_NR_SIGNAL_RSRQ)
+                sample.setValue(Quantity::NrRsrq, nr.sRsrq);
+            if (nr.uValid & ZEMO_NR_SIGNAL_SINR)
+                sample.setValue(Quantity::NrSinr, nr.sSinr);
+        }
+    }
 }

@@ -12,6 +12,9 @@
 // A TD-SCDMA modem counts 0..91 in 1 dB steps from -116 dBm. Out of range: unknown.
 std::optional<double> rssiDbm(int level, bool tdScdma);
 
+// The technology the modem is on now, from the library's state (as SignalReader reads it).
+Technology currentTechnology();
+
 // Reads one sample from the device library's C API, as the diagnostics plug-in does. The
 // live sources keep the library's state current on their own threads, so this costs
 // microseconds and never waits for the modem.
@@ -21,6 +24,8 @@ public:
     SignalSample read(const QDateTime &time);
 
 private:
+    void readValues(SignalSample &sample, int productType);
+
     // The registration reports carry area and cell only in report mode 2; asked once.
     bool m_askedCsLocation = false;
     bool m_askedPsLocation = false;

@@ -109,7 +109,6 @@ SignalView::SignalView(QWidget *parent)
 
     // One grid for all of them, so the plots line up whatever the values' widths.
     m_panels = new QGridLayout;
-    m_panels->setColumnStretch(1, 1);
     layout->addLayout(m_panels, 4);
 
     m_changesLabel = new QLabel(this);
@@ -234,9 +233,14 @@ SignalView::Panel &SignalView::panel(Quantity quantity)
     }
     column->addStretch(1);
     p.chart = std::make_unique<SignalChart>(quantity, this);
-    // Rows in the quantities' order: on NSA the LTE anchor above the NR leg.
-    m_panels->addWidget(p.box, int(quantity), 0);
-    m_panels->addWidget(p.chart->view(), int(quantity), 1);
+    // The NR leg beside the LTE anchor, so NSA shows both at once; each in its own order.
+    const QVector<Quantity> nr{Quantity::NrRsrp, Quantity::NrRsrq, Quantity::NrSinr};
+    const QVector<Quantity> others{Quantity::Rsrp, Quantity::Rsrq, Quantity::Sinr};
+    const QVector<Quantity> umts{Quantity::Rscp, Quantity::EcIo};
+    const int row = qMax(0, qMax(nr.indexOf(quantity), qMax(others.indexOf(quantity), umts.indexOf(quantity))));
+    const int leg = nr.contains(quantity) ? 2 : 0;
+    m_panels->addWidget(p.box, row, leg);
+    m_panels->addWidget(p.chart->view(), row, leg + 1);
     p.box->hide();
     p.chart->view()->hide();
     return p;
@@ -303,6 +307,9 @@ void SignalView::refresh()
         p->chart->view()->setVisible(p->box->isVisibleTo(this));
     }
     m_shownTechnology = curves ? technology : Technology::None;
+    const bool nrLeg = technology == Technology::NrNsa || technology == Technology::NrSa;
+    m_panels->setColumnStretch(1, technology == Technology::NrSa ? 0 : 1);
+    m_panels->setColumnStretch(3, nrLeg ? 1 : 0);
     if (!curves)
         return;
 
