@@ -21,7 +21,7 @@ fi
 # A headless job the user asked for runs as asked.
 for arg in "$@"; do
     case $arg in
-        --export|--export=*|--screenshot|--screenshot=*|-h|--help|--help-all|-v|--version)
+        --export|--export=*|--screenshot|--screenshot=*|--signal-log|--signal-log=*|--signal-png|--signal-png=*|-h|--help|--help-all|-v|--version)
             exec "$host" "$@" ;;
     esac
 done

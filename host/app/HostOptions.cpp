@@ -106,14 +106,18 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("Headless: sample the signal for --duration seconds, every --interval, then write a "
                        "PNG of the signal window to FILE (also together with --signal-log)."),
         QStringLiteral("FILE"));
+    const QCommandLineOption signalView(
+        QStringLiteral("signal-view"),
+        QStringLiteral("Open the signal window at start-up too (Tools > Signal..., Ctrl+G)."));
     const QCommandLineOption duration(QStringLiteral("duration"),
                                       QStringLiteral("How long --signal-log and --signal-png sample, in seconds."),
                                       QStringLiteral("SECONDS"));
     const QCommandLineOption interval(QStringLiteral("interval"),
                                       QStringLiteral("Time between two --signal-log rows (default 1000)."),
                                       QStringLiteral("MS"));
-    for (const QCommandLineOption &option : {modem, record, readyTimeout, baseDir, lang, rtl, trace, exportFile,
-                                             screenshot, tab, closeAfter, signalLog, signalPng, duration, interval})
+    for (const QCommandLineOption &option :
+         {modem, record, readyTimeout, baseDir, lang, rtl, trace, exportFile, screenshot, tab, closeAfter, signalLog,
+          signalPng, signalView, duration, interval})
         parser.addOption(option);
 
     const auto fail = [&](const QString &error) {
@@ -171,6 +175,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     }
     options.signalLogFile = parser.value(signalLog);
     options.signalPngFile = parser.value(signalPng);
+    options.signalView = parser.isSet(signalView);
     if (parser.isSet(signalLog) && options.signalLogFile.isEmpty())
         return fail(QStringLiteral("--signal-log needs a file name (- for standard output)"));
     if (parser.isSet(signalPng) && (options.signalPngFile.isEmpty() || options.signalPngFile == QLatin1String("-")))

@@ -30,6 +30,7 @@ struct HostOptions
     int closeAfterMs = -1;      // test aid; negative: the window stays until the user closes it
     QString signalLogFile;      // "-": standard output
     QString signalPngFile;
+    bool signalView = false; // open the signal window at start-up
     int signalDurationS = 0;
     int signalIntervalMs = 1000;
 

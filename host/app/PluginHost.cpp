@@ -146,6 +146,8 @@ bool PluginHost::start()
     watchDevice();
     // The diagnostics window is centred on the host window: it opens once that one is placed.
     connect(m_window.get(), &HostWindow::placed, this, &PluginHost::openAtStartUp);
+    if (m_options.signalView && !m_options.headless())
+        connect(m_window.get(), &HostWindow::placed, this, &PluginHost::openSignalView);
     m_window->show();
     return true;
 }
@@ -513,7 +515,7 @@ bool PluginHost::startSignalLog()
         QTimer::singleShot(0, m_signalLogger.get(), &SignalLogger::start);
     }
     if (!m_options.signalPngFile.isEmpty()) {
-        m_signalView = new SignalView;
+        m_signalView = new SignalView(&OutputFile::write);
         m_signalView->setAttribute(Qt::WA_DeleteOnClose);
         m_signalView->setSampleInterval(m_options.signalIntervalMs);
         // The shortest window that holds the whole run.
@@ -548,7 +550,7 @@ void PluginHost::signalJobDone(const QString &what, const QString &error)
 void PluginHost::openSignalView()
 {
     if (!m_signalView)
-        m_signalView = new SignalView(m_window.get());
+        m_signalView = new SignalView(&OutputFile::write, m_window.get());
     m_signalView->show();
     m_signalView->raise();
     m_signalView->activateWindow();

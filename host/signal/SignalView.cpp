@@ -8,18 +8,17 @@
 
 #include <ZemoSimulator.h>
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageWriter>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -65,8 +64,9 @@ QString number(double value)
 
 }
 
-SignalView::SignalView(QWidget *parent)
+SignalView::SignalView(Writer writer, QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_writer(std::move(writer))
 {
     setObjectName(QStringLiteral("SignalView"));
     auto *layout = new QVBoxLayout(this);
@@ -339,20 +339,15 @@ void SignalView::refresh()
     }
 }
 
-bool SignalView::saveCsv(const QString &fileName, QString *error) const
+QByteArray SignalView::csv() const
 {
     QByteArray csv = SignalCsv::header();
     for (const SignalEntry &entry : m_history.entries())
         csv += SignalCsv::row(entry);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return csv;
 }
 
-bool SignalView::savePng(const QString &fileName, QString *error)
+QByteArray SignalView::png()
 {
     // The charts lay themselves out from posted events: let them, or the picture shows the
     // layout of the sample before.
@@ -360,23 +355,24 @@ bool SignalView::savePng(const QString &fileName, QString *error)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    const QImage image = grab().toImage();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        *error = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    grab().toImage().save(&buffer, "PNG");
+    return bytes;
+}
+
+bool SignalView::saveCsv(const QString &fileName, QString *error) const
+{
+    *error = m_writer(fileName, csv());
+    return error->isEmpty();
+}
+
+bool SignalView::savePng(const QString &fileName, QString *error)
+{
+    const QByteArray picture = png();
+    *error = picture.isEmpty() ? QStringLiteral("the picture could not be made") : m_writer(fileName, picture);
+    return error->isEmpty();
 }
 
 void SignalView::askAndSaveCsv()

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -29,7 +30,10 @@ class SignalView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SignalView(QWidget *parent = nullptr);
+    // Writes a whole file (path, bytes), the reason on failure or empty: the host's one writer.
+    using Writer = std::function<QString(const QString &, const QByteArray &)>;
+
+    explicit SignalView(Writer writer, QWidget *parent = nullptr);
     ~SignalView() override;
 
     // The window spans offered, in minutes.
@@ -43,7 +47,10 @@ public:
     SignalChart *chart(Quantity quantity) const;
     int samplesTaken() const { return m_samples; }
 
-    // Writes what the buttons write; false with the reason in *error.
+    // What the buttons save: the samples kept (the last 30 minutes) as CSV, the window as PNG.
+    QByteArray csv() const;
+    QByteArray png();
+    // Writes them through the writer; false with the reason in *error.
     bool saveCsv(const QString &fileName, QString *error) const;
     bool savePng(const QString &fileName, QString *error);
 
@@ -67,6 +74,7 @@ private:
     void askAndSaveCsv();
     void askAndSavePng();
 
+    Writer m_writer;
     SignalReader m_reader;
     SignalHistory m_history;
     QTimer m_timer;

@@ -1,0 +1,506 @@
+// SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The signal view on a real X server (Xvfb, started by this test's own main): curves drawn
+// from the device library's state, change marks, English and German, everything fits, the
+// window never waits for a slow modem, a source's problem shown instead of empty plots; and
+// the host's status bar naming 5G.
+
+#include <AtSimulatorProcess.h>
+#include <HostStyle.h>
+#include <HostWindow.h>
+#include <OutputFile.h>
+#include <TestSupport.h>
+#include <XSession.h>
+
+#include <SignalChart.h>
+#include <SignalView.h>
+
+#include <SimulatedSiblings.h>
+#include <ZemoSimulator.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Quantity)
+
+namespace {
+
+const char childMark[] = "DIAG_SIGNALVIEW_ON_X";
+
+QString profilePath(const QString &name)
+{
+    return sourceDir() + QStringLiteral("/profiles/%1.json").arg(name);
+}
+
+// The curve's blue, as SignalChart draws it (antialiased pixels near it count too).
+bool isCurvePixel(QRgb pixel)
+{
+    return qBlue(pixel) > 150 && qRed(pixel) < 90 && qGreen(pixel) < 130;
+}
+
+int curvePixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += isCurvePixel(image.pixel(x, y));
+    return count;
+}
+
+QImage plotPicture(SignalView &view, Quantity quantity)
+{
+    SignalChart *chart = view.chart(quantity);
+    if (!chart)
+        return QImage();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return chart->view()->grab(chart->plotArea()).toImage();
+}
+
+bool fitsLabel(const QLabel *label, QString *why)
+{
+    const QRect area = label->contentsRect();
+    const QFontMetrics metrics(label->font());
+    const int flags = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+    // A label with a buddy shows its mnemonic underlined, without the "&".
+    QString text = label->text();
+    if (label->buddy())
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const QRect needed = metrics.boundingRect(QRect(0, 0, area.width(), 1 << 20), flags, text);
+    *why = QStringLiteral("%1 \"%2\" needs %3x%4 px, has %5x%6")
+               .arg(label->objectName(), label->text())
+               .arg(needed.width())
+               .arg(needed.height())
+               .arg(area.width())
+               .arg(area.height());
+    return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
+}
+
+class tst_SignalView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void curvesDrawnBetweenSamples_data();
+    void curvesDrawnBetweenSamples();
+    void changesMarked();
+    void languagesAndFit_data();
+    void languagesAndFit();
+    void savesCsvAndPng();
+    void neverWaitsForTheModem();
+    void problemInsteadOfEmptyPlots();
+    void statusBarNamesFiveG_data();
+    void statusBarNamesFiveG();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<QTranslator> m_translator;
+};
+
+void tst_SignalView::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QApplication::setFont(HostStyle::font());
+}
+
+void tst_SignalView::init()
+{
+    ZemoSim::reset();
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+}
+
+void tst_SignalView::cleanup()
+{
+    if (m_translator) {
+        QCoreApplication::removeTranslator(m_translator.get());
+        m_translator.reset();
+    }
+    ZemoSim::stopSource();
+    ZemoSim::reset();
+    m_work.reset();
+}
+
+// clang-format off
+void tst_SignalView::curvesDrawnBetweenSamples_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QStringList>("charts");   // the plots shown, top to bottom, left leg first
+    QTest::addColumn<Quantity>("watched");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("entry");        // the watched value's next state
+
+    QTest::newRow("WCDMA") << "wcdma" << QStringList{"rscp", "ecio"} << Quantity::Rscp
+                           << "NetSrv_GetSignalQuality" << R"({"rscp": -70, "ecio": -6})";
+    QTest::newRow("TD-SCDMA") << "td-scdma" << QStringList{"rscp", "ecio"} << Quantity::EcIo
+                              << "NetSrv_GetSignalQuality" << R"({"rscp": -92, "ecio": -15})";
+    QTest::newRow("LTE") << "lte" << QStringList{"rsrp", "rsrq", "sinr"} << Quantity::Rsrp
+                         << "NetSrv_GetLteSignalQuality" << R"({"rsrp": -75, "rsrq": -9})";
+    QTest::newRow("CDMA: RSSI") << "cdma" << QStringList{"rssi"} << Quantity::Rssi
+                                << "NetSrv_GetRowRSSI" << R"({"rssi": 28, "ber": 99})";
+    QTest::newRow("5G NSA: anchor SINR") << "5g-nsa"
+        << QStringList{"rsrp", "rsrq", "sinr", "nr_rsrp", "nr_rsrq", "nr_sinr"} << Quantity::Sinr
+        << "NetSrv_GetLteSinr" << R"({"sinr": 30})";
+    QTest::newRow("5G NSA: NR leg") << "5g-nsa"
+        << QStringList{"rsrp", "rsrq", "sinr", "nr_rsrp", "nr_rsrq", "nr_sinr"} << Quantity::NrRsrp
+        << "NetSrv_GetNrSignalQuality" << R"({"rsrp": -70, "rsrq": -11, "sinr": 18})";
+    QTest::newRow("5G SA") << "5g-sa" << QStringList{"nr_rsrp", "nr_rsrq", "nr_sinr"} << Quantity::NrSinr
+                           << "NetSrv_GetNrSignalQuality" << R"({"rsrp": -84, "rsrq": -10, "sinr": 2})";
+}
+// clang-format on
+
+void tst_SignalView::curvesDrawnBetweenSamples()
+{
+    QFETCH(QString, profile);
+    QFETCH(QStringList, charts);
+    QFETCH(Quantity, watched);
+    QFETCH(QString, function);
+    QFETCH(QString, entry);
+
+    QString error;
+    QVERIFY2(ZemoSim::loadProfile(profilePath(profile), &error), qPrintable(error));
+    SignalView view(&OutputFile::write);
+    view.setSampleInterval(3600 * 1000); // only the samples this test takes
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.samplesTaken(), 1);
+
+    QStringList shown;
+    for (int i = 0; i < quantityCount; ++i)
+        if (SignalChart *chart = view.chart(Quantity(i)); chart && chart->view()->isVisible())
+            shown.append(QLatin1String(quantityInfo(Quantity(i)).key));
+    QCOMPARE(shown, charts);
+
+    const QImage before = plotPicture(view, watched);
+    QVERIFY(!before.isNull());
+    QVERIFY2(curvePixels(before) > 0, "the first sample is not drawn");
+    QVERIFY2(ZemoSim::setFunction(function, QJsonDocument::fromJson(entry.toUtf8()).object(), &error),
+             qPrintable(error));
+    QTest::qWait(1100);
+    view.sampleNow();
+    const QImage after = plotPicture(view, watched);
+    QVERIFY(after != before);
+    QVERIFY2(curvePixels(after) > curvePixels(before), "the new sample adds no curve");
+
+    // The value shown large is the new one, with its band.
+    const QString key = QLatin1String(quantityInfo(watched).key);
+    const auto *value = view.findChild<QLabel *>(QStringLiteral("SignalView_value_") + key);
+    QVERIFY(value);
+    const std::optional<double> now = view.history().latest()->sample.value(watched);
+    QVERIFY(now);
+    QCOMPARE(value->text(), QStringLiteral("%1 %2").arg(*now).arg(QLatin1String(quantityInfo(watched).unit)));
+    const auto *stats = view.findChild<QLabel *>(QStringLiteral("SignalView_stats_") + key);
+    QVERIFY(stats);
+    const std::optional<SignalStats> window = view.history().stats(watched, QDateTime::currentDateTimeUtc().addSecs(-60));
+    QVERIFY(window);
+    QVERIFY2(stats->text().contains(QString::number(window->min)) && stats->text().contains(QString::number(window->max)),
+             qPrintable(stats->text()));
+}
+
+void tst_SignalView::changesMarked()
+{
+    QString error;
+    QVERIFY2(ZemoSim::loadProfile(profilePath(QStringLiteral("lte")), &error), qPrintable(error));
+    SignalView view(&OutputFile::write);
+    view.setSampleInterval(3600 * 1000);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.chart(Quantity::Rsrp)->marks().isEmpty());
+
+    // Next sector of the same eNB.
+    QVERIFY(ZemoSim::setFunction(
+        QStringLiteral("NetSrv_GetPSRegState"),
+        QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "3E07"}, {"ci", "1B4D208"}}, &error));
+    QTest::qWait(300);
+    view.sampleNow();
+    const QString sector = QStringLiteral("cell 1B4D208 (eNB 111826 / 0x1B4D2, sector 8 / 0x08)");
+    QCOMPARE(view.chart(Quantity::Rsrp)->marks().size(), 1);
+    QCOMPARE(view.chart(Quantity::Rsrp)->marks().first().second, sector);
+    // The plots below mark the same moment without repeating the text.
+    QCOMPARE(view.chart(Quantity::Rsrq)->marks().size(), 1);
+    QCOMPARE(view.chart(Quantity::Rsrq)->marks().first().second, QString());
+    auto *changes = view.findChild<QListWidget *>(QStringLiteral("SignalView_listChanges"));
+    QVERIFY(changes);
+    QCOMPARE(changes->count(), 1);
+    QVERIFY2(changes->item(0)->text().endsWith(sector), qPrintable(changes->item(0)->text()));
+
+    // LTE to 5G NSA: the NR leg appears beside the anchor, and the step is marked.
+    ZemoSim::SourceProblem none;
+    QVERIFY(ZemoSim::setFunction(QStringLiteral("NetSrv_GetCurPlmn"),
+                                 QJsonObject{{"mode", 0}, {"act", 13}, {"long", "Meridian Mobile"}}, &error));
+    QVERIFY(ZemoSim::setFunction(QStringLiteral("NetSrv_GetNrSignalQuality"),
+                                 QJsonObject{{"rsrp", -85}, {"rsrq", -11}, {"sinr", 17}}, &error));
+    QTest::qWait(300);
+    view.sampleNow();
+    QVERIFY(view.chart(Quantity::NrRsrp));
+    QCOMPARE(view.chart(Quantity::Rsrp)->marks().size(), 2);
+    QCOMPARE(view.chart(Quantity::Rsrp)->marks().last().second, QStringLiteral("5G NSA"));
+    QCOMPARE(view.chart(Quantity::NrRsrp)->marks().size(), 2);
+    QCOMPARE(changes->count(), 2);
+    QVERIFY2(changes->item(0)->text().endsWith(QStringLiteral("5G NSA")), qPrintable(changes->item(0)->text()));
+    const auto *network = view.findChild<QLabel *>(QStringLiteral("SignalView_labelNetwork"));
+    QVERIFY(network);
+    QCOMPARE(network->text(), QStringLiteral("5G NSA · area 3E07 · ") + sector);
+}
+
+// clang-format off
+void tst_SignalView::languagesAndFit_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("band");      // the band named under the first value
+    QTest::addColumn<QString>("span");
+
+    QTest::newRow("English, WCDMA")   << "en" << "wcdma"  << "Signal" << "fair"     << "Last minute";
+    QTest::newRow("German, WCDMA")    << "de" << "wcdma"  << "Signal" << "mäßig"    << "Letzte Minute";
+    QTest::newRow("English, 5G NSA")  << "en" << "5g-nsa" << "Signal" << "fair"     << "Last minute";
+    QTest::newRow("German, 5G NSA")   << "de" << "5g-nsa" << "Signal" << "mäßig"    << "Letzte Minute";
+    QTest::newRow("German, 5G SA")    << "de" << "5g-sa"  << "Signal" << "gut"      << "Letzte Minute";
+    QTest::newRow("German, no modem") << "de" << "no-device" << "Signal" << ""      << "Letzte Minute";
+}
+// clang-format on
+
+void tst_SignalView::languagesAndFit()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, profile);
+    QFETCH(QString, title);
+    QFETCH(QString, band);
+    QFETCH(QString, span);
+
+    m_translator = std::make_unique<QTranslator>();
+    QVERIFY(m_translator->load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language)));
+    QVERIFY(QCoreApplication::installTranslator(m_translator.get()));
+    QString error;
+    QVERIFY2(ZemoSim::loadProfile(profilePath(profile), &error), qPrintable(error));
+    SignalView view(&OutputFile::write);
+    view.setSampleInterval(3600 * 1000);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(view.windowTitle(), title);
+    QCOMPARE(view.findChild<QComboBox *>(QStringLiteral("SignalView_comboSpan"))->currentText(), span);
+    const QVector<Quantity> shown = quantitiesOf(view.history().latest()->sample.technology);
+    if (!band.isEmpty()) {
+        const auto *first = view.findChild<QLabel *>(QStringLiteral("SignalView_band_") +
+                                                     QLatin1String(quantityInfo(shown.first()).key));
+        QVERIFY(first);
+        QCOMPARE(first->text(), band);
+    } else {
+        const auto *empty = view.findChild<QLabel *>(QStringLiteral("SignalView_labelNoValues"));
+        QVERIFY(empty && empty->isVisible());
+    }
+
+    // Everything shown fits: the labels' whole texts, the buttons' texts, the window on the screen.
+    const QList<QLabel *> labels = view.findChildren<QLabel *>();
+    int checked = 0;
+    for (const QLabel *label : labels) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        QString why;
+        QVERIFY2(fitsLabel(label, &why), qPrintable(why));
+        ++checked;
+    }
+    QVERIFY(checked >= 2);
+    for (const QPushButton *button : view.findChildren<QPushButton *>()) {
+        const int needed = button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&')));
+        QVERIFY2(needed <= button->contentsRect().width(), qPrintable(button->text()));
+    }
+    const QRect screen = view.screen()->availableGeometry();
+    QVERIFY2(view.frameGeometry().width() <= screen.width() && view.frameGeometry().height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(view.frameGeometry().width()).arg(view.frameGeometry().height())));
+    // The values and the plots beside them never overlap.
+    for (const Quantity quantity : shown) {
+        const QString key = QLatin1String(quantityInfo(quantity).key);
+        const auto *panel = view.findChild<QWidget *>(QStringLiteral("SignalView_panel_") + key);
+        QVERIFY(panel);
+        const QRect values(panel->mapTo(&view, QPoint(0, 0)), panel->size());
+        const QWidget *plot = view.chart(quantity)->view();
+        const QRect plotRect(plot->mapTo(&view, QPoint(0, 0)), plot->size());
+        QVERIFY2(!values.intersects(plotRect), qPrintable(key));
+    }
+}
+
+void tst_SignalView::savesCsvAndPng()
+{
+    QString error;
+    QVERIFY2(ZemoSim::loadProfile(profilePath(QStringLiteral("wcdma")), &error), qPrintable(error));
+    SignalView view(&OutputFile::write);
+    view.setSampleInterval(3600 * 1000);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(ZemoSim::setFunction(QStringLiteral("NetSrv_GetCSRegState"),
+                                 QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "1A2C"}, {"ci", "01A3C5F7"}}, &error));
+    view.sampleNow();
+
+    const QString csv = m_work->filePath(QStringLiteral("signal.csv"));
+    QVERIFY2(view.saveCsv(csv, &error), qPrintable(error));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 4); // header, two rows, the end of the last line
+    QVERIFY(lines.at(0).startsWith("time,technology,cell,area,"));
+    QVERIFY2(lines.at(1).contains(",WCDMA,01A3C5F7,1A2B,,,-87,fair,-6,excellent,"), lines.at(1).constData());
+    QVERIFY2(lines.at(2).endsWith(",area 1A2C"), lines.at(2).constData());
+
+    const QString png = m_work->filePath(QStringLiteral("signal.png"));
+    QVERIFY2(view.savePng(png, &error), qPrintable(error));
+    const QImage picture(png);
+    QCOMPARE(picture.size(), view.size() * view.devicePixelRatio());
+    // The writer's refusals reach the caller: a folder is not replaced.
+    QVERIFY(!view.savePng(m_work->path(), &error));
+    QVERIFY2(!error.isEmpty(), "no reason given");
+}
+
+void tst_SignalView::neverWaitsForTheModem()
+{
+    // Every reply of this modem comes 2 s after its command: the source reads it on its own
+    // thread for a long while, and the window goes on drawing.
+    AtSimulatorProcess sim;
+    const QString socket = m_work->filePath(QStringLiteral("slow.sock"));
+    QVERIFY2(sim.start(QStringLiteral("lte"), AtSimulatorProcess::Port::Socket, socket,
+                       {QStringLiteral("--latency"), QStringLiteral("2000")}),
+             qPrintable(sim.errorOutput()));
+    QString error;
+    QVERIFY2(ZemoSim::useSource(QStringLiteral("at:unix:") + socket, &error), qPrintable(error));
+
+    SignalView view(&OutputFile::write);
+    view.setSampleInterval(100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    int ticks = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+        ++ticks;
+    });
+    tick.start();
+    const int samplesBefore = view.samplesTaken();
+    while (clock.elapsed() < 4500)
+        QTest::qWait(20);
+    tick.stop();
+    QVERIFY2(longest < 50, qPrintable(QStringLiteral("the GUI thread stood still for %1 ms").arg(longest)));
+    QVERIFY(ticks > 100);
+    QVERIFY2(view.samplesTaken() - samplesBefore >= 30,
+             qPrintable(QString::number(view.samplesTaken() - samplesBefore)));
+    ZemoSim::stopSource();
+}
+
+void tst_SignalView::problemInsteadOfEmptyPlots()
+{
+    // A port that is not there: the source says so, and the view says it instead of drawing
+    // plots that can never fill.
+    const QString missing = m_work->filePath(QStringLiteral("no-such.sock"));
+    QString error;
+    QVERIFY2(ZemoSim::useSource(QStringLiteral("at:unix:") + missing, &error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(!ZemoSim::sourceProblem().isNone(), 10000);
+    SignalView view(&OutputFile::write);
+    view.setSampleInterval(100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *problem = view.findChild<QLabel *>(QStringLiteral("SignalView_labelProblem"));
+    QVERIFY(problem);
+    QTRY_VERIFY(problem->isVisible());
+    QCOMPARE(problem->text(), ZemoSim::sourceProblem().detail);
+    QVERIFY2(problem->text().contains(missing), qPrintable(problem->text()));
+    for (int i = 0; i < quantityCount; ++i)
+        QVERIFY(!view.chart(Quantity(i)));
+    ZemoSim::stopSource();
+}
+
+// clang-format off
+void tst_SignalView::statusBarNamesFiveG_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("WCDMA keeps the sibling's text") << "wcdma"  << "Meridian Mobile · HSPA+";
+    QTest::newRow("LTE keeps the sibling's text")   << "lte"    << "Meridian Mobile · LTE";
+    QTest::newRow("5G NSA")                         << "5g-nsa" << "Meridian Mobile · 5G NSA";
+    QTest::newRow("5G SA")                          << "5g-sa"  << "Meridian Mobile · 5G SA";
+}
+// clang-format on
+
+void tst_SignalView::statusBarNamesFiveG()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, status);
+    QString error;
+    QVERIFY2(ZemoSim::loadProfile(profilePath(profile), &error), qPrintable(error));
+    SimulatedSiblings siblings;
+    siblings.configure(ZemoSim::hostSection());
+    HostWindow window(profile, false, &siblings, true);
+    window.setModemPresent(true);
+    QCOMPARE(window.networkStatus(), status);
+}
+
+// The test runs twice: started by CTest, it starts an X server of its own and runs itself
+// again on that display; the second run holds the tests.
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(childMark)) {
+        QApplication app(argc, argv);
+        tst_SignalView test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    QCoreApplication app(argc, argv);
+    const QStringList missing = XSession::missingPrograms(false);
+    if (!missing.isEmpty()) {
+        std::fprintf(stdout, "SKIP: not installed: %s (scripts/setup.sh installs them)\n",
+                     qPrintable(missing.join(QStringLiteral(", "))));
+        return 0;
+    }
+    XSession x;
+    if (!x.start(QSize(1280, 1024), false)) {
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(x.error()));
+        return 1;
+    }
+    QTemporaryDir runtime;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QLatin1String(childMark), QStringLiteral("1"));
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    if (!child.waitForStarted(10000) || !child.waitForFinished(240000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        std::fprintf(stderr, "FAIL: the test run on %s did not finish\n", qPrintable(x.display()));
+        return 1;
+    }
+    x.stop();
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+}
+
+#include "tst_signalview.moc"
