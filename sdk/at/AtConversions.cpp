@@ -19,9 +19,10 @@ std::optional<int> inRange(int index, int last, int value)
     return index >= 0 && index <= last ? std::optional<int>(value) : std::nullopt;
 }
 
-int clampIndex(int index, int last)
+// In 64 bits, so that no value a caller passes overflows on the way.
+int clampIndex(qint64 index, int last)
 {
-    return std::clamp(index, 0, last);
+    return int(std::clamp<qint64>(index, 0, last));
 }
 
 const int kRscpLast = 96, kEcnoLast = 49, kRsrqLast = 34, kRsrpLast = 97;
@@ -36,7 +37,7 @@ std::optional<int> rscpDbm(int index)
 
 int rscpIndex(int dbm)
 {
-    return clampIndex(dbm + 121, kRscpLast);
+    return clampIndex(qint64(dbm) + 121, kRscpLast);
 }
 
 std::optional<int> ecnoDb(int index)
@@ -46,7 +47,7 @@ std::optional<int> ecnoDb(int index)
 
 int ecnoIndex(int db)
 {
-    return clampIndex(2 * db + 49, kEcnoLast);
+    return clampIndex(2 * qint64(db) + 49, kEcnoLast);
 }
 
 std::optional<int> rsrqDb(int index)
@@ -56,7 +57,7 @@ std::optional<int> rsrqDb(int index)
 
 int rsrqIndex(int db)
 {
-    return clampIndex(2 * db + 40, kRsrqLast);
+    return clampIndex(2 * qint64(db) + 40, kRsrqLast);
 }
 
 std::optional<int> rsrpDbm(int index)
@@ -66,7 +67,7 @@ std::optional<int> rsrpDbm(int index)
 
 int rsrpIndex(int dbm)
 {
-    return clampIndex(dbm + 141, kRsrpLast);
+    return clampIndex(qint64(dbm) + 141, kRsrpLast);
 }
 
 std::optional<int> ssRsrqDb(int index)
@@ -76,7 +77,7 @@ std::optional<int> ssRsrqDb(int index)
 
 int ssRsrqIndex(int db)
 {
-    return clampIndex(2 * db + 87, kSsRsrqLast);
+    return clampIndex(2 * qint64(db) + 87, kSsRsrqLast);
 }
 
 std::optional<int> ssRsrpDbm(int index)
@@ -86,7 +87,7 @@ std::optional<int> ssRsrpDbm(int index)
 
 int ssRsrpIndex(int dbm)
 {
-    return clampIndex(dbm + 157, kSsRsrpLast);
+    return clampIndex(qint64(dbm) + 157, kSsRsrpLast);
 }
 
 std::optional<int> ssSinrDb(int index)
@@ -96,7 +97,7 @@ std::optional<int> ssSinrDb(int index)
 
 int ssSinrIndex(int db)
 {
-    return clampIndex(2 * db + 47, kSsSinrLast);
+    return clampIndex(2 * qint64(db) + 47, kSsSinrLast);
 }
 
 QString iccidFromSwappedBcd(const QByteArray &hex)

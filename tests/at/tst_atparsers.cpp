@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <limits>
+
 using namespace At;
 
 Q_DECLARE_METATYPE(At::ModemState)
@@ -624,6 +626,8 @@ void tst_AtParsers::conversionsRoundTrip()
     QCOMPARE(c->read(c->write(-100000)), std::optional<int>(c->lowest));
     QCOMPARE(c->read(c->write(c->highest + 1)), std::optional<int>(c->highest));
     QCOMPARE(c->read(c->write(100000)), std::optional<int>(c->highest));
+    QCOMPARE(c->read(c->write(std::numeric_limits<int>::max())), std::optional<int>(c->highest));
+    QCOMPARE(c->read(c->write(std::numeric_limits<int>::min())), std::optional<int>(c->lowest));
 }
 
 // clang-format off

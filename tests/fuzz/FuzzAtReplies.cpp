@@ -126,7 +126,6 @@ const char *fuzzAtReplies(const uint8_t *data, size_t size)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     parseAll(input);
-    readAll(input);
     if (const char *fault = writtenBack(input))
         return fault;
 
@@ -143,6 +142,7 @@ const char *fuzzAtReplies(const uint8_t *data, size_t size)
         while (framer.hasResponse()) {
             const AtResponse response = framer.takeResponse();
             parseAll(response.body);
+            readAll(response.body);
             if (++taken % 2 == 0)
                 framer.setPending(commands[taken % (sizeof commands / sizeof *commands)]);
         }
