@@ -3,8 +3,9 @@
 
 #pragma once
 
-// Control of the simulated modem that answers the ZEMO_* functions. Tests and the demo host
-// drive it; production code only ever calls the C functions of ZemoSdk.h.
+// Control of the engine that answers the ZEMO_* functions, whatever keeps its modem: a profile
+// loaded here, values a test sets, or a live source. Tests and the demo host drive it;
+// production code only ever calls the C functions of ZemoSdk.h.
 
 #include "SourceProblem.h"
 

@@ -5,6 +5,7 @@
 #include "FuzzTargets.h"
 
 #include <DiagnosticsUILogic.h>
+#include <ZemoSdk.h>
 #include <ZemoSimulator.h>
 
 #include <QByteArray>
@@ -87,6 +88,20 @@ const char *fuzzProfileQueries(const uint8_t *data, size_t size)
     logic->GetMessageCount(2);
     logic->isLTENetwork();
     logic->IsPesn();
+    // The library's own functions, which the plug-in does not ask: records of their exact size
+    // (a write beyond one is the sanitizer's find), holding no value the record does not name.
+    int16_t sinr = 0;
+    ZEMO_NetSrv_GetLteSinr(&sinr);
+    ZEMO_NR_SIGNAL_QUALITY signal;
+    const uint32_t signalBits = ZEMO_NR_SIGNAL_RSRP | ZEMO_NR_SIGNAL_RSRQ | ZEMO_NR_SIGNAL_SINR;
+    if (ZEMO_NetSrv_GetNrSignalQuality(&signal) == 0 && (signal.uValid & ~signalBits))
+        return "an NR signal record valid for a value it has not";
+    ZEMO_NR_REG_STATE registration;
+    const uint32_t regBits = ZEMO_NR_REG_STATUS | ZEMO_NR_REG_TAC | ZEMO_NR_REG_CELL_ID;
+    if (ZEMO_NetSrv_GetNrRegState(&registration) == 0
+        && ((registration.uValid & ~regBits) || registration.uTac > 0xFFFFFFu
+            || registration.ullCellId > Q_UINT64_C(0xFFFFFFFFF)))
+        return "an NR registration beyond its record's fields";
     ZemoSim::reset();
     return nullptr;
 }
