@@ -1152,7 +1152,8 @@ void tst_Host::liveStartUpWaitsForTheModem()
                        {QStringLiteral("--modem"), QStringLiteral("at:unix:") + socket, QStringLiteral("--trace"),
                         QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
     QVERIFY(host.process.waitForStarted(hostTimeoutMs));
-    QVERIFY2(host.waitForError("GetIMEI: ZEMO_DevSrv_GetImeiInfo success", hostTimeoutMs), host.err.constData());
+    // The first page is filled inside ShowWindow, before the host says it was shown.
+    QVERIFY2(host.waitForError("diagnosis.host: ShowWindow: shown", hostTimeoutMs), host.err.constData());
 
     // Before the window: the status said the modem is being read, then showed its network.
     const QString trace = QString::fromUtf8(host.err);
