@@ -112,9 +112,10 @@ void AtSession::openPort()
     m_port->open();
 }
 
+// A port that keeps failing the same way is said once, not every second.
 void AtSession::report(const ZemoSim::SourceProblem &problem)
 {
-    if (problem == m_problem)
+    if (problem == m_problem && !problem.isNone())
         return;
     m_problem = problem;
     m_sink->reportProblem(problem);
