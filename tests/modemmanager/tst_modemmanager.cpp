@@ -34,6 +34,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <unistd.h>
 #include <mutex>
 #include <vector>
 
@@ -638,6 +640,27 @@ void tst_ModemManager::setUpRefused()
     QVERIFY(!cs.contains(QLatin1String("ci")));
     ZEMO_SIGNAL_QUALITY quality = {};
     QCOMPARE(ZEMO_NetSrv_GetSignalQuality(&quality), 1L);
+
+    // Another client, whom the bus lets set up the signal reports, does: the source shows the
+    // values ModemManager then gives, its own set-up still refused.
+    if (::getuid() != 0)
+        return;
+    const QString busFolder = QFileInfo(m_bus->address().section(QLatin1Char('='), 1)).absolutePath();
+    QVERIFY(QFile::setPermissions(busFolder, QFile::permissions(busFolder) | QFile::ExeOther | QFile::ReadOther));
+    const ProgramRun other = runProgram(
+        QStringLiteral("setpriv"),
+        {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+         QStringLiteral("gdbus"), QStringLiteral("call"), QStringLiteral("--address"), m_bus->address(),
+         QStringLiteral("-d"), QStringLiteral("org.freedesktop.ModemManager1"), QStringLiteral("-o"),
+         QStringLiteral("/org/freedesktop/ModemManager1/Modem/0"), QStringLiteral("-m"),
+         QStringLiteral("org.freedesktop.ModemManager1.Modem.Signal.Setup"), QStringLiteral("1")},
+        QProcessEnvironment::systemEnvironment(), 20000);
+    QVERIFY2(other.finished && other.exitCode == 0, qPrintable(other.describe()));
+    QTRY_COMPARE_WITH_TIMEOUT(ZEMO_NetSrv_GetSignalQuality(&quality), 0L, 10000);
+    const QJsonObject umts = wcdma.value(QLatin1String("NetSrv_GetSignalQuality")).toObject();
+    QCOMPARE(int(quality.sRscp), umts.value(QLatin1String("rscp")).toInt());
+    QCOMPARE(int(quality.sEcio), umts.value(QLatin1String("ecio")).toInt());
+    QCOMPARE(ZemoSim::sourceProblem().kind, Kind::SetupRefused);
 }
 
 void tst_ModemManager::tryScriptExportsTheSimulatedModem()
