@@ -211,6 +211,12 @@ void tst_LiveSource::modemArguments_data()
     QTest::newRow("profile name") << "wcdma" << false;
     QTest::newRow("path with a colon") << "/tmp/a:b.json" << false;
     QTest::newRow("empty") << "" << false;
+    // The library's own kinds, there without any registration of the program's.
+    QTest::newRow("AT port") << "at:/dev/ttyUSB2" << true;
+    QTest::newRow("AT socket") << "at:unix:/run/modem.sock" << true;
+    QTest::newRow("ModemManager") << "modemmanager" << true;
+    QTest::newRow("ModemManager modem") << "modemmanager:1" << true;
+    QTest::newRow("AT as a prefix of a word") << "atlas.json" << false;
 }
 // clang-format on
 
