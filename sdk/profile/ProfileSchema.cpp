@@ -6,6 +6,7 @@
 #include "ZemoSdk.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -198,11 +199,14 @@ const std::vector<FunctionLayout> &functions()
 
 const FunctionLayout *function(const QString &key)
 {
-    for (const FunctionLayout &f : functions()) {
-        if (key == QLatin1String(f.key))
-            return &f;
-    }
-    return nullptr;
+    // Every device call looks its layout up.
+    static const QHash<QString, const FunctionLayout *> byKey = [] {
+        QHash<QString, const FunctionLayout *> index;
+        for (const FunctionLayout &f : functions())
+            index.insert(QLatin1String(f.key), &f);
+        return index;
+    }();
+    return byKey.value(key);
 }
 
 QString fail(const QString &path, const QString &message)
