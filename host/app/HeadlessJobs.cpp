@@ -4,11 +4,11 @@
 #include "HeadlessJobs.h"
 
 #include "HostOptions.h"
-#include "OutputFile.h"
 
 #include <VisibleWindow.h>
 
 #include <CommonUtils.h>
+#include <OutputFile.h>
 #include <DiagnosisContract.h>
 #include <ExtendDialog.h>
 #include <SaveQuestion.h>

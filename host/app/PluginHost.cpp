@@ -6,7 +6,6 @@
 #include "DeviceWatch.h"
 #include "HeadlessJobs.h"
 #include "HostWindow.h"
-#include "OutputFile.h"
 #include "QtCatalogue.h"
 
 #include <SignalLogger.h>
@@ -14,6 +13,7 @@
 
 #include <Change.h>
 #include <CommonUtils.h>
+#include <OutputFile.h>
 #include <DiagnosisContract.h>
 #include <PluginInterfaces.h>
 #include <Startup.h>

@@ -5,9 +5,10 @@
 
 #include "HostOptions.h"
 #include "ModemStatus.h"
-#include "OutputFile.h"
 
 #include <SimulatedSiblings.h>
+
+#include <OutputFile.h>
 
 #include <QObject>
 #include <QPluginLoader>

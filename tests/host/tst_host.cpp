@@ -8,6 +8,7 @@
 #include <HostStyle.h>
 #include <AtSimulatorProcess.h>
 #include <HostWindow.h>
+#include <ModemManagerTestBed.h>
 #include <ModemStatus.h>
 #include <ProgramRun.h>
 #include <TestFiles.h>
@@ -228,9 +229,13 @@ private slots:
     void windowChrome();
     void brokenConfigurationInWindow_data();
     void brokenConfigurationInWindow();
+    void liveStatusUnderX_data();
+    void liveStatusUnderX();
     void liveStartUpWaitsForTheModem();
     void headlessLiveWait_data();
     void headlessLiveWait();
+    void headlessFailsFast_data();
+    void headlessFailsFast();
     void oneLineFailure_data();
     void oneLineFailure();
     void headlessOnStaleDisplay_data();
@@ -317,6 +322,9 @@ QProcessEnvironment tst_Host::headlessEnvironment() const
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home->path() + QStringLiteral("/.cache"));
     // No session bus: nothing may wait for one (D-Bus would autolaunch one otherwise).
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    // No GLX under Xvfb: Mesa's driver leaks once per process from a module that is unloaded
+    // by the time the leak checker runs, so no suppression can name its frames.
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     return env;
 }
 
@@ -576,6 +584,10 @@ void tst_Host::nodeTargets_data()
         << "--signal-log" << "wcdma" << chr << 1 << 7 << 1 << "cannot write the signal log to @: No space left on device";
     QTest::newRow("signal log: FIFO") << "--signal-log" << "wcdma" << "FIFO" << 0 << 0 << 1
                                       << "cannot write the signal log to @: it is a named pipe (FIFO), not a file";
+    QTest::newRow("signal picture: character device 1,7 (full)")
+        << "--signal-png" << "lte" << chr << 1 << 7 << 1 << "cannot write the signal picture to @: No space left on device";
+    QTest::newRow("signal picture: FIFO") << "--signal-png" << "lte" << "FIFO" << 0 << 0 << 1
+                                          << "cannot write the signal picture to @: it is a named pipe (FIFO), not a file";
 }
 // clang-format on
 
@@ -598,7 +610,7 @@ void tst_Host::nodeTargets()
 
     // A FIFO must not hold the host: runHost gives up (and fails the row) after its timeout.
     QStringList arguments{QStringLiteral("--modem"), profile, option, target};
-    if (option == QLatin1String("--signal-log"))
+    if (option.startsWith(QLatin1String("--signal-")))
         arguments += QStringList{QStringLiteral("--duration"), QStringLiteral("1"), QStringLiteral("--interval"),
                                  QStringLiteral("200")};
     const ProgramRun run = runHost(arguments);
@@ -1127,6 +1139,78 @@ void tst_Host::brokenConfigurationInWindow()
              qPrintable(run.describe()));
 }
 
+// clang-format off
+void tst_Host::liveStatusUnderX_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("shown");  // the status bar's last line; @ is the port
+
+    QTest::newRow("muted simulator") << "muted" << "Modem not answering";
+    QTest::newRow("disabled modem on ModemManager") << "disabled"
+                                                    << "Modem 0 is disabled — enable it with mmcli -m 0 --enable";
+    QTest::newRow("ModemManager stopped") << "no ModemManager" << "ModemManager is not running";
+    QTest::newRow("ModemManager without modems") << "no modems" << "No modem";
+    QTest::newRow("ModemManager, unknown selector") << "unknown selector" << "ModemManager has no modem 5";
+}
+// clang-format on
+
+void tst_Host::liveStatusUnderX()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, shown);
+
+    const QStringList missing = XSession::missingPrograms(true);
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: %1").arg(missing.join(QStringLiteral(", ")))));
+    const bool modemManager = scenario != QLatin1String("muted");
+    if (modemManager && ModemManagerProcess::executable().isEmpty())
+        QSKIP("ModemManager is not installed (scripts/setup.sh installs it)");
+
+    // The parts, each a process of this test's own.
+    m_x.reset(new XSession);
+    QVERIFY2(m_x->start(QSize(1280, 1024), true), qPrintable(m_x->error()));
+    const QString socket = work(QStringLiteral("modem.sock"));
+    AtSimulatorProcess sim;
+    PrivateBus bus;
+    ModemManagerProcess manager;
+    QString modem = QStringLiteral("at:unix:") + socket;
+    // A selector is unknown only beside modems that it does not name (with none, one may come).
+    const bool withModem = scenario == QLatin1String("disabled") || scenario == QLatin1String("unknown selector");
+    if (scenario == QLatin1String("muted") || withModem) {
+        QVERIFY2(sim.start(QStringLiteral("wcdma"), AtSimulatorProcess::Port::Socket, socket),
+                 qPrintable(sim.errorOutput()));
+    }
+    if (scenario == QLatin1String("muted"))
+        QCOMPARE(sim.control("mute"), QStringLiteral("ok"));
+    if (modemManager) {
+        QVERIFY2(bus.start(), qPrintable(bus.errorOutput()));
+        if (scenario != QLatin1String("no ModemManager"))
+            QVERIFY2(manager.start(bus, work(QStringLiteral("ModemManager.log"))), qPrintable(manager.lastError()));
+        if (withModem)
+            QVERIFY2(!manager.addModem(QStringLiteral("modem-a"), socket).isEmpty(), qPrintable(manager.lastError()));
+        modem = scenario == QLatin1String("unknown selector") ? QStringLiteral("modemmanager:5")
+                                                              : QStringLiteral("modemmanager");
+    }
+
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_x->display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
+    if (modemManager)
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
+    RunningHost host;
+    host.process.setProcessEnvironment(env);
+    host.process.start(hostPath(), {QStringLiteral("--modem"), modem, QStringLiteral("--trace"),
+                                    QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
+    QVERIFY(host.process.waitForStarted(hostTimeoutMs));
+    const QByteArray line = "diagnosis.host: status bar: " + shown.toUtf8() + '\n';
+    QVERIFY2(host.waitForError(line, 20000),
+             qPrintable(statusTrace(host.err).join(QLatin1String(" | ")) + QLatin1Char('\n')
+                        + lines(host.err).filter(QStringLiteral("diagnosis-host: ")).join(QLatin1Char('\n'))));
+    // The diagnostics window opened once the problem was known, without the whole timeout.
+    QVERIFY2(host.waitForError("diagnosis.host: ShowWindow: shown", 5000), host.err.right(3000).constData());
+}
+
 // The window at start-up on a modem that takes a while to read: it opens once the modem is
 // read, so its first page shows the modem's values without Refresh.
 void tst_Host::liveStartUpWaitsForTheModem()
@@ -1153,7 +1237,7 @@ void tst_Host::liveStartUpWaitsForTheModem()
                         QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
     QVERIFY(host.process.waitForStarted(hostTimeoutMs));
     // The first page is filled inside ShowWindow, before the host says it was shown.
-    QVERIFY2(host.waitForError("diagnosis.host: ShowWindow: shown", hostTimeoutMs), host.err.constData());
+    QVERIFY2(host.waitForError("diagnosis.host: ShowWindow: shown", hostTimeoutMs), host.err.right(3000).constData());
 
     // Before the window: the status said the modem is being read, then showed its network.
     const QString trace = QString::fromUtf8(host.err);
@@ -1232,6 +1316,49 @@ void tst_Host::headlessLiveWait()
     QCOMPARE(QFileInfo::exists(target), exitCode == 0);
     if (exitCode == 0)
         QVERIFY2(out.startsWith("wrote " + target.toUtf8()), out.constData());
+}
+
+// clang-format off
+void tst_Host::headlessFailsFast_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("ModemManager selector that names none of its modems")
+        << "unknown selector" << "cannot be read: ModemManager has no modem 5 (its modems: 0)";
+}
+// clang-format on
+
+void tst_Host::headlessFailsFast()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, said);
+
+    if (ModemManagerProcess::executable().isEmpty())
+        QSKIP("ModemManager is not installed (scripts/setup.sh installs it)");
+    PrivateBus bus;
+    ModemManagerProcess manager;
+    AtSimulatorProcess sim;
+    const QString socket = work(QStringLiteral("modem.sock"));
+    QVERIFY2(sim.start(QStringLiteral("wcdma"), AtSimulatorProcess::Port::Socket, socket),
+             qPrintable(sim.errorOutput()));
+    QVERIFY2(bus.start(), qPrintable(bus.errorOutput()));
+    QVERIFY2(manager.start(bus, work(QStringLiteral("ModemManager.log"))), qPrintable(manager.lastError()));
+    QVERIFY2(!manager.addModem(QStringLiteral("modem-a"), socket).isEmpty(), qPrintable(manager.lastError()));
+    QCOMPARE(scenario, QStringLiteral("unknown selector"));
+
+    // What waiting cannot mend ends the run at once, well before the ready timeout.
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
+    const ProgramRun run =
+        runHost({QStringLiteral("--modem"), QStringLiteral("modemmanager:5"), QStringLiteral("--ready-timeout"),
+                 QStringLiteral("20000"), QStringLiteral("--export"), work(QStringLiteral("out.txt"))},
+                env);
+    QVERIFY2(run.finished && run.exitCode == 1, qPrintable(run.describe()));
+    // Its one line, and no "waiting up to" line before it: the wait never passed 2 s.
+    QCOMPARE(lines(run.err).size(), 1);
+    QVERIFY2(lines(run.err).first().contains(said), qPrintable(run.describe()));
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
 }
 
 // ---------------------------------------------------------------------------------------------

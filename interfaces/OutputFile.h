@@ -3,7 +3,8 @@
 
 #pragma once
 
-#include <SaveTarget.h>
+#include "HostCoreExport.h"
+#include "SaveTarget.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,19 +14,19 @@
 class QFile;
 class QFileDevice;
 
-// Every file the host writes for the user (--record, --screenshot, --signal-log) goes through
-// here, by the export's rule (SaveTarget): a regular file is replaced only once complete, a
+// Every file the host writes for the user (--record, --screenshot, --signal-log, the signal
+// view's files) goes through here, by the export's rule (SaveTarget): a regular file is replaced only once complete, a
 // character device (a terminal, /dev/null) is written in place, a FIFO, socket, block device
 // or folder is refused before anything is opened.
 namespace OutputFile {
 
 // The whole of data, or nothing: the reason on failure, empty on success.
-QString write(const QString &path, const QByteArray &data);
+HOSTCORE_EXPORT QString write(const QString &path, const QByteArray &data);
 
 // A file written as it goes (a log that must keep its rows when the host is killed): a
 // regular file is truncated and written in place instead of replaced at the end; the rest is
 // as write() does it.
-class Stream
+class HOSTCORE_EXPORT Stream
 {
 public:
     explicit Stream(const QString &path);
