@@ -429,6 +429,12 @@ void tst_AtSim::unsolicitedReports_data()
         << QByteArray("AT+CREG=2")
         << QByteArray("set NetSrv_GetCurPlmn {\"mode\": 1, \"act\": 2, \"long\": \"Testnet Roaming\", \"short\": \"TNR\"}")
         << result("+CREG: 5,\"00C1\",\"0A1B2C3\",2");
+    QTest::newRow("NR registration appears, mode 2") << QByteArray("AT+C5GREG=2")
+        << QByteArray("set NetSrv_GetNrRegState {\"status\": 5, \"tac\": 41394, \"nci\": 68450418693}")
+        << result("+C5GREG: 5,\"00A1B2\",\"FEFF68005\"");
+    QTest::newRow("NR signal: 9-field +CESQ from then on") << QByteArray("AT")
+        << QByteArray("set NetSrv_GetNrSignalQuality {\"rsrp\": -87, \"rsrq\": -11, \"sinr\": 18}")
+        << QByteArray();
     QTest::newRow("profile without change: none") << QByteArray("AT+CREG=2") << QByteArray("host {\"apn\": \"other\"}")
                                                   << QByteArray();
     QTest::newRow("another profile") << QByteArray("AT+CREG=1") << QByteArray("load wcdma") << result("+CREG: 1");
@@ -460,6 +466,9 @@ void tst_AtSim::unsolicitedReports()
         QCOMPARE(m_client.readFor(300), QByteArray());
     else
         QCOMPARE(m_client.readUntil(report, 3000), report);
+    // The signal now answered is the one just set (NR: the Release 15 form).
+    if (change.contains("NetSrv_GetNrSignalQuality"))
+        QCOMPARE(m_client.command("AT+CESQ"), ok("+CESQ: 99,3,41,35,18,40,65,70,83"));
 }
 
 // clang-format off

@@ -207,9 +207,11 @@ void tst_SignalView::curvesDrawnBetweenSamples()
     QCOMPARE(value->text(), QStringLiteral("%1 %2").arg(*now).arg(QLatin1String(quantityInfo(watched).unit)));
     const auto *stats = view.findChild<QLabel *>(QStringLiteral("SignalView_stats_") + key);
     QVERIFY(stats);
-    const std::optional<SignalStats> window = view.history().stats(watched, QDateTime::currentDateTimeUtc().addSecs(-60));
+    const std::optional<SignalStats> window =
+        view.history().stats(watched, QDateTime::currentDateTimeUtc().addSecs(-60));
     QVERIFY(window);
-    QVERIFY2(stats->text().contains(QString::number(window->min)) && stats->text().contains(QString::number(window->max)),
+    QVERIFY2(stats->text().contains(QString::number(window->min))
+                 && stats->text().contains(QString::number(window->max)),
              qPrintable(stats->text()));
 }
 
@@ -224,9 +226,8 @@ void tst_SignalView::changesMarked()
     QVERIFY(view.chart(Quantity::Rsrp)->marks().isEmpty());
 
     // Next sector of the same eNB.
-    QVERIFY(ZemoSim::setFunction(
-        QStringLiteral("NetSrv_GetPSRegState"),
-        QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "3E07"}, {"ci", "1B4D208"}}, &error));
+    QVERIFY(ZemoSim::setFunction(QStringLiteral("NetSrv_GetPSRegState"),
+                                 QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "3E07"}, {"ci", "1B4D208"}}, &error));
     QTest::qWait(300);
     view.sampleNow();
     const QString sector = QStringLiteral("cell 1B4D208 (eNB 111826 / 0x1B4D2, sector 8 / 0x08)");
@@ -300,8 +301,8 @@ void tst_SignalView::languagesAndFit()
     QCOMPARE(view.findChild<QComboBox *>(QStringLiteral("SignalView_comboSpan"))->currentText(), span);
     const QVector<Quantity> shown = quantitiesOf(view.history().latest()->sample.technology);
     if (!band.isEmpty()) {
-        const auto *first = view.findChild<QLabel *>(QStringLiteral("SignalView_band_") +
-                                                     QLatin1String(quantityInfo(shown.first()).key));
+        const auto *first = view.findChild<QLabel *>(QStringLiteral("SignalView_band_")
+                                                     + QLatin1String(quantityInfo(shown.first()).key));
         QVERIFY(first);
         QCOMPARE(first->text(), band);
     } else {
