@@ -38,29 +38,31 @@ bool pinReady(const ModemState &state)
     return state.pinCode && *state.pinCode == QLatin1String("READY");
 }
 
+enum class Fit { InStep, Doubtful, OutOfStep };
+
 // What a reply in step with its command looks like; anything else belongs to another command.
 // A command the table gives no reader, and a selector, answer with no information line; a
-// command with a reply prefix answers with lines of that prefix only (a text reply may also
-// come bare).
-bool replyFits(const Command &command, const AtResponse &response)
+// command with a reply prefix answers with lines of that prefix only; a text reply (which may
+// come bare) is one line, and more are doubtful (a stray line before the text).
+Fit replyFit(const Command &command, const AtResponse &response)
 {
     const QByteArray &text = command.text;
-    const bool selector = startsWithAny(text, kSelectors);
-    if (!command.read || selector)
-        return response.body.isEmpty();
-    if (!response.ok() || response.body.isEmpty() || startsWithAny(text, kTextCommands))
-        return true;
+    if (!command.read || startsWithAny(text, kSelectors))
+        return response.body.isEmpty() ? Fit::InStep : Fit::OutOfStep;
+    if (!response.ok() || response.body.isEmpty())
+        return Fit::InStep;
+    const QList<QByteArray> lines = response.body.split('\n');
+    if (startsWithAny(text, kTextCommands))
+        return lines.size() == 1 ? Fit::InStep : Fit::Doubtful;
     const QList<QByteArray> prefixes = replyPrefixes(text);
-    if (prefixes.isEmpty())
-        return true;
-    for (const QByteArray &line : response.body.split('\n')) {
+    for (const QByteArray &line : lines) {
         const bool own = std::any_of(prefixes.cbegin(), prefixes.cend(), [&line](const QByteArray &prefix) {
             return qstrnicmp(line.constData(), prefix.constData(), prefix.size()) == 0;
         });
-        if (!own)
-            return false; // a line of no command: another command's text reply
+        if (!own && !prefixes.isEmpty())
+            return Fit::OutOfStep; // a line of no command: another command's text reply
     }
-    return true;
+    return Fit::InStep;
 }
 
 } // namespace
@@ -277,9 +279,15 @@ void AtSession::replied(const AtResponse &response)
         checkIdentity(response);
         return;
     }
-    if (!replyFits(command, response)) {
+    const Fit fit = replyFit(command, response);
+    if (fit == Fit::OutOfStep) {
         outOfStep();
         return;
+    }
+    if (fit == Fit::Doubtful) {
+        doubtfulReply();
+        if (m_settling)
+            return;
     }
     if (!m_announced) {
         // Any final result to ATE0 means a modem is answering.
