@@ -440,6 +440,10 @@ void tst_Sdk::profileAnswersEveryOutput_data()
         QCOMPARE(state->uTac, 16777215u);
         QCOMPARE(state->ullCellId, Q_UINT64_C(68719476735)); // all 36 bits
         QCOMPARE(reg.firstWritten(sizeof(ZEMO_NR_REG_STATE)), -1);
+        // No record to write into: a failure, not a crash.
+        QCOMPARE(ZEMO_NetSrv_GetLteSinr(nullptr), 1L);
+        QCOMPARE(ZEMO_NetSrv_GetNrSignalQuality(nullptr), 1L);
+        QCOMPARE(ZEMO_NetSrv_GetNrRegState(nullptr), 1L);
     });
     QTest::newRow("CS registration, PS registration absent") << SdkCheck([] {
         ZEMO_REG_STATE reg;
