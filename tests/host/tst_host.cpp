@@ -98,11 +98,28 @@ QStringList statusTrace(const QByteArray &err)
     return shown;
 }
 
-// The host as a process of the test's that runs alongside it; stopped by its own id when the
-// object goes, also when the test failed.
+// Runs the host with its uid and gids dropped to nobody's.
+class UnprivilegedProcess : public QtCompat::ChildSetupProcess
+{
+public:
+    UnprivilegedProcess()
+        : ChildSetupProcess([] {
+            const gid_t group = 65534;
+            if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(65534) != 0)
+                ::_exit(126);
+        })
+    {}
+};
+
+// The host as a process of the test's that runs alongside it (as nobody, if asked); stopped by
+// its own id when the object goes, also when the test failed.
 class RunningHost
 {
 public:
+    explicit RunningHost(bool asNobody = false)
+        : m_process(asNobody ? new UnprivilegedProcess : new QProcess)
+        , process(*m_process)
+    {}
     ~RunningHost()
     {
         if (process.state() != QProcess::NotRunning) {
@@ -125,7 +142,8 @@ public:
         err += process.readAllStandardError();
         return err.contains(text);
     }
-    QProcess process;
+    std::unique_ptr<QProcess> m_process;
+    QProcess &process;
     QByteArray err;
 };
 
@@ -1151,6 +1169,10 @@ void tst_Host::liveStatusUnderX_data()
     QTest::newRow("ModemManager stopped") << "no ModemManager" << "ModemManager is not running";
     QTest::newRow("ModemManager without modems") << "no modems" << "No modem";
     QTest::newRow("ModemManager, unknown selector") << "unknown selector" << "ModemManager has no modem 5";
+    QTest::newRow("regular file") << "regular file" << "@ is not a serial port";
+    QTest::newRow("port held by another program") << "busy" << "@ is in use by another program (ModemManager?)";
+    QTest::newRow("terminal nobody may open")
+        << "no permission" << "Cannot open @: permission denied — add yourself to the dialout group";
 }
 // clang-format on
 
@@ -1162,7 +1184,12 @@ void tst_Host::liveStatusUnderX()
     const QStringList missing = XSession::missingPrograms(true);
     if (!missing.isEmpty())
         QSKIP(qPrintable(QStringLiteral("not installed: %1").arg(missing.join(QStringLiteral(", ")))));
-    const bool modemManager = scenario != QLatin1String("muted");
+    const QString port = work(QStringLiteral("ttyModem"));
+    const bool onPort = scenario == QLatin1String("regular file") || scenario == QLatin1String("busy")
+                        || scenario == QLatin1String("no permission");
+    const bool modemManager = scenario != QLatin1String("muted") && !onPort;
+    if (scenario == QLatin1String("no permission") && ::getuid() != 0)
+        QSKIP("the terminal is this user's own: run as root to try it as nobody");
     if (modemManager && ModemManagerProcess::executable().isEmpty())
         QSKIP("ModemManager is not installed (scripts/setup.sh installs it)");
 
@@ -1182,6 +1209,31 @@ void tst_Host::liveStatusUnderX()
     }
     if (scenario == QLatin1String("muted"))
         QCOMPARE(sim.control("mute"), QStringLiteral("ok"));
+    RunningHost holder;
+    if (scenario == QLatin1String("regular file")) {
+        QVERIFY(writeFileBytes(port, "AT\r\nOK\r\n"));
+    } else if (onPort) {
+        QVERIFY2(sim.start(QStringLiteral("wcdma"), AtSimulatorProcess::Port::Pty, port),
+                 qPrintable(sim.errorOutput()));
+    }
+    if (onPort)
+        modem = QStringLiteral("at:") + port;
+    if (scenario == QLatin1String("busy")) {
+        // Another program reading the modem holds the port: the host itself, logging the signal.
+        holder.process.setProcessEnvironment(headlessEnvironment());
+        holder.process.start(hostPath(), {QStringLiteral("--modem"), modem, QStringLiteral("--signal-log"),
+                                          QStringLiteral("-"), QStringLiteral("--duration"), QStringLiteral("60")});
+        QVERIFY(holder.process.waitForStarted(hostTimeoutMs));
+        QByteArray rows;
+        QElapsedTimer timer;
+        timer.start();
+        while (rows.count('\n') < 2 && timer.elapsed() < hostTimeoutMs && holder.process.state() == QProcess::Running) {
+            holder.process.waitForReadyRead(100);
+            rows += holder.process.readAllStandardOutput();
+        }
+        QVERIFY2(rows.count('\n') >= 2, holder.process.readAllStandardError().constData());
+    }
+    shown.replace(QLatin1Char('@'), port);
     if (modemManager) {
         QVERIFY2(bus.start(), qPrintable(bus.errorOutput()));
         if (scenario != QLatin1String("no ModemManager"))
@@ -1198,8 +1250,14 @@ void tst_Host::liveStatusUnderX()
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
     if (modemManager)
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
-    RunningHost host;
+    const bool asNobody = scenario == QLatin1String("no permission");
+    if (asNobody) {
+        for (const QString &path : {m_work->path(), m_home->path()})
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+    }
+    RunningHost host(asNobody);
     host.process.setProcessEnvironment(env);
+    host.process.setWorkingDirectory(m_work->path());
     host.process.start(hostPath(), {QStringLiteral("--modem"), modem, QStringLiteral("--trace"),
                                     QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
     QVERIFY(host.process.waitForStarted(hostTimeoutMs));
@@ -1318,49 +1376,6 @@ void tst_Host::headlessLiveWait()
         QVERIFY2(out.startsWith("wrote " + target.toUtf8()), out.constData());
 }
 
-// clang-format off
-void tst_Host::headlessFailsFast_data()
-{
-    QTest::addColumn<QString>("scenario");
-    QTest::addColumn<QString>("said");
-
-    QTest::newRow("ModemManager selector that names none of its modems")
-        << "unknown selector" << "cannot be read: ModemManager has no modem 5 (its modems: 0)";
-}
-// clang-format on
-
-void tst_Host::headlessFailsFast()
-{
-    QFETCH(QString, scenario);
-    QFETCH(QString, said);
-
-    if (ModemManagerProcess::executable().isEmpty())
-        QSKIP("ModemManager is not installed (scripts/setup.sh installs it)");
-    PrivateBus bus;
-    ModemManagerProcess manager;
-    AtSimulatorProcess sim;
-    const QString socket = work(QStringLiteral("modem.sock"));
-    QVERIFY2(sim.start(QStringLiteral("wcdma"), AtSimulatorProcess::Port::Socket, socket),
-             qPrintable(sim.errorOutput()));
-    QVERIFY2(bus.start(), qPrintable(bus.errorOutput()));
-    QVERIFY2(manager.start(bus, work(QStringLiteral("ModemManager.log"))), qPrintable(manager.lastError()));
-    QVERIFY2(!manager.addModem(QStringLiteral("modem-a"), socket).isEmpty(), qPrintable(manager.lastError()));
-    QCOMPARE(scenario, QStringLiteral("unknown selector"));
-
-    // What waiting cannot mend ends the run at once, well before the ready timeout.
-    QProcessEnvironment env = headlessEnvironment();
-    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
-    const ProgramRun run =
-        runHost({QStringLiteral("--modem"), QStringLiteral("modemmanager:5"), QStringLiteral("--ready-timeout"),
-                 QStringLiteral("20000"), QStringLiteral("--export"), work(QStringLiteral("out.txt"))},
-                env);
-    QVERIFY2(run.finished && run.exitCode == 1, qPrintable(run.describe()));
-    // Its one line, and no "waiting up to" line before it: the wait never passed 2 s.
-    QCOMPARE(lines(run.err).size(), 1);
-    QVERIFY2(lines(run.err).first().contains(said), qPrintable(run.describe()));
-    QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Messages: one line for every failure, whatever the environment
 
@@ -1376,19 +1391,6 @@ QString staleDisplay()
     }
     return QString();
 }
-
-// Runs the host with its uid and gids dropped to nobody's.
-class UnprivilegedProcess : public QtCompat::ChildSetupProcess
-{
-public:
-    UnprivilegedProcess()
-        : ChildSetupProcess([] {
-            const gid_t group = 65534;
-            if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(65534) != 0)
-                ::_exit(126);
-        })
-    {}
-};
 
 }
 
@@ -1438,6 +1440,104 @@ void tst_Host::oneLineFailure()
     QVERIFY2(errors.size() == 1, qPrintable(run.describe()));
     QVERIFY2(errors.first().startsWith(QLatin1String("diagnosis-host: ")) && errors.first().contains(said),
              qPrintable(run.describe()));
+}
+
+// clang-format off
+void tst_Host::headlessFailsFast_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("said");  // @ is the port
+
+    QTest::newRow("ModemManager selector that names none of its modems")
+        << "unknown selector" << "cannot be read: ModemManager has no modem 5 (its modems: 0)";
+    QTest::newRow("regular file") << "regular file"
+                                  << "cannot be read: cannot open the modem's AT port @: not a serial port";
+    QTest::newRow("port held by another program") << "busy"
+                                                  << "cannot be read: cannot open the modem's AT port @: in use by another program";
+    QTest::newRow("terminal nobody may open") << "no permission"
+                                              << "cannot be read: cannot open the modem's AT port @: permission denied";
+}
+// clang-format on
+
+void tst_Host::headlessFailsFast()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, said);
+
+    PrivateBus bus;
+    ModemManagerProcess manager;
+    AtSimulatorProcess sim;
+    RunningHost holder;
+    QString modem;
+    const QString port = work(QStringLiteral("ttyModem"));
+    if (scenario == QLatin1String("unknown selector")) {
+        if (ModemManagerProcess::executable().isEmpty())
+            QSKIP("ModemManager is not installed (scripts/setup.sh installs it)");
+        const QString socket = work(QStringLiteral("modem.sock"));
+        QVERIFY2(sim.start(QStringLiteral("wcdma"), AtSimulatorProcess::Port::Socket, socket),
+                 qPrintable(sim.errorOutput()));
+        QVERIFY2(bus.start(), qPrintable(bus.errorOutput()));
+        QVERIFY2(manager.start(bus, work(QStringLiteral("ModemManager.log"))), qPrintable(manager.lastError()));
+        QVERIFY2(!manager.addModem(QStringLiteral("modem-a"), socket).isEmpty(), qPrintable(manager.lastError()));
+        modem = QStringLiteral("modemmanager:5");
+    } else if (scenario == QLatin1String("regular file")) {
+        QVERIFY(writeFileBytes(port, "AT\r\nOK\r\n"));
+        modem = QStringLiteral("at:") + port;
+    } else {
+        // The simulator's terminal is root's (or the user's), mode 620.
+        QVERIFY2(sim.start(QStringLiteral("wcdma"), AtSimulatorProcess::Port::Pty, port),
+                 qPrintable(sim.errorOutput()));
+        modem = QStringLiteral("at:") + port;
+    }
+    if (scenario == QLatin1String("busy")) {
+        // Another program reading the modem holds the port: the host itself, logging the signal.
+        holder.process.setProcessEnvironment(headlessEnvironment());
+        holder.process.start(hostPath(), {QStringLiteral("--modem"), modem, QStringLiteral("--signal-log"),
+                                          QStringLiteral("-"), QStringLiteral("--duration"), QStringLiteral("60")});
+        QVERIFY(holder.process.waitForStarted(hostTimeoutMs));
+        QByteArray rows;
+        QElapsedTimer timer;
+        timer.start();
+        while (rows.count('\n') < 2 && timer.elapsed() < hostTimeoutMs && holder.process.state() == QProcess::Running) {
+            holder.process.waitForReadyRead(100);
+            rows += holder.process.readAllStandardOutput();
+        }
+        QVERIFY2(rows.count('\n') >= 2, holder.process.readAllStandardError().constData());
+    }
+    said.replace(QLatin1Char('@'), port);
+
+    // What waiting cannot mend ends the run at once, well before the ready timeout.
+    QProcessEnvironment env = headlessEnvironment();
+    if (bus.address().size())
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
+    const QStringList arguments{QStringLiteral("--modem"),         modem,
+                                QStringLiteral("--ready-timeout"), QStringLiteral("20000"),
+                                QStringLiteral("--export"),        work(QStringLiteral("out.txt"))};
+    ProgramRun run;
+    if (scenario == QLatin1String("no permission")) {
+        if (::getuid() != 0)
+            QSKIP("the terminal is this user's own: run as root to try it as nobody");
+        for (const QString &path : {m_work->path(), m_home->path()})
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+        UnprivilegedProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_work->path());
+        process.start(hostPath(), arguments);
+        QVERIFY(process.waitForStarted(hostTimeoutMs));
+        run.finished = process.waitForFinished(hostTimeoutMs) && process.exitStatus() == QProcess::NormalExit;
+        run.exitCode = process.exitCode();
+        run.out = process.readAllStandardOutput();
+        run.err = process.readAllStandardError();
+        if (run.exitCode == 126 || run.exitCode == 127)
+            QSKIP(qPrintable(QStringLiteral("nobody cannot run %1").arg(hostPath())));
+    } else {
+        run = runHost(arguments, env);
+    }
+    QVERIFY2(run.finished && run.exitCode == 1, qPrintable(run.describe()));
+    // Its one line, and no "waiting up to" line before it: the wait never passed 2 s.
+    QCOMPARE(lines(run.err).size(), 1);
+    QVERIFY2(lines(run.err).first().contains(said), qPrintable(run.describe()));
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
 }
 
 // clang-format off
