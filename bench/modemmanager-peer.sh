@@ -97,4 +97,5 @@ awk -v runs="$runs" -v host="$host_median" -v mmcli="$mmcli_median" -v file="$fi
     printf "  %-58s %8.1f ms\n", "mmcli -m 0; mmcli -m 0 --signal-get; --location-get; -i 0", mmcli / 1000
     printf "  ratio host / mmcli: %.2f\n", host / mmcli
     printf "  %-58s %8.1f ms\n", "diagnosis-host --modem wcdma --export FILE (no modem)", file / 1000
+    printf "  goal: the host no slower than the mmcli calls (ratio at most 1.00): %s\n", host <= mmcli ? "met" : "MISSED"
 }'
