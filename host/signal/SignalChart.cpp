@@ -8,6 +8,8 @@
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
 
+#include <algorithm>
+
 namespace {
 
 // Behind the curve, light enough for the curve and the axis texts to stay readable.
@@ -158,6 +160,10 @@ void SignalChart::show(const SignalHistory &history, const QDateTime &from, cons
         text->setZValue(10);
         m_markTexts.append(text);
     }
+    // Each text beside its line at the top of the plot (left of it where the plot ends), in the
+    // first row where it covers no other text.
+    QVector<QRectF> placed;
+    const QRectF plot = m_chart->plotArea();
     for (int i = 0; i < m_markLines.size(); ++i) {
         if (i >= marks.size()) {
             m_markLines[i]->clear();
@@ -166,14 +172,23 @@ void SignalChart::show(const SignalHistory &history, const QDateTime &from, cons
         }
         const qreal x = qreal(marks[i].first.toMSecsSinceEpoch());
         m_markLines[i]->replace(QVector<QPointF>{{x, info.axisMin}, {x, info.axisMax}});
-        m_markTexts[i]->setText(marks[i].second);
+        // A text longer than the plot is cut, whole in its tooltip (and in the view's list).
+        const QFontMetricsF metrics(m_markTexts[i]->font());
+        m_markTexts[i]->setText(metrics.elidedText(marks[i].second, Qt::ElideRight, plot.width() - 6));
+        m_markTexts[i]->setToolTip(marks[i].second);
         m_markTexts[i]->setVisible(!marks[i].second.isEmpty());
-        // Beside its line at the top of the plot, staggered so neighbours do not cover each other.
+        if (marks[i].second.isEmpty())
+            continue;
         const QPointF top = m_chart->mapToPosition(QPointF(x, info.axisMax), m_markLines[i]);
-        const QRectF box = m_markTexts[i]->boundingRect();
-        const qreal beside = top.x() + 3 + box.width() <= m_chart->plotArea().right() ? top.x() + 3
-                                                                                      : top.x() - 3 - box.width();
-        m_markTexts[i]->setPos(QPointF(beside, top.y() + 2 + (i % 3) * box.height()));
+        const QSizeF size = m_markTexts[i]->boundingRect().size();
+        qreal left = top.x() + 3 + size.width() <= plot.right() ? top.x() + 3 : top.x() - 3 - size.width();
+        left = qMax(left, plot.left() + 2);
+        QRectF box(QPointF(left, top.y() + 2), size);
+        while (box.bottom() < plot.bottom()
+               && std::any_of(placed.begin(), placed.end(), [&](const QRectF &other) { return other.intersects(box); }))
+            box.translate(0, size.height());
+        placed.append(box);
+        m_markTexts[i]->setPos(box.topLeft());
     }
     m_marks = marks;
     // Qt Charts cuts a label to "..." when the labels stand closer than their height: as many

@@ -7,21 +7,23 @@ namespace {
 
 // The one table of quality bands: lower edges of excellent / good / fair, poor below.
 //
-// These are the values most operator guides, modem vendors' application notes and antenna
-// pointing tools publish for LTE (for example the band tables of the LTE and 3G signal guides
-// that tools such as router status pages and field-test apps show):
+// The edges are the four-step tables that operators' coverage guides, modem makers' field
+// notes and antenna-pointing tools publish alike:
 //   RSRP  >= -80 / -90 / -100 dBm    RSRQ >= -10 / -15 / -20 dB    SINR >= 20 / 13 / 0 dB
 //   RSCP  >= -75 / -85 / -95 dBm     Ec/Io >= -6 / -10 / -20 dB    RSSI >= -65 / -75 / -85 dBm
-// Where sources differ:
-// - RSRQ: some guides put "good" at -9 and "fair" at -12 dB. -10 / -15 / -20 is what most of
-//   them and the list use, and it matches 3GPP TS 36.133's reporting range (-19.5 dB
-//   is the lowest regular step), so "poor" is what the modem barely reports.
-// - SINR: some put "excellent" at 13 dB and use 20 dB nowhere; we keep 20 / 13 / 0, the
-//   common four-step table, so 0 dB (signal equal to noise) is where "poor" starts.
-// - RSSI (GSM): tables for GSM handsets use -70 / -85 / -100 dBm; for a stationary USB modem the
-//   -65 / -75 / -85 table is the one published for data links, so we keep that.
-// - NR (SS-RSRP, SS-RSRQ, SS-SINR): no separate table is commonly published; the reporting
-//   ranges of 3GPP TS 38.133 mirror LTE's, so NR uses the LTE edges, as most tools do.
+// checked against what the modem can report at all: 3GPP TS 36.133 (RSRP -140..-44 dBm, RSRQ
+// -19.5..-3 dB), TS 25.133 (CPICH RSCP -120..-25 dBm, Ec/No -24..0 dB), TS 27.007 +CSQ (RSSI
+// -113..-51 dBm) and TS 38.133 (SS-RSRP -156..-31 dBm, SS-RSRQ -43..20 dB, SS-SINR -23..40 dB).
+// Where the published tables differ we keep the common one, because:
+// - RSRQ: some put "good" at -9 and "fair" at -12 dB. -10 / -15 / -20 is the more common table,
+//   and -20 dB lies just below the lowest regular step (-19.5 dB), so "poor" is what the modem
+//   barely reports.
+// - SINR: some call 13 dB and up "excellent". 20 / 13 / 0 keeps "poor" for a signal below its
+//   noise (0 dB), which is where a data link stops working.
+// - RSSI (GSM): handset tables use -70 / -85 / -100 dBm. A USB modem for data needs more than a
+//   voice call; the -65 / -75 / -85 table published for data links fits it.
+// - NR: no table of its own is commonly published; TS 38.133's reporting mirrors LTE's, so NR
+//   uses the LTE edges, as most tools do.
 // The value axes span the usual range in five steps; a value beyond is drawn at the edge.
 constexpr QuantityInfo quantities[quantityCount] = {
     {Quantity::Rssi, "rssi", "RSSI", "dBm", {-65, -75, -85}, -115, -40},

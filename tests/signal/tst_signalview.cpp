@@ -9,6 +9,7 @@
 #include <AtSimulatorProcess.h>
 #include <HostStyle.h>
 #include <HostWindow.h>
+#include <ModemManagerTestBed.h>
 #include <OutputFile.h>
 #include <TestSupport.h>
 #include <XSession.h>
@@ -105,6 +106,7 @@ private slots:
     void savesCsvAndPng();
     void neverWaitsForTheModem();
     void problemInsteadOfEmptyPlots();
+    void refusedSetUpInsteadOfEmptyPlots();
     void statusBarNamesFiveG_data();
     void statusBarNamesFiveG();
 
@@ -434,6 +436,45 @@ void tst_SignalView::problemInsteadOfEmptyPlots()
     for (int i = 0; i < quantityCount; ++i)
         QVERIFY(!view.chart(Quantity(i)));
     ZemoSim::stopSource();
+}
+
+void tst_SignalView::refusedSetUpInsteadOfEmptyPlots()
+{
+    // A bus whose policy refuses this client ModemManager's signal and location set-up: the
+    // WCDMA values never come, and the view says why.
+    PrivateBus bus;
+    QVERIFY2(bus.start(sourceDir() + QStringLiteral("/tests/modemmanager/data/refusing-setup-bus.conf")),
+             qPrintable(bus.errorOutput()));
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().toUtf8());
+    ModemManagerProcess modemManager;
+    QVERIFY2(modemManager.start(bus, m_work->filePath(QStringLiteral("ModemManager.log"))),
+             qPrintable(modemManager.lastError()));
+    AtSimulatorProcess sim;
+    const QString socket = m_work->filePath(QStringLiteral("modem.sock"));
+    QVERIFY2(sim.start(QStringLiteral("wcdma"), AtSimulatorProcess::Port::Socket, socket),
+             qPrintable(sim.errorOutput()));
+    const QString path = modemManager.addModem(QStringLiteral("modem-a"), socket);
+    QVERIFY2(!path.isEmpty() && modemManager.enableAndRegister(path), qPrintable(modemManager.lastError()));
+    QString error;
+    QVERIFY2(ZemoSim::useSource(QStringLiteral("modemmanager"), &error), qPrintable(error));
+    QVERIFY(ZemoSim::waitUntilReady(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(ZemoSim::sourceProblem().kind, ZemoSim::SourceProblem::Kind::SetupRefused, 10000);
+
+    SignalView view(&OutputFile::write);
+    view.setSampleInterval(100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *problem = view.findChild<QLabel *>(QStringLiteral("SignalView_labelProblem"));
+    QVERIFY(problem);
+    QTRY_VERIFY(problem->isVisible());
+    QVERIFY2(problem->text().startsWith(QStringLiteral("ModemManager refused the signal set-up (not authorised): ")),
+             qPrintable(problem->text()));
+    QCOMPARE(view.history().latest()->sample.technology, Technology::Wcdma);
+    QVERIFY(!view.chart(Quantity::Rscp));
+    auto *empty = view.findChild<QLabel *>(QStringLiteral("SignalView_labelNoValues"));
+    QVERIFY(empty && empty->isVisible());
+    ZemoSim::stopSource();
+    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
 
 // clang-format off
