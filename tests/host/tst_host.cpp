@@ -1301,8 +1301,13 @@ void tst_Host::liveStartUpWaitsForTheModem()
     const QString trace = QString::fromUtf8(host.err);
     const int opened = trace.indexOf(QLatin1String("diagnosis.host: ShowWindow: shown"));
     QVERIFY2(opened >= 0, host.err.constData());
-    QCOMPARE(statusTrace(host.err.left(opened)),
-             (QStringList{"No modem", "Reading the modem…", "Meridian Mobile · UMTS"}));
+    // In this order; "Reading the modem…" may be passed over when the modem is read before the
+    // GUI thread gets to show it (a slow, sanitised build).
+    const QStringList shown = statusTrace(host.err.left(opened));
+    const QStringList expected{"No modem", "Reading the modem…", "Meridian Mobile · UMTS"};
+    QVERIFY2(shown.size() >= 2 && shown.first() == expected.first() && shown.last() == expected.last(),
+             qPrintable(shown.join(QLatin1String(" | "))));
+    QVERIFY2(shown.size() == 2 || shown == expected, qPrintable(shown.join(QLatin1String(" | "))));
     // The first page's one IMEI query, the one the user sees, gave the modem's IMEI.
     const QRegularExpressionMatch first =
         QRegularExpression(QStringLiteral("ZEMO_DevSrv_GetImeiInfo returned: ([^\\n]*)")).match(trace);
