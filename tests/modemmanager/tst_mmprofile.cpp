@@ -166,9 +166,9 @@ void tst_MmProfile::accessTechnology_data()
     QTest::newRow("lte") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << 7 << "LTE" << true;
     QTest::newRow("lte-m") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE_CAT_M) << 7 << "LTE-M" << true;
     QTest::newRow("nb-iot") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE_NB_IOT) << 9 << "NB-IoT" << true;
-    QTest::newRow("5g nr") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_5GNR) << 11 << "5G" << false;
-    QTest::newRow("lte with 5g nr")
-        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE | MM_MODEM_ACCESS_TECHNOLOGY_5GNR) << 13 << "5G" << true;
+    QTest::newRow("5g nr (sa)") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_5GNR) << 11 << "5G SA" << false;
+    QTest::newRow("lte with 5g nr (nsa)")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE | MM_MODEM_ACCESS_TECHNOLOGY_5GNR) << 13 << "5G NSA" << true;
     QTest::newRow("evdo (no 3gpp act)") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_EVDOA) << -1 << "EV-DO" << false;
     QTest::newRow("1xrtt") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_1XRTT) << -1 << "1xRTT" << false;
 }
