@@ -4,6 +4,7 @@
 
 // The few places where Qt 5.15 and Qt 6 differ, answered once so the sources stay one.
 
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QSettings>
@@ -36,6 +37,16 @@ inline void setIniUtf8(QSettings &settings)
     settings.setIniCodec("UTF-8");
 #else
     Q_UNUSED(settings)
+#endif
+}
+
+// Windows scale with the screen's DPI, by the exact factor (120 DPI: 1.25), as Qt 6 does by
+// default; call before the application object exists.
+inline void enableHighDpiScaling()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #endif
 }
 

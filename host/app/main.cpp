@@ -8,6 +8,8 @@
 #include "PluginHost.h"
 #include "TraceLog.h"
 
+#include <QtCompat.h>
+
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -106,6 +108,7 @@ int main(int argc, char *argv[])
     // the whole of a headless run. QT_LOGGING_RULES brings them and the plug-in's trace back.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
 
+    QtCompat::enableHighDpiScaling();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("diagnosis-host"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DIAG_HOST_VERSION));

@@ -61,15 +61,23 @@ bool XSession::fail(const QString &error)
     return false;
 }
 
-bool XSession::start(const QSize &screen, bool windowManager)
+bool XSession::start(const QSize &screen, bool windowManager, int dpi)
 {
     m_screen = screen;
     m_server.reset(new QProcess);
     // -displayfd: the server picks a free display and writes its number on standard output.
-    m_server->start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
+    QStringList arguments{QStringLiteral("-displayfd"),
+                          QStringLiteral("1"),
+                          QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp"),
+                          QStringLiteral("-screen"),
+                          QStringLiteral("0"),
+                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())};
+    // The resource below lives on the root window: the server must keep it when its last
+    // client goes.
+    if (dpi > 0)
+        arguments << QStringLiteral("-dpi") << QString::number(dpi) << QStringLiteral("-noreset");
+    m_server->start(QStringLiteral("Xvfb"), arguments);
     if (!m_server->waitForStarted(10000))
         return fail(QStringLiteral("Xvfb did not start: %1").arg(m_server->errorString()));
     QByteArray out;
@@ -83,6 +91,13 @@ bool XSession::start(const QSize &screen, bool windowManager)
         return fail(
             QStringLiteral("Xvfb gave no display: %1").arg(QString::fromLocal8Bit(m_server->readAllStandardError())));
     m_display = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+    // Qt takes the logical DPI from Xft.dpi (a desktop sets it; Qt 6 ignores the server's -dpi).
+    if (dpi > 0
+        && run(QStringLiteral("xprop"),
+               {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("RESOURCE_MANAGER"), QStringLiteral("8s"),
+                QStringLiteral("-set"), QStringLiteral("RESOURCE_MANAGER"), QStringLiteral("Xft.dpi:\t%1\n").arg(dpi)})
+               .isNull())
+        return fail(QStringLiteral("cannot set Xft.dpi on %1").arg(m_display));
 
     // A loaded machine has seen openbox give up at start-up now and then; a second one is
     // started before the session counts as failed.

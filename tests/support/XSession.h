@@ -26,8 +26,9 @@ public:
     // The programs a session needs, or an empty list when all are there.
     static QStringList missingPrograms(bool windowManager);
 
-    // Starts the server (and the window manager). False with error() set.
-    bool start(const QSize &screen, bool windowManager);
+    // Starts the server (and the window manager). False with error() set. A dpi above 0 is
+    // the screen's as a desktop announces it: the server's -dpi and the Xft.dpi resource.
+    bool start(const QSize &screen, bool windowManager, int dpi = 0);
     void stop();
 
     QString display() const { return m_display; }

@@ -15,6 +15,8 @@
 #include <SimulatedSiblings.h>
 #include <ZemoSimulator.h>
 
+#include <QtCompat.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -103,6 +105,11 @@ QList<QLabel *> rowLabels(QWidget *area)
 class tst_UserView : public QObject
 {
     Q_OBJECT
+
+public:
+    // Scaled as the host scales its windows: on a screen above 96 DPI the fit rules below
+    // hold as they do at 96 (tests/highdpi runs them there).
+    static void initMain() { QtCompat::enableHighDpiScaling(); }
 
 private slots:
     void initTestCase();
