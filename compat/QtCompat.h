@@ -41,10 +41,13 @@ inline void setIniUtf8(QSettings &settings)
 }
 
 // Windows scale with the screen's DPI, by the exact factor (120 DPI: 1.25), as Qt 6 does by
-// default; call before the application object exists.
+// default; call before the application object exists. Qt 5's offscreen platform makes up a
+// 100 DPI screen: scaled by it, the headless pictures would differ from Qt 6's at 96.
 inline void enableHighDpiScaling()
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        return;
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #endif
