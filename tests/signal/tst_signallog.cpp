@@ -104,6 +104,7 @@ private slots:
     void cellChangesMarkedOnTheirRow();
     void onePerInterval();
     void killedRunKeepsItsRows();
+    void pictureAfterTheRun();
     void refused_data();
     void refused();
 
@@ -409,6 +410,31 @@ void tst_SignalLog::killedRunKeepsItsRows()
         QCOMPARE(row.at(1), QStringLiteral("WCDMA"));
         QCOMPARE(row.at(m_header.indexOf(QStringLiteral("rscp_dbm"))), QStringLiteral("-87"));
     }
+}
+
+void tst_SignalLog::pictureAfterTheRun()
+{
+    // The picture and the log of one run: the picture once the duration is over.
+    const QString picture = m_work->filePath(QStringLiteral("signal.png"));
+    const QString log = m_work->filePath(QStringLiteral("signal.csv"));
+    QElapsedTimer timer;
+    timer.start();
+    const ProgramRun run =
+        runProgram(hostPath(),
+                   {QStringLiteral("--modem"), QStringLiteral("5g-nsa"), QStringLiteral("--signal-png"), picture,
+                    QStringLiteral("--signal-log"), log, QStringLiteral("--duration"), QStringLiteral("2"),
+                    QStringLiteral("--interval"), QStringLiteral("500")},
+                   hostEnvironment(m_work->path()), waitMs, m_work->path());
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    QVERIFY(timer.elapsed() >= 2000);
+    QCOMPARE(run.out, QByteArray());
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count('\n'), 5);
+    QFile png(picture);
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    QVERIFY(png.read(8) == QByteArray("\x89PNG\r\n\x1a\n"));
+    QVERIFY(png.size() > 10000);
 }
 
 // clang-format off
