@@ -148,6 +148,7 @@ void tst_QtTexts::hostLoadsCatalogue()
     env.insert(QStringLiteral("HOME"), work.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
     const ProgramRun run = runProgram(buildBaseDir() + QStringLiteral("/bin/diagnosis-host"),
                                       {QStringLiteral("--lang"), language, QStringLiteral("--export"),
