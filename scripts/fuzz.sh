@@ -12,26 +12,38 @@ seconds=${1:-60}
 build=$root/build-fuzz
 CC=clang CXX=clang++ BUILD_TARGETS=fuzz_targets "$root/scripts/setup.sh" "$build" -DDIAG_SANITIZE=ON -DDIAG_FUZZ=ON
 
-# Qt has no frame pointers: the slow unwinder keeps the allocation stacks whole, so that the
-# suppressions (leaks outside the project) match and a project leak shows its own frames.
-export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=10
+# libFuzzer runs at full speed: ASan's fast unwinder, and leaks found as libFuzzer finds them
+# (-detect_leaks). Qt has no frame pointers, so only the slow unwinder keeps allocation stacks
+# whole enough for the suppressions (leaks outside the project) to match and for a project
+# leak to show its own frames: the run's new inputs are replayed once with it afterwards.
+fast_asan=detect_leaks=1:fast_unwind_on_malloc=1:malloc_context_size=10
+slow_asan=detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=10
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 artifacts=$build/fuzz/artifacts
 mkdir -p "$artifacts"
 
+# One line per target: fuzz_NAME, seeded from tests/fuzz/corpus/NAME.
+targets=(
+    configreader
+    profile
+    atreplies
+    mmprofile
+    atsession
+)
+
 status=0
 summary=""
-for target in configreader profile atreplies mmprofile; do
+for target in "${targets[@]}"; do
     work=$build/fuzz/work-$target
     rm -rf "$work"
     mkdir -p "$work"
     log=$build/fuzz/$target.log
     echo "fuzz_$target: ${seconds} s"
     # New inputs go to the scratch folder; the committed seeds are only read.
-    if timeout $((seconds + 120)) "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
-        "$work" "$root/tests/fuzz/corpus/$target" > "$log" 2>&1; then
+    if ASAN_OPTIONS=$fast_asan timeout $((seconds + 120)) "$build/fuzz/fuzz_$target" -max_total_time="$seconds" \
+        -timeout=10 -rss_limit_mb=2048 -detect_leaks=1 -print_final_stats=1 \
+        -artifact_prefix="$artifacts/$target-" "$work" "$root/tests/fuzz/corpus/$target" > "$log" 2>&1; then
         result=ok
     else
         result="FAILED (exit $?, see $log)"
@@ -39,7 +51,20 @@ for target in configreader profile atreplies mmprofile; do
         tail -n 60 "$log"
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-    summary+="fuzz_$target: ${runs:-0} inputs in ${seconds} s: $result"$'\n'
+    # The run's new inputs, each once, with the slow unwinder and the suppressions.
+    replay=$build/fuzz/$target-replay.log
+    found=$(find "$work" -type f | wc -l)
+    if [ "$found" -eq 0 ]; then
+        replayed="no new inputs"
+    elif ASAN_OPTIONS=$slow_asan timeout $((seconds * 5 + 120)) "$build/fuzz/fuzz_$target" -runs=0 -timeout=60 \
+        -rss_limit_mb=2048 -artifact_prefix="$artifacts/$target-replay-" "$work" > "$replay" 2>&1; then
+        replayed="$found new inputs replayed"
+    else
+        replayed="replay FAILED (exit $?, see $replay)"
+        status=1
+        tail -n 60 "$replay"
+    fi
+    summary+="fuzz_$target: ${runs:-0} inputs in ${seconds} s: $result; $replayed"$'\n'
 done
 printf '%s' "$summary"
 exit $status

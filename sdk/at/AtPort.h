@@ -4,8 +4,8 @@
 #pragma once
 
 // The byte stream to a modem's AT port: a serial device (115200 8N1, opened exclusively) or a
-// Unix socket ("unix:/path"). Never blocks: opening, reading and the port going away are
-// reported by signals.
+// Unix socket ("unix:/path"); a subclass may stand in for both (a port in memory). Never blocks: opening, reading and
+// the port going away are reported by signals.
 
 #include "SourceProblem.h"
 
@@ -28,6 +28,7 @@ public:
     ~AtPort() override;
 
     static bool isSocket(const QString &target);
+    QString target() const { return m_target; }
     // What the port is called where the device library shows it: the file name the user gave
     // ("/dev/ttyUSB2" gives "ttyUSB2"), the socket's path for a socket.
     static QString displayName(const QString &target);
@@ -36,13 +37,13 @@ public:
     static int portNumber(const QString &target);
 
     // Starts opening; opened() or openFailed() follows from the event loop.
-    void open();
+    virtual void open();
     // Closes without emitting closed(); unsent bytes are dropped.
-    void close();
+    virtual void close();
     // Drops what the modem sent and the port has not yet delivered (a late reply).
-    void discardInput();
-    bool isOpen() const;
-    void write(const QByteArray &bytes);
+    virtual void discardInput();
+    virtual bool isOpen() const;
+    virtual void write(const QByteArray &bytes);
 
 signals:
     void opened();

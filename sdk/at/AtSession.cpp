@@ -68,23 +68,30 @@ Fit replyFit(const Command &command, const AtResponse &response)
 } // namespace
 
 AtSession::AtSession(const QString &target, ZemoSim::ProfileSink *sink, ReportModes *modes, QObject *parent)
+    : AtSession(new AtPort(target), Timing(), sink, modes, parent)
+{}
+
+AtSession::AtSession(AtPort *port, const Timing &timing, ZemoSim::ProfileSink *sink, ReportModes *modes,
+                     QObject *parent)
     : QObject(parent)
-    , m_target(target)
+    , m_target(port->target())
+    , m_timing(timing)
     , m_sink(sink)
     , m_modes(modes)
-    , m_port(new AtPort(target, this))
+    , m_port(port)
 {
+    m_port->setParent(this);
     // A coarse timer may fire up to 5 % early: a modem answering just within the timeout
     // would be dropped.
     m_commandTimer.setTimerType(Qt::PreciseTimer);
     m_commandTimer.setSingleShot(true);
     m_pollTimer.setSingleShot(true);
-    m_pollTimer.setInterval(kPollIntervalMs);
+    m_pollTimer.setInterval(m_timing.pollIntervalMs);
     m_reopenTimer.setSingleShot(true);
-    m_reopenTimer.setInterval(kReopenIntervalMs);
+    m_reopenTimer.setInterval(m_timing.reopenIntervalMs);
     m_spacingTimer.setSingleShot(true);
     m_settleTimer.setSingleShot(true);
-    m_settleTimer.setInterval(kSettleQuietMs);
+    m_settleTimer.setInterval(m_timing.settleQuietMs);
     connect(&m_commandTimer, &QTimer::timeout, this, &AtSession::commandTimedOut);
     connect(&m_pollTimer, &QTimer::timeout, this, &AtSession::requestPass);
     connect(&m_spacingTimer, &QTimer::timeout, this, &AtSession::requestPass);
@@ -171,8 +178,8 @@ void AtSession::portLost(int event)
 void AtSession::commandTimedOut()
 {
     const qint64 elapsed = m_commandClock.elapsed();
-    if (elapsed < kCommandTimeoutMs) {
-        m_commandTimer.start(int(kCommandTimeoutMs - elapsed));
+    if (elapsed < m_timing.commandTimeoutMs) {
+        m_commandTimer.start(int(m_timing.commandTimeoutMs - elapsed));
         return;
     }
     report(ZemoSim::SourceProblem::of(ZemoSim::SourceProblem::Kind::NotAnswering, m_target,
@@ -251,7 +258,7 @@ void AtSession::received(const QByteArray &bytes)
 {
     if (m_settling) {
         // Still the old conversation: the quiet time starts again, up to its bound.
-        if (m_settleClock.elapsed() < kSettleMaxMs)
+        if (m_settleClock.elapsed() < m_timing.settleMaxMs)
             m_settleTimer.start();
         return;
     }
@@ -340,7 +347,7 @@ void AtSession::sendNext()
     m_framer.setPending(m_current.text);
     m_port->write(m_current.text + '\r');
     m_commandClock.start();
-    m_commandTimer.start(kCommandTimeoutMs);
+    m_commandTimer.start(m_timing.commandTimeoutMs);
 }
 
 void AtSession::addReportModeCommands()
@@ -363,10 +370,10 @@ void AtSession::requestPass()
     }
     if (!m_port->isOpen() || !m_announced)
         return;
-    const qint64 since = m_passClock.isValid() ? m_passClock.elapsed() : qint64(kMinPassSpacingMs);
-    if (since < kMinPassSpacingMs) {
+    const qint64 since = m_passClock.isValid() ? m_passClock.elapsed() : qint64(m_timing.minPassSpacingMs);
+    if (since < m_timing.minPassSpacingMs) {
         if (!m_spacingTimer.isActive())
-            m_spacingTimer.start(int(kMinPassSpacingMs - since));
+            m_spacingTimer.start(int(m_timing.minPassSpacingMs - since));
         return;
     }
     beginPass();

@@ -58,7 +58,22 @@ public:
     // Passes dropped in a row before the modem counts as not answering.
     static constexpr int kMaxDroppedPasses = 4;
 
+    // How long the session waits for what; the constants above unless a test or fuzzer drives
+    // the session faster.
+    struct Timing
+    {
+        int commandTimeoutMs = kCommandTimeoutMs;
+        int pollIntervalMs = kPollIntervalMs;
+        int reopenIntervalMs = kReopenIntervalMs;
+        int minPassSpacingMs = kMinPassSpacingMs;
+        int settleQuietMs = kSettleQuietMs;
+        int settleMaxMs = kSettleMaxMs;
+    };
+
     AtSession(const QString &target, ZemoSim::ProfileSink *sink, ReportModes *modes, QObject *parent = nullptr);
+    // Over a port of the caller's (the session takes it as its child).
+    AtSession(AtPort *port, const Timing &timing, ZemoSim::ProfileSink *sink, ReportModes *modes,
+              QObject *parent = nullptr);
     ~AtSession() override;
 
     void start();
@@ -91,6 +106,7 @@ private:
     void report(const ZemoSim::SourceProblem &problem);
 
     QString m_target;
+    Timing m_timing;
     ZemoSim::ProfileSink *m_sink;
     ReportModes *m_modes;
     AtPort *m_port;

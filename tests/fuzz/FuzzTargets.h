@@ -22,3 +22,7 @@ const char *fuzzAtReplies(const uint8_t *data, size_t size);
 // The input as the values of one ModemManager modem, turned into its profile, which the
 // engine must load.
 const char *fuzzMmProfile(const uint8_t *data, size_t size);
+// The input as what a modem answers, piece by piece, to an AT session over a port in memory
+// (framer, command table, parsers and profile builder together): every state it publishes loads
+// in the engine and holds no U+FFFD or control character, and its events keep their order.
+const char *fuzzAtSession(const uint8_t *data, size_t size);

@@ -19,10 +19,8 @@ struct Target
 
 // Each target with its committed corpus, tests/fuzz/corpus/<name>/.
 const Target targets[] = {
-    {"configreader", &fuzzConfigReader},
-    {"profile", &fuzzProfileQueries},
-    {"atreplies", &fuzzAtReplies},
-    {"mmprofile", &fuzzMmProfile},
+    {"configreader", &fuzzConfigReader}, {"profile", &fuzzProfileQueries}, {"atreplies", &fuzzAtReplies},
+    {"mmprofile", &fuzzMmProfile},       {"atsession", &fuzzAtSession},
 };
 
 }
