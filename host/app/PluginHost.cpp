@@ -112,9 +112,10 @@ bool PluginHost::start()
     qCInfo(lcHost, "platform %s", qPrintable(QGuiApplication::platformName()));
     if (!resolveBaseDir() || !loadProfile())
         return false;
-    if (m_options.headless() && !waitForModem())
-        return false;
-    if (!m_options.recordFile.isEmpty() && !recordProfile())
+    // A headless window job reads the modem while the plug-in and its window are made, and
+    // waits for it only before the window opens; the other jobs need the modem first.
+    const bool windowJob = m_options.headless() && !m_options.recordOnly() && !m_options.signalLog();
+    if (m_options.headless() && !windowJob && !readModemFirst())
         return false;
     if (m_options.recordOnly())
         return true;
@@ -224,6 +225,15 @@ void PluginHost::openAtStartUp()
         });
         return;
     }
+    if (m_options.headless()) {
+        if (!readModemFirst()) {
+            m_window->close();
+            return;
+        }
+        // The siblings answer from the state the modem was read into (the queued state
+        // changes come later).
+        m_siblings.configure(ZemoSim::hostSection());
+    }
     const bool shown = openDiagnostics();
     if (!m_options.headless())
         return;
@@ -291,6 +301,13 @@ bool PluginHost::loadProfile()
     if (!ZemoSim::loadProfile(path, &error))
         return fail(HostExit::Failed, QStringLiteral("bad modem profile: %1").arg(error));
     return true;
+}
+
+bool PluginHost::readModemFirst()
+{
+    if (!waitForModem())
+        return false;
+    return m_options.recordFile.isEmpty() || recordProfile();
 }
 
 bool PluginHost::waitForModem()
@@ -364,7 +381,10 @@ void PluginHost::showModemState()
 
 void PluginHost::reportSourceProblem()
 {
-    // Once per new problem: the window shows the unknown text, this line says why.
+    // Once per new problem: the window shows the unknown text, this line says why. A headless
+    // run says it in its failure line instead.
+    if (m_options.headless())
+        return;
     const QString problem = ZemoSim::sourceProblem().detail;
     if (problem == m_sourceProblem)
         return;
@@ -599,7 +619,7 @@ void PluginHost::runHeadlessJob()
     }
     m_exitCode = result.code;
     m_error = result.error;
-    m_output = result.output;
+    m_output += result.output;
     m_window->close();
 }
 

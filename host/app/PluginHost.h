@@ -59,6 +59,8 @@ private:
     // Headless runs on a real modem wait until it has been read whole.
     bool waitForModem();
     bool recordProfile();
+    // Headless: the wait, then --record when asked.
+    bool readModemFirst();
     // The siblings and the status bar follow a live modem's state.
     void followModem();
     void reportSourceProblem();
