@@ -464,8 +464,11 @@ void tst_AtSource::portProblems()
     QProcess holder;
     const auto stopHolder = qScopeGuard([&holder] {
         if (holder.state() != QProcess::NotRunning) {
-            holder.kill(); // by its own process id
-            holder.waitForFinished(5000);
+            holder.terminate(); // by its own process id; it lets go of the port and its lock
+            if (!holder.waitForFinished(5000)) {
+                holder.kill();
+                holder.waitForFinished(5000);
+            }
         }
     });
     if (port == QLatin1String("regular file")) {
