@@ -545,6 +545,13 @@ bool PluginHost::startSignalLog()
                 break;
         }
         m_signalView->show();
+        // A first picture at once: a place the writer refuses is said now, not after the whole
+        // run; the last picture replaces it.
+        QString refused;
+        if (!m_signalView->savePng(m_options.signalPngFile, &refused))
+            return fail(
+                HostExit::Failed,
+                QStringLiteral("cannot write the signal picture to %1: %2").arg(m_options.signalPngFile, refused));
         ++m_signalJobs;
         // The last sample is due at the end; the picture is taken just after it.
         QTimer::singleShot(int(qMin<qint64>(durationMs, INT_MAX)), m_signalView, [this] {

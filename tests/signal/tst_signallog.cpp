@@ -459,6 +459,13 @@ void tst_SignalLog::refused_data()
                               << "cannot write the signal log to .: it is a folder";
     QTest::newRow("a pipe") << QStringList{"--signal-log", "fifo", "--duration", "1"} << 1
                             << "cannot write the signal log to fifo: it is a named pipe (FIFO), not a file";
+    QTest::newRow("picture to standard output") << QStringList{"--signal-png", "-", "--duration", "1"} << 2
+                                                << "--signal-png needs a file name";
+    QTest::newRow("picture without duration") << QStringList{"--signal-png", "x.png"} << 2
+                                              << "--signal-png needs --duration SECONDS";
+    // Said at once, not after the run's 600 s.
+    QTest::newRow("picture into a folder") << QStringList{"--signal-png", ".", "--duration", "600"} << 1
+                                           << "cannot write the signal picture to .: it is a folder";
 }
 // clang-format on
 
