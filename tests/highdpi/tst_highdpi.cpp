@@ -61,9 +61,7 @@ QProcessEnvironment tst_HighDpi::environment() const
     env.insert(QStringLiteral("HOME"), m_home->path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path());
-    // No session bus to autolaunch and no GLX: as the other tests' X clients (scripts/lsan.supp).
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    XSession::isolateClient(env);
     return env;
 }
 

@@ -338,11 +338,7 @@ QProcessEnvironment tst_Host::headlessEnvironment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path());
     env.insert(QStringLiteral("XDG_STATE_HOME"), m_home->path() + QStringLiteral("/.local/state"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home->path() + QStringLiteral("/.cache"));
-    // No session bus: nothing may wait for one (D-Bus would autolaunch one otherwise).
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    // No GLX under Xvfb: Mesa's driver leaks once per process from a module that is unloaded
-    // by the time the leak checker runs, so no suppression can name its frames.
-    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    XSession::isolateClient(env);
     return env;
 }
 

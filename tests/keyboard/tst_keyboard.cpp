@@ -83,6 +83,7 @@ bool tst_Keyboard::startHost(const QStringList &arguments)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path());
     env.insert(QStringLiteral("DISPLAY"), m_x->display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    XSession::isolateClient(env);
     m_host.reset(new QProcess);
     m_host->setProcessEnvironment(env);
     m_host->setProcessChannelMode(QProcess::MergedChannels);

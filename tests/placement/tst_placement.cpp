@@ -88,9 +88,7 @@ bool tst_Placement::startHost(const QStringList &arguments)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path());
     env.insert(QStringLiteral("DISPLAY"), m_x->display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // No session bus to wait for, no GLX whose unloaded driver leaks (see scripts/lsan.supp).
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    XSession::isolateClient(env);
     m_host.reset(new QProcess);
     m_host->setProcessEnvironment(env);
     m_host->setProcessChannelMode(QProcess::MergedChannels);

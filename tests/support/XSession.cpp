@@ -40,6 +40,12 @@ XSession::~XSession()
     stop();
 }
 
+void XSession::isolateClient(QProcessEnvironment &env)
+{
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+}
+
 QStringList XSession::missingPrograms(bool windowManager)
 {
     QStringList programs{QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("xwininfo"),

@@ -8,6 +8,7 @@
 // their own process ids when the session goes, also when the test failed.
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QMargins>
 #include <QRect>
 #include <QString>
@@ -34,6 +35,11 @@ public:
     QString display() const { return m_display; }
     QSize screenSize() const { return m_screen; }
     QString error() const { return m_error; }
+
+    // What every X client a test starts is given: no session bus (D-Bus would autolaunch one, which
+    // can deadlock in a sanitizer's allocator) and no GLX (Mesa's driver leaks once per process
+    // from a module that is unloaded before the leak checker can name its frames).
+    static void isolateClient(QProcessEnvironment &env);
 
     // Output of an X tool run on this display (exit 0), or a null string when it failed.
     QString run(const QString &program, const QStringList &arguments, int timeoutMs = 10000) const;
