@@ -529,23 +529,31 @@ void tst_AtHostile::anotherModemBehindThePort()
     QCOMPARE(m_peer->connections, transport == Transport::Socket ? 1 : 0); // never reopened
 }
 
-// A registration report starts a pass at once, not at the next poll.
+// A registration report starts a pass at once, not at the next poll: reports 300 ms apart
+// (more than the passes' spacing) give a pass each, well over what the one-second poll gives
+// alone. Counted, not timed, so a slow machine does not make it fail and a faster poll in the
+// source would not hide a report that starts nothing.
 void tst_AtHostile::registrationReportStartsARead()
 {
     m_peer = std::make_unique<HostilePeer>(Transport::Pty, path(Transport::Pty));
     QVERIFY(m_peer->start());
     QVERIFY(startSource());
     QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 20000); // the peer answers from this thread
-    // Just after a pass ended (its identity check), the report; the next pass follows it
-    // within the spacing, long before the poll a second after the last pass began.
-    const int checks = int(m_peer->commands.count("AT+CGSN"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_peer->commands.count("AT+CGSN") > checks, 5000);
+    QTimer reports;
+    reports.setInterval(300);
+    HostilePeer *peer = m_peer.get();
+    connect(&reports, &QTimer::timeout, peer, [peer] { peer->send("\r\n+CREG: 1,\"1A2B\",\"01A3C5F7\"\r\n"); });
+    const int before = int(m_peer->commands.count("AT+CPIN?"));
     QElapsedTimer clock;
     clock.start();
-    const int passes = int(m_peer->commands.count("AT+CPIN?"));
-    m_peer->send("\r\n+CREG: 1,\"1A2B\",\"01A3C5F7\"\r\n");
-    QTRY_VERIFY_WITH_TIMEOUT(m_peer->commands.count("AT+CPIN?") > passes, 5000);
-    QVERIFY2(clock.elapsed() < 700, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    reports.start();
+    QTest::qWait(4000);
+    reports.stop();
+    const int passes = int(m_peer->commands.count("AT+CPIN?")) - before;
+    const int pollMs = 1000; // the source's own poll
+    const int polled = int(clock.elapsed() / pollMs) + 1;
+    QVERIFY2(passes >= polled * 3 / 2 + 1,
+             qPrintable(QStringLiteral("%1 passes in %2 ms").arg(passes).arg(clock.elapsed())));
 }
 
 // A SIM that asks for its PIN keeps its IMSI to itself; once it is READY the IMSI is read.
