@@ -32,7 +32,8 @@ fi
 [ -f "$build/CMakeCache.txt" ] || "$root/scripts/setup.sh" --window "$build"
 # The configuration again, so that it sees help2man; then whatever that adds (the man pages).
 cmake "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+jobs=${BUILD_JOBS:-$(nproc)}
+cmake --build "$build" -j "$jobs"
 rm -f "$build"/diagnosis_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/diagnosis_*.deb)

@@ -10,7 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DIAG_BUILD_DIR:-$root/build}
-"$root/scripts/setup.sh" "$build" >&2
+"$root/scripts/setup.sh" --window "$build" >&2
 
 work=$(mktemp -d)
 socket=$work/modem.sock

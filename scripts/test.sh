@@ -18,7 +18,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 elif [ "${1:-}" = "--qt5" ]; then
     build=$root/build-qt5
-    "$root/scripts/setup.sh" "$build" -DDIAG_QT_MAJOR=5 -DDIAG_BENCH=OFF
+    "$root/scripts/setup.sh" "$build" -DDIAG_QT_MAJOR=5 -DDIAG_BUILD_BENCH=OFF
 else
     build=$root/build
     "$root/scripts/setup.sh" "$build"

@@ -48,7 +48,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption modem(
         QStringLiteral("modem"),
         QStringLiteral("Modem profile: a JSON file, or the name of a shipped profile in <base>/profiles "
-                       "(wcdma, lte, td-scdma, cdma, no-device). A real modem: at:PORT (its AT port, "
+                       "(wcdma, lte, td-scdma, cdma, 5g-nsa, 5g-sa, no-device). A real modem: at:PORT (its AT port, "
                        "e.g. at:/dev/ttyUSB2, or at:unix:SOCKET), modemmanager (the first modem "
                        "ModemManager manages) or modemmanager:N (index N, or that IMEI). Default: wcdma."),
         QStringLiteral("PROFILE"));

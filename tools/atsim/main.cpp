@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     const QCommandLineOption modem(QStringLiteral("modem"),
                                    QStringLiteral("Modem profile: a JSON file or a shipped profile name "
-                                                  "(wcdma, lte, td-scdma, cdma, no-device)."),
+                                                  "(wcdma, lte, td-scdma, cdma, 5g-nsa, 5g-sa, no-device)."),
                                    QStringLiteral("PROFILE"));
     const QCommandLineOption pty(QStringLiteral("pty"),
                                  QStringLiteral("Serve a pseudo-terminal; LINK becomes a symbolic link to it."),
