@@ -70,10 +70,12 @@ int pinStateError(int state)
     return 0;
 }
 
+// 5G by the names the other sources and the profiles use: standalone NR (11, and NG-RAN, 12)
+// is "5G SA", E-UTRA-NR dual connectivity (13) is the non-standalone "5G NSA".
 QString networkTypeForAct(int act)
 {
-    static const char *const names[kMaxAct + 1] = {"GSM", "GSM",        "UMTS",   "EDGE", "HSDPA", "HSUPA",  "HSPA",
-                                                   "LTE", "EC-GSM-IoT", "NB-IoT", "LTE",  "NR",    "NG-RAN", "LTE/NR"};
+    static const char *const names[kMaxAct + 1] = {"GSM", "GSM",        "UMTS",   "EDGE", "HSDPA", "HSUPA", "HSPA",
+                                                   "LTE", "EC-GSM-IoT", "NB-IoT", "LTE",  "5G SA", "5G SA", "5G NSA"};
     if (act < 0 || act > kMaxAct)
         return QString();
     return QLatin1String(names[act]);

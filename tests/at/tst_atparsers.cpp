@@ -791,9 +791,9 @@ void tst_AtParsers::accessTechnology_data()
     QTest::newRow("8 EC-GSM-IoT") << 8 << "EC-GSM-IoT" << false << false;
     QTest::newRow("9 E-UTRAN NB-S1") << 9 << "NB-IoT" << true << false;
     QTest::newRow("10 E-UTRA to 5GCN") << 10 << "LTE" << true << false;
-    QTest::newRow("11 NR to 5GCN") << 11 << "NR" << false << true;
-    QTest::newRow("12 NG-RAN") << 12 << "NG-RAN" << false << true;
-    QTest::newRow("13 E-UTRA-NR dual connectivity") << 13 << "LTE/NR" << true << true;
+    QTest::newRow("11 NR to 5GCN") << 11 << "5G SA" << false << true;
+    QTest::newRow("12 NG-RAN") << 12 << "5G SA" << false << true;
+    QTest::newRow("13 E-UTRA-NR dual connectivity") << 13 << "5G NSA" << true << true;
     QTest::newRow("14 unknown") << 14 << "" << false << false;
     QTest::newRow("-1 none") << -1 << "" << false << false;
 }
@@ -1007,7 +1007,7 @@ void tst_AtParsers::profile_data()
         << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -87, "rsrq": -10},
               "NetSrv_GetNrSignalQuality": {"rsrq": -11, "rsrp": -87, "sinr": 18},
               "NetSrv_GetNrRegState": {"status": 1, "tac": 41394, "nci": 68449999365},
-              "host": {"networkName": "Meridian Mobile", "networkType": "LTE/NR", "lte": true}})")
+              "host": {"networkName": "Meridian Mobile", "networkType": "5G NSA", "lte": true}})")
         << QStringList{"NetSrv_GetLteSinr", "NetSrv_GetSignalQuality"};
 
     ModemState nrUnknown;
