@@ -64,38 +64,16 @@ void tst_Placement::init()
 
 void tst_Placement::cleanup()
 {
-    if (m_host) {
-        if (m_host->state() != QProcess::NotRunning) {
-            m_host->terminate();
-            if (!m_host->waitForFinished(5000)) {
-                m_host->kill();
-                m_host->waitForFinished(5000);
-            }
-        }
-        m_host.reset();
-    }
+    XSession::stopProgram(m_host.get());
+    m_host.reset();
     m_x.reset();
     m_home.reset();
 }
 
 bool tst_Placement::startHost(const QStringList &arguments)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"WAYLAND_DISPLAY", "QT_LOGGING_RULES", "LANGUAGE", "LANG", "LC_MESSAGES", "XAUTHORITY"})
-        env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("HOME"), m_home->path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path());
-    env.insert(QStringLiteral("DISPLAY"), m_x->display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    XSession::isolateClient(env);
-    m_host.reset(new QProcess);
-    m_host->setProcessEnvironment(env);
-    m_host->setProcessChannelMode(QProcess::MergedChannels);
-    // The host closes itself in the end should the test lose it.
-    m_host->start(buildBaseDir() + QStringLiteral("/bin/diagnosis-host"),
-                  arguments + QStringList{QStringLiteral("--close-after-ms"), QStringLiteral("120000")});
-    return m_host->waitForStarted(waitMs);
+    m_host = m_x->startHost(m_home->path(), arguments, waitMs);
+    return m_host != nullptr;
 }
 
 QString tst_Placement::hostLog()

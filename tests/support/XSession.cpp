@@ -3,6 +3,8 @@
 
 #include "XSession.h"
 
+#include "TestSupport.h"
+
 #include <QElapsedTimer>
 #include <QMargins>
 #include <QProcessEnvironment>
@@ -44,6 +46,43 @@ void XSession::isolateClient(QProcessEnvironment &env)
 {
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+}
+
+QProcessEnvironment XSession::clientEnvironment(const QString &home) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"WAYLAND_DISPLAY", "QT_LOGGING_RULES", "LANGUAGE", "LANG", "LC_MESSAGES", "XAUTHORITY"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    isolateClient(env);
+    return env;
+}
+
+std::unique_ptr<QProcess> XSession::startHost(const QString &home, const QStringList &arguments, int timeoutMs) const
+{
+    auto host = std::make_unique<QProcess>();
+    host->setProcessEnvironment(clientEnvironment(home));
+    host->setProcessChannelMode(QProcess::MergedChannels);
+    host->start(buildBaseDir() + QStringLiteral("/bin/diagnosis-host"),
+                arguments + QStringList{QStringLiteral("--close-after-ms"), QStringLiteral("120000")});
+    if (!host->waitForStarted(timeoutMs))
+        return nullptr;
+    return host;
+}
+
+void XSession::stopProgram(QProcess *process)
+{
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    process->terminate();
+    if (!process->waitForFinished(5000)) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
 }
 
 QStringList XSession::missingPrograms(bool windowManager)

@@ -40,6 +40,15 @@ public:
     // can deadlock in a sanitizer's allocator) and no GLX (Mesa's driver leaks once per process
     // from a module that is unloaded before the leak checker can name its frames).
     static void isolateClient(QProcessEnvironment &env);
+    // The environment of a program that opens its windows here: the machine's, less what would
+    // lead it elsewhere (Wayland, the user's language and logging rules, X authority), in the C
+    // locale, with home as its home and runtime folder, isolated as above.
+    QProcessEnvironment clientEnvironment(const QString &home) const;
+    // The demo host started as a window here (merged output; it closes itself after two
+    // minutes should the test lose it), or null when it did not start in time.
+    std::unique_ptr<QProcess> startHost(const QString &home, const QStringList &arguments, int timeoutMs) const;
+    // Stops a program the test started, by its own process: terminate, then kill.
+    static void stopProgram(QProcess *process);
 
     // Output of an X tool run on this display (exit 0), or a null string when it failed.
     QString run(const QString &program, const QStringList &arguments, int timeoutMs = 10000) const;
