@@ -6,6 +6,7 @@
 // every value the library gives is the modem's true one or unknown, never another's.
 
 #include <DeviceEvents.h>
+#include <TestFiles.h>
 #include <ZemoSdk.h>
 #include <ZemoSimulator.h>
 
@@ -78,16 +79,8 @@ public:
             });
             return m_server.listen(m_path);
         }
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return false;
-        termios raw;
-        if (tcgetattr(m_master, &raw) == 0) {
-            cfmakeraw(&raw);
-            tcsetattr(m_master, TCSANOW, &raw);
-        }
-        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-        if (symlink(ptsname(m_master), QFile::encodeName(m_path).constData()) != 0)
+        m_master = openModemTerminal(m_path);
+        if (m_master < 0)
             return false;
         m_poll.start();
         return true;

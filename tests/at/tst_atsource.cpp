@@ -86,17 +86,8 @@ public:
     bool plug()
     {
         unplug();
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return false;
-        termios raw;
-        if (tcgetattr(m_master, &raw) == 0) {
-            cfmakeraw(&raw);
-            tcsetattr(m_master, TCSANOW, &raw);
-        }
-        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-        QFile::remove(m_link);
-        if (symlink(ptsname(m_master), QFile::encodeName(m_link).constData()) != 0)
+        m_master = openModemTerminal(m_link);
+        if (m_master < 0)
             return false;
         m_timer.start();
         return true;

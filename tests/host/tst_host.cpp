@@ -272,6 +272,9 @@ private slots:
 
 private:
     QProcessEnvironment headlessEnvironment() const;
+    // Another program reading the modem holds its port: the host itself, logging the signal,
+    // once it has written its first row.
+    void holdModem(RunningHost &holder, const QString &modem);
     ProgramRun runHost(const QStringList &arguments, const QProcessEnvironment &environment,
                        const QString &program = hostPath());
     ProgramRun runHost(const QStringList &arguments) { return runHost(arguments, headlessEnvironment()); }
@@ -340,6 +343,22 @@ QProcessEnvironment tst_Host::headlessEnvironment() const
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home->path() + QStringLiteral("/.cache"));
     XSession::isolateClient(env);
     return env;
+}
+
+void tst_Host::holdModem(RunningHost &holder, const QString &modem)
+{
+    holder.process.setProcessEnvironment(headlessEnvironment());
+    holder.process.start(hostPath(), {QStringLiteral("--modem"), modem, QStringLiteral("--signal-log"),
+                                      QStringLiteral("-"), QStringLiteral("--duration"), QStringLiteral("60")});
+    QVERIFY(holder.process.waitForStarted(hostTimeoutMs));
+    QByteArray rows;
+    QElapsedTimer timer;
+    timer.start();
+    while (rows.count('\n') < 2 && timer.elapsed() < hostTimeoutMs && holder.process.state() == QProcess::Running) {
+        holder.process.waitForReadyRead(100);
+        rows += holder.process.readAllStandardOutput();
+    }
+    QVERIFY2(rows.count('\n') >= 2, holder.process.readAllStandardError().constData());
 }
 
 ProgramRun tst_Host::runHost(const QStringList &arguments, const QProcessEnvironment &environment,
@@ -1215,19 +1234,9 @@ void tst_Host::liveStatusUnderX()
     if (onPort)
         modem = QStringLiteral("at:") + port;
     if (scenario == QLatin1String("busy")) {
-        // Another program reading the modem holds the port: the host itself, logging the signal.
-        holder.process.setProcessEnvironment(headlessEnvironment());
-        holder.process.start(hostPath(), {QStringLiteral("--modem"), modem, QStringLiteral("--signal-log"),
-                                          QStringLiteral("-"), QStringLiteral("--duration"), QStringLiteral("60")});
-        QVERIFY(holder.process.waitForStarted(hostTimeoutMs));
-        QByteArray rows;
-        QElapsedTimer timer;
-        timer.start();
-        while (rows.count('\n') < 2 && timer.elapsed() < hostTimeoutMs && holder.process.state() == QProcess::Running) {
-            holder.process.waitForReadyRead(100);
-            rows += holder.process.readAllStandardOutput();
-        }
-        QVERIFY2(rows.count('\n') >= 2, holder.process.readAllStandardError().constData());
+        holdModem(holder, modem);
+        if (QTest::currentTestFailed())
+            return;
     }
     shown.replace(QLatin1Char('@'), port);
     if (modemManager) {
@@ -1491,19 +1500,9 @@ void tst_Host::headlessFailsFast()
         modem = QStringLiteral("at:") + port;
     }
     if (scenario == QLatin1String("busy")) {
-        // Another program reading the modem holds the port: the host itself, logging the signal.
-        holder.process.setProcessEnvironment(headlessEnvironment());
-        holder.process.start(hostPath(), {QStringLiteral("--modem"), modem, QStringLiteral("--signal-log"),
-                                          QStringLiteral("-"), QStringLiteral("--duration"), QStringLiteral("60")});
-        QVERIFY(holder.process.waitForStarted(hostTimeoutMs));
-        QByteArray rows;
-        QElapsedTimer timer;
-        timer.start();
-        while (rows.count('\n') < 2 && timer.elapsed() < hostTimeoutMs && holder.process.state() == QProcess::Running) {
-            holder.process.waitForReadyRead(100);
-            rows += holder.process.readAllStandardOutput();
-        }
-        QVERIFY2(rows.count('\n') >= 2, holder.process.readAllStandardError().constData());
+        holdModem(holder, modem);
+        if (QTest::currentTestFailed())
+            return;
     }
     said.replace(QLatin1Char('@'), port);
 

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <termios.h>
 #include <csignal>
 #include <cstring>
 #include <pwd.h>
@@ -140,4 +143,27 @@ OrdinaryUser::~OrdinaryUser()
         ::seteuid(0);
         ::setegid(0);
     }
+}
+
+int openModemTerminal(const QString &link)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0)
+        return -1;
+    if (grantpt(master) != 0 || unlockpt(master) != 0) {
+        ::close(master);
+        return -1;
+    }
+    termios raw;
+    if (tcgetattr(master, &raw) == 0) {
+        cfmakeraw(&raw);
+        tcsetattr(master, TCSANOW, &raw);
+    }
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    QFile::remove(link);
+    if (symlink(ptsname(master), QFile::encodeName(link).constData()) != 0) {
+        ::close(master);
+        return -1;
+    }
+    return master;
 }

@@ -44,6 +44,10 @@ QString nodeKind(const QString &path);
 // not (device nodes need root). A character or block device gets the device number given.
 QString makeNode(const QString &path, const QString &kind, unsigned major = 0, unsigned minor = 0);
 
+// A pseudo-terminal the test plays the modem on: the master, raw and non-blocking, with link
+// made a symbolic link to its slave (the port the source opens). The master, or -1.
+int openModemTerminal(const QString &link);
+
 // While it lives, file permissions apply to this process as to an ordinary user: when the
 // process runs as root, its effective user and group become "nobody" (the root identity comes
 // back at the end); otherwise nothing changes. Folders it is to use must be reachable by uid().
