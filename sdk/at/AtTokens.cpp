@@ -121,14 +121,43 @@ QByteArray prefixOfLine(const QByteArray &line)
     return line.left(colon + 1);
 }
 
+namespace {
+
+// What QByteArray::trimmed() takes away.
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Calls visit(begin, end) for each line of the body, its blanks around it left out; empty lines
+// are skipped. Works on positions: every parser walks the lines, most of which it drops.
+template <typename Visit>
+void forEachLine(const QByteArray &body, Visit visit)
+{
+    const int size = body.size();
+    int start = 0;
+    while (start <= size) {
+        int stop = body.indexOf('\n', start);
+        if (stop < 0)
+            stop = size;
+        int begin = start;
+        int end = stop;
+        while (begin < end && isSpace(body.at(begin)))
+            ++begin;
+        while (end > begin && isSpace(body.at(end - 1)))
+            --end;
+        if (begin < end)
+            visit(begin, end);
+        start = stop + 1;
+    }
+}
+
+} // namespace
+
 QList<QByteArray> linesOf(const QByteArray &body)
 {
     QList<QByteArray> lines;
-    for (const QByteArray &line : body.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            lines.append(trimmed);
-    }
+    forEachLine(body, [&](int begin, int end) { lines.append(body.mid(begin, end - begin)); });
     return lines;
 }
 
@@ -137,18 +166,28 @@ bool startsWithNoCase(const QByteArray &text, const QByteArray &prefix)
     return text.size() >= prefix.size() && qstrnicmp(text.constData(), prefix.constData(), prefix.size()) == 0;
 }
 
+bool startsWithNoCase(const QByteArray &text, const char *prefix)
+{
+    const int length = int(qstrlen(prefix));
+    return text.size() >= length && qstrnicmp(text.constData(), prefix, length) == 0;
+}
+
 std::optional<QList<Fields>> allFieldsOf(const QByteArray &body, const char *prefix)
 {
     QList<Fields> all;
-    const QByteArray p(prefix);
-    for (const QByteArray &line : linesOf(body)) {
-        if (!startsWithNoCase(line, p))
-            continue;
-        const std::optional<Fields> fields = splitFields(line.mid(p.size()));
-        if (!fields)
-            return std::nullopt;
-        all.append(*fields);
-    }
+    const int length = int(qstrlen(prefix));
+    bool valid = true;
+    forEachLine(body, [&](int begin, int end) {
+        if (!valid || end - begin < length || qstrnicmp(body.constData() + begin, prefix, length) != 0)
+            return;
+        const std::optional<Fields> fields = splitFields(body.mid(begin + length, end - begin - length));
+        if (fields)
+            all.append(*fields);
+        else
+            valid = false;
+    });
+    if (!valid)
+        return std::nullopt;
     return all;
 }
 

@@ -41,6 +41,8 @@ QByteArray prefixOfLine(const QByteArray &line);
 QList<QByteArray> linesOf(const QByteArray &body);
 
 bool startsWithNoCase(const QByteArray &text, const QByteArray &prefix);
+// The same for a literal, without making a QByteArray of it (every line meets many).
+bool startsWithNoCase(const QByteArray &text, const char *prefix);
 
 // The fields after the prefix of each body line that carries it ("+CSQ:" -> "18,99"), in
 // order. nullopt when one of those lines does not parse: a reply with a broken line is not
