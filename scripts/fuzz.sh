@@ -33,15 +33,15 @@ fast_qt=default.debug=false
 
 # One line per target: fuzz_NAME, seeded from tests/fuzz/corpus/NAME, and its longest input.
 # libFuzzer would take the largest seed's size, and every input would grow towards it: the
-# bound is what the target is about (the framer's 1,024-byte line and a few more; a profile or
-# configuration file like the shipped ones, twice over). The committed seeds beyond it still
-# run whole in tst_fuzz.
+# bound is what the target is about (the framer's 1,024-byte line and a reply around it, in
+# pieces for the session; a profile or configuration file like the shipped ones, twice over).
+# The committed seeds beyond it still run whole in tst_fuzz.
 targets=(
     "configreader 8192"
     "profile 8192"
-    "atreplies 2048"
+    "atreplies 1536"
     "mmprofile 1024"
-    "atsession 4096"
+    "atsession 2048"
 )
 goal=$((100000 * seconds / 60))
 
