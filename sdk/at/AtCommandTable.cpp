@@ -256,7 +256,9 @@ bool CommandQueue::done(const Command &command, const AtResponse &reply, ModemSt
         return true;
     Outcome outcome;
     command.read(reply, state, outcome);
-    m_commands = outcome.followUps + m_commands;
+    // In front, in order; the rest of the queue stays where it is.
+    for (int i = int(outcome.followUps.size()); i-- > 0;)
+        m_commands.prepend(outcome.followUps.at(i));
     return !outcome.mismatch;
 }
 

@@ -6,21 +6,26 @@
 #include "AtCodes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace At {
 
 namespace {
 
-// Line noise: control bytes, or bytes that are no UTF-8 text (a modem asked for IRA sends
-// plain ASCII).
-bool isNoise(const QByteArray &line)
+// Control bytes are line noise; so are bytes that are no UTF-8 text (a modem asked for IRA sends
+// plain ASCII): whether the line needs that check.
+bool hasControl(std::string_view line, bool *ascii)
 {
+    *ascii = true;
     for (const char ch : line) {
         const uchar c = uchar(ch);
+        if (c >= 0x20 && c < 0x7F)
+            continue;
         if (c < 0x20 ? c != '\t' : c == 0x7F)
             return true;
+        *ascii = false;
     }
-    return !isValidUtf8(line);
+    return false;
 }
 
 // ATD..., ATA, ATO: the only commands whose final result may be NO CARRIER, BUSY, ...
@@ -78,16 +83,19 @@ QList<QByteArray> replyPrefixes(const QByteArray &command)
 
 QByteArray replyPrefix(const QByteArray &command)
 {
-    QByteArray rest = command.trimmed();
+    std::string_view rest = trimmedOf(viewOf(command));
     if (!startsWithNoCase(rest, "AT"))
         return QByteArray();
-    rest = rest.mid(2);
-    if (rest.isEmpty() || (rest.at(0) != '+' && rest.at(0) != '^' && rest.at(0) != '*'))
+    rest.remove_prefix(2);
+    if (rest.empty() || (rest[0] != '+' && rest[0] != '^' && rest[0] != '*'))
         return QByteArray();
-    int end = 1;
-    while (end < rest.size() && rest.at(end) != '=' && rest.at(end) != '?' && rest.at(end) != ';')
+    size_t end = 1;
+    while (end < rest.size() && rest[end] != '=' && rest[end] != '?' && rest[end] != ';')
         ++end;
-    return rest.left(end).toUpper() + ':';
+    // Made once, the colon in place: every command sent asks for it.
+    QByteArray prefix(int(end) + 1, ':');
+    std::memcpy(prefix.data(), rest.data(), end);
+    return std::move(prefix).toUpper();
 }
 
 bool isRegistrationReport(const QByteArray &line)
@@ -104,7 +112,12 @@ bool isUnsolicitedResultCode(const QByteArray &line)
         "+CBMI:",  "+CUSD:", "+CGEV:", "+CIEV:", "+CSSI:",   "+CSSU:",   "+CTZV:", "+CTZE:",
         "+CTZEU:", "+CCCM:", "+CLAV:", "+CALV:", "+CUUS1I:", "+CUUS1U:", "+CCWV",
     };
-    if (line == "RING" || isCallResult(line) || isRegistrationReport(line))
+    if (line == "RING" || isCallResult(line))
+        return true;
+    // Every report starts with '+': most lines are decided here.
+    if (!line.startsWith('+'))
+        return false;
+    if (isRegistrationReport(line))
         return true;
     for (const char *prefix : prefixes) {
         if (startsWithNoCase(line, prefix))
@@ -134,25 +147,35 @@ void AtResponseFramer::clearPending()
 
 void AtResponseFramer::feed(const QByteArray &bytes)
 {
-    for (const char c : bytes) {
-        if (c == '\0')
-            continue; // padding some modems send after power-up
-        if (c == '\r' || c == '\n') {
+    // One buffer for the line being read, kept from line to line.
+    if (m_partial.capacity() < kMaxLineBytes)
+        m_partial.reserve(kMaxLineBytes);
+    const char *at = bytes.constData();
+    const char *const end = at + bytes.size();
+    while (at < end) {
+        // The bytes up to the next line end or padding byte go in at once.
+        const char *stop = at;
+        while (stop < end && (uchar(*stop) > '\r' || (*stop != '\0' && *stop != '\r' && *stop != '\n')))
+            ++stop;
+        if (!m_partialCut) {
+            if (m_partial.size() + (stop - at) <= kMaxLineBytes) {
+                m_partial.append(at, int(stop - at));
+            } else {
+                m_partial.resize(0);
+                m_partialCut = true;
+            }
+        }
+        if (stop == end)
+            break;
+        // '\0' is padding some modems send after power-up.
+        if (*stop != '\0') {
             // A line cut at the cap is no line the modem sent: none of it is passed on.
             if (!m_partial.isEmpty() && !m_partialCut)
-                takeLine(m_partial);
-            m_partial.clear();
+                takeLine(viewOf(m_partial));
+            m_partial.resize(0);
             m_partialCut = false;
-            continue;
         }
-        if (m_partialCut)
-            continue;
-        if (m_partial.size() < kMaxLineBytes) {
-            m_partial.append(c);
-        } else {
-            m_partial.clear();
-            m_partialCut = true;
-        }
+        at = stop + 1;
     }
 }
 
@@ -163,10 +186,14 @@ void AtResponseFramer::addUnsolicited(const QByteArray &line)
     m_unsolicited.append(line);
 }
 
-void AtResponseFramer::takeLine(QByteArray line)
+void AtResponseFramer::takeLine(std::string_view bytes)
 {
-    line = line.trimmed();
-    if (line.isEmpty() || isNoise(line))
+    bytes = trimmedOf(bytes);
+    bool ascii = true;
+    if (bytes.empty() || hasControl(bytes, &ascii))
+        return;
+    const QByteArray line(bytes.data(), int(bytes.size()));
+    if (!ascii && !isValidUtf8(line))
         return;
     if (m_command.isEmpty()) {
         AtResponse::Result result;
@@ -179,10 +206,10 @@ void AtResponseFramer::takeLine(QByteArray line)
     }
     if (qstricmp(line.constData(), m_command.constData()) == 0)
         return; // echo
-    const QByteArray prefix = prefixOfLine(line);
-    const bool ownPrefix = !prefix.isEmpty()
+    const std::string_view prefix = prefixOf(bytes);
+    const bool ownPrefix = !prefix.empty()
                            && std::any_of(m_prefixes.cbegin(), m_prefixes.cend(), [&](const QByteArray &own) {
-                                  return qstricmp(prefix.constData(), own.constData()) == 0;
+                                  return size_t(own.size()) == prefix.size() && startsWithNoCase(prefix, viewOf(own));
                               });
     // A set command answers with no line of its own prefix: "+CREG: 1" during AT+CREG=2 is a
     // report.
@@ -202,7 +229,7 @@ void AtResponseFramer::takeLine(QByteArray line)
         clearPending();
         return;
     }
-    if (!prefix.isEmpty() && !ownPrefix) {
+    if (!prefix.empty() && !ownPrefix) {
         addUnsolicited(line);
         return;
     }

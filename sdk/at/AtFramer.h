@@ -48,7 +48,7 @@ public:
     void reset();
 
 private:
-    void takeLine(QByteArray line);
+    void takeLine(std::string_view bytes);
     void addUnsolicited(const QByteArray &line);
 
     QByteArray m_command;

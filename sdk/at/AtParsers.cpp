@@ -3,6 +3,8 @@
 
 #include "AtParsers.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace At {
@@ -20,93 +22,94 @@ namespace {
 
 // One value line: an optional prefix dropped, blanks trimmed, one pair of quotes removed. A
 // quote that opens must close, with nothing after it.
-std::optional<QByteArray> valueOfLine(QByteArray line, const QByteArray &prefix)
+std::optional<std::string_view> valueOfLine(std::string_view line, std::string_view prefix)
 {
-    if (!prefix.isEmpty() && startsWithNoCase(line, prefix))
-        line = line.mid(prefix.size()).trimmed();
-    if (line.startsWith('"')) {
-        if (line.size() < 2 || !line.endsWith('"'))
+    if (!prefix.empty() && startsWithNoCase(line, prefix))
+        line = trimmedOf(line.substr(prefix.size()));
+    if (!line.empty() && line.front() == '"') {
+        if (line.size() < 2 || line.back() != '"')
             return std::nullopt;
-        line = line.mid(1, line.size() - 2);
-        if (line.contains('"'))
+        line = line.substr(1, line.size() - 2);
+        if (line.find('"') != std::string_view::npos)
             return std::nullopt;
-    } else if (line.contains('"')) {
+    } else if (line.find('"') != std::string_view::npos) {
         return std::nullopt;
     }
-    return line.trimmed();
+    return trimmedOf(line);
 }
 
-bool isPrintableAscii(const QByteArray &text)
+bool isPrintableAscii(std::string_view text)
 {
-    for (const char c : text) {
-        if (c < 0x20 || c > 0x7E)
-            return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
-bool isDigits(const QByteArray &text, int least, int most)
+bool isDigits(std::string_view text, size_t least, size_t most)
 {
-    if (text.size() < least || text.size() > most)
-        return false;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
+    return text.size() >= least && text.size() <= most
+           && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-QByteArray withoutPadding(QByteArray digits)
+std::string_view withoutPadding(std::string_view digits)
 {
-    while (digits.endsWith('F') || digits.endsWith('f'))
-        digits.chop(1);
+    while (!digits.empty() && (digits.back() == 'F' || digits.back() == 'f'))
+        digits.remove_suffix(1);
     return digits;
+}
+
+// A line's digit identity of least..most digits (after the prefix and the padding).
+std::optional<std::string_view> digitValue(std::string_view line, std::string_view prefix, size_t least, size_t most,
+                                           bool padded)
+{
+    std::optional<std::string_view> value = valueOfLine(line, prefix);
+    if (value && padded)
+        value = withoutPadding(*value);
+    if (!value || !isDigits(*value, least, most))
+        return std::nullopt;
+    return value;
 }
 
 // The one line of the body that is a digit identity of least..most digits (after the prefix
 // and the padding); false when none is, or two different ones are.
-bool digitIdentity(const QByteArray &body, const QByteArray &prefix, int least, int most, bool padded, QString *text)
+bool digitIdentity(const QByteArray &body, std::string_view prefix, size_t least, size_t most, bool padded,
+                   QString *text)
 {
-    QByteArray found;
-    for (const QByteArray &line : linesOf(body)) {
-        std::optional<QByteArray> value = valueOfLine(line, prefix);
-        if (!value)
-            continue;
-        if (padded)
-            value = withoutPadding(*value);
-        if (!isDigits(*value, least, most))
-            continue;
-        if (!found.isEmpty() && found != *value)
-            return false;
-        found = *value;
-    }
-    if (found.isEmpty())
+    std::optional<std::string_view> found;
+    bool twice = false;
+    forEachLine(body, [&](std::string_view line) {
+        const std::optional<std::string_view> value = digitValue(line, prefix, least, most, padded);
+        if (value && found && *found != *value)
+            twice = true;
+        else if (value)
+            found = value;
+        return !twice;
+    });
+    if (!found || twice)
         return false;
-    *text = QString::fromLatin1(found);
+    *text = QString::fromLatin1(found->data(), int(found->size()));
     return true;
 }
 
-const int kImeiDigits[2] = {14, 16};
-const int kImsiDigits[2] = {6, 15};
-const int kIccidDigits[2] = {18, 22};
+const size_t kImeiDigits[2] = {14, 16};
+const size_t kImsiDigits[2] = {6, 15};
+const size_t kIccidDigits[2] = {18, 22};
 
 } // namespace
 
 bool parseIdentity(const QByteArray &body, const char *prefix, QString *text)
 {
-    const QList<QByteArray> lines = linesOf(body);
-    for (const QByteArray &line : lines) {
-        const std::optional<QByteArray> value = valueOfLine(line, QByteArray(prefix));
-        if (!value)
-            return false;
-        if (value->isEmpty())
-            continue;
-        if (value->size() > kMaxIdentityText || !isPrintableAscii(*value))
-            return false;
-        *text = QString::fromLatin1(*value);
-        return true;
-    }
-    return false;
+    // The first line with a value decides.
+    bool parsed = false;
+    forEachLine(body, [&](std::string_view line) {
+        const std::optional<std::string_view> value = valueOfLine(line, prefix);
+        if (value && value->empty())
+            return true;
+        if (value && value->size() <= size_t(kMaxIdentityText) && isPrintableAscii(*value)) {
+            *text = QString::fromLatin1(value->data(), int(value->size()));
+            parsed = true;
+        }
+        return false;
+    });
+    return parsed;
 }
 
 bool parseImei(const QByteArray &body, QString *imei)
@@ -143,7 +146,7 @@ bool parseGcap(const QByteArray &body, int *productType)
 
 bool isIccid(const QString &digits)
 {
-    return isDigits(withoutPadding(digits.toLatin1()), kIccidDigits[0], kIccidDigits[1]);
+    return isDigits(withoutPadding(viewOf(digits.toLatin1())), kIccidDigits[0], kIccidDigits[1]);
 }
 
 bool parseCrsmIccid(const QByteArray &body, QString *iccid)
@@ -161,14 +164,28 @@ bool parseCrsmIccid(const QByteArray &body, QString *iccid)
 
 bool parseCcid(const QByteArray &body, QString *iccid)
 {
-    for (const char *prefix : kCcidPrefixes) {
-        for (const QByteArray &line : linesOf(body)) {
-            if (startsWithNoCase(line, prefix))
-                return digitIdentity(line, prefix, kIccidDigits[0], kIccidDigits[1], true, iccid);
+    // The first line of the first prefix that has one, in the order of kCcidPrefixes.
+    constexpr size_t kPrefixes = sizeof kCcidPrefixes / sizeof *kCcidPrefixes;
+    std::optional<std::string_view> first[kPrefixes];
+    forEachLine(body, [&](std::string_view line) {
+        for (size_t i = 0; i < kPrefixes; ++i) {
+            if (!first[i] && startsWithNoCase(line, kCcidPrefixes[i]))
+                first[i] = line;
         }
+        return !first[0];
+    });
+    for (size_t i = 0; i < kPrefixes; ++i) {
+        if (!first[i])
+            continue;
+        const std::optional<std::string_view> value =
+            digitValue(*first[i], kCcidPrefixes[i], kIccidDigits[0], kIccidDigits[1], true);
+        if (!value)
+            return false;
+        *iccid = QString::fromLatin1(value->data(), int(value->size()));
+        return true;
     }
     // A bare reply must look like an ICCID, not like a stray line.
-    return digitIdentity(body, QByteArray(), kIccidDigits[0], kIccidDigits[1], true, iccid);
+    return digitIdentity(body, std::string_view(), kIccidDigits[0], kIccidDigits[1], true, iccid);
 }
 
 bool parseCnum(const QByteArray &body, QStringList *numbers)
@@ -298,10 +315,10 @@ const DomainRules kDomains[] = {
     {Domain::Nr5gs, "+C5GREG:", 3, 6, 9},
 };
 
-const DomainRules *rulesOf(const QByteArray &prefix)
+const DomainRules *rulesOf(std::string_view prefix)
 {
     for (const DomainRules &rules : kDomains) {
-        if (qstricmp(prefix.constData(), rules.prefix) == 0)
+        if (prefix.size() == std::strlen(rules.prefix) && startsWithNoCase(prefix, rules.prefix))
             return &rules;
     }
     return nullptr;
@@ -359,15 +376,17 @@ const char *registrationPrefix(Domain domain)
 
 std::optional<Domain> registrationDomain(const QByteArray &prefix)
 {
-    const DomainRules *rules = rulesOf(prefix);
+    const DomainRules *rules = rulesOf(prefix.constData());
     return rules ? std::optional<Domain>(rules->domain) : std::nullopt;
 }
 
 bool parseRegistration(const QByteArray &body, const char *prefix, Registration *reg)
 {
     const DomainRules *rules = rulesOf(prefix);
+    if (!rules)
+        return false;
     const std::optional<QList<Fields>> lines = allFieldsOf(body, prefix);
-    if (!rules || !lines)
+    if (!lines)
         return false;
     for (const Fields &fields : *lines) {
         const std::optional<int> mode = smallNumber(fields, 0, rules->maxMode);
@@ -383,12 +402,12 @@ bool parseRegistration(const QByteArray &body, const char *prefix, Registration 
 
 bool parseRegistrationReport(const QByteArray &line, Domain *domain, Registration *reg)
 {
-    const QByteArray trimmed = line.trimmed();
-    const QByteArray prefix = prefixOfLine(trimmed);
+    const std::string_view trimmed = trimmedOf(viewOf(line));
+    const std::string_view prefix = prefixOf(trimmed);
     const DomainRules *rules = rulesOf(prefix);
     if (!rules)
         return false;
-    const std::optional<Fields> fields = splitFields(trimmed.mid(prefix.size()));
+    const std::optional<Fields> fields = splitFieldsOf(trimmed.substr(prefix.size()));
     Registration r;
     if (!fields || !readState(*fields, 0, *rules, &r))
         return false;

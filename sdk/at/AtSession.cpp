@@ -51,16 +51,24 @@ Fit replyFit(const Command &command, const AtResponse &response)
         return response.body.isEmpty() ? Fit::InStep : Fit::OutOfStep;
     if (!response.ok() || response.body.isEmpty())
         return Fit::InStep;
-    const QList<QByteArray> lines = response.body.split('\n');
+    const QByteArray &body = response.body;
     if (startsWithAny(text, kTextCommands))
-        return lines.size() == 1 ? Fit::InStep : Fit::Doubtful;
+        return body.contains('\n') ? Fit::Doubtful : Fit::InStep;
     const QList<QByteArray> prefixes = replyPrefixes(text);
-    for (const QByteArray &line : lines) {
-        const bool own = std::any_of(prefixes.cbegin(), prefixes.cend(), [&line](const QByteArray &prefix) {
-            return qstrnicmp(line.constData(), prefix.constData(), prefix.size()) == 0;
+    if (prefixes.isEmpty())
+        return Fit::InStep;
+    // Each line, as the body holds it, by position.
+    for (int start = 0; start <= body.size();) {
+        int stop = body.indexOf('\n', start);
+        if (stop < 0)
+            stop = int(body.size());
+        const bool own = std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QByteArray &prefix) {
+            return stop - start >= prefix.size()
+                   && qstrnicmp(body.constData() + start, prefix.constData(), uint(prefix.size())) == 0;
         });
-        if (!own && !prefixes.isEmpty())
+        if (!own)
             return Fit::OutOfStep; // a line of no command: another command's text reply
+        start = stop + 1;
     }
     return Fit::InStep;
 }
@@ -358,7 +366,13 @@ void AtSession::addReportModeCommands()
         cs = m_modes->cs;
         ps = m_modes->ps;
     }
-    m_queue.append(reportModeCommands(cs, ps));
+    // Made again only when a mode changed, not on every synchronisation.
+    if (m_modeCommands.isEmpty() || cs != m_modeCommandsCs || ps != m_modeCommandsPs) {
+        m_modeCommands = reportModeCommands(cs, ps);
+        m_modeCommandsCs = cs;
+        m_modeCommandsPs = ps;
+    }
+    m_queue.append(m_modeCommands);
     m_modesChanged = false;
 }
 
@@ -388,11 +402,17 @@ void AtSession::beginPass(bool synchronise)
     m_passAgain = false;
     m_stateBefore = m_state;
     m_queue.clear();
-    if (synchronise) {
+    // The table's phases do not change: made once, not on every pass.
+    static const QList<Command> init = [] {
         // ATE0 first (so that no echo follows), then AT: a reply with text to either belongs
         // to an earlier command.
-        QList<Command> init = commandsOf(Phase::Init);
-        init.insert(init.isEmpty() ? 0 : 1, Command{kSyncCommand, nullptr, ""});
+        QList<Command> commands = commandsOf(Phase::Init);
+        commands.insert(commands.isEmpty() ? 0 : 1, Command{kSyncCommand, nullptr, ""});
+        return commands;
+    }();
+    static const QList<Command> identity = commandsOf(Phase::Identity);
+    static const QList<Command> state = commandsOf(Phase::State);
+    if (synchronise) {
         m_queue.append(init);
         addReportModeCommands();
     } else if (m_modesChanged) {
@@ -401,8 +421,8 @@ void AtSession::beginPass(bool synchronise)
     m_passReadsIdentity = m_needIdentity;
     m_needIdentity = false;
     if (m_passReadsIdentity)
-        m_queue.append(commandsOf(Phase::Identity));
-    m_queue.append(commandsOf(Phase::State));
+        m_queue.append(identity);
+    m_queue.append(state);
     // Last, so that no state is published that was not read from the modem the identity
     // belongs to.
     m_checkPending = !m_passReadsIdentity;

@@ -121,6 +121,9 @@ private:
     QElapsedTimer m_settleClock;
 
     CommandQueue m_queue;
+    QList<Command> m_modeCommands; // reportModeCommands() of the modes below
+    int m_modeCommandsCs = -1;
+    int m_modeCommandsPs = -1;
     Command m_current;
     bool m_waiting = false; // a command is out
     bool m_settling = false;

@@ -3,18 +3,22 @@
 
 #include "AtTokens.h"
 
+#include <algorithm>
+
 namespace At {
 
-bool isValidUtf8(const QByteArray &bytes)
+namespace {
+
+bool validUtf8(std::string_view bytes)
 {
-    const int n = bytes.size();
-    for (int i = 0; i < n;) {
-        const uchar c = uchar(bytes.at(i));
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        const uchar c = uchar(bytes[i]);
         if (c < 0x80) {
             ++i;
             continue;
         }
-        int length;
+        size_t length;
         uchar low = 0x80, high = 0xBF; // allowed range of the second byte
         if (c >= 0xC2 && c <= 0xDF) {
             length = 2;
@@ -35,16 +39,23 @@ bool isValidUtf8(const QByteArray &bytes)
         }
         if (i + length > n)
             return false;
-        const uchar second = uchar(bytes.at(i + 1));
+        const uchar second = uchar(bytes[i + 1]);
         if (second < low || second > high)
             return false;
-        for (int k = 2; k < length; ++k) {
-            if ((uchar(bytes.at(i + k)) & 0xC0) != 0x80)
+        for (size_t k = 2; k < length; ++k) {
+            if ((uchar(bytes[i + k]) & 0xC0) != 0x80)
                 return false;
         }
         i += length;
     }
     return true;
+}
+
+} // namespace
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    return validUtf8(viewOf(bytes));
 }
 
 namespace {
@@ -54,50 +65,57 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// One field of [begin, end): bare, or blanks, a quoted string, blanks.
-std::optional<Field> takeField(const QByteArray &text, int begin, int end)
+QString utf8Text(std::string_view text)
 {
-    while (begin < end && isBlank(text.at(begin)))
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+// One field of text: bare, or blanks, a quoted string, blanks.
+std::optional<Field> takeField(std::string_view text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin]))
         ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
+    while (end > begin && isBlank(text[end - 1]))
         --end;
+    text = text.substr(begin, end - begin);
     Field field;
-    if (begin < end && text.at(begin) == '"') {
-        if (end - begin < 2 || text.at(end - 1) != '"')
+    if (!text.empty() && text.front() == '"') {
+        if (text.size() < 2 || text.back() != '"')
             return std::nullopt;
-        const QByteArray inner = text.mid(begin + 1, end - begin - 2);
-        if (inner.contains('"'))
-            return std::nullopt;
+        text = text.substr(1, text.size() - 2);
         field.quoted = true;
-        field.text = QString::fromUtf8(inner);
-        return field;
     }
-    const QByteArray bare = text.mid(begin, end - begin);
-    if (bare.contains('"'))
+    if (text.find('"') != std::string_view::npos)
         return std::nullopt;
-    field.text = QString::fromUtf8(bare);
+    field.text = utf8Text(text);
     return field;
 }
 
 } // namespace
 
-std::optional<Fields> splitFields(const QByteArray &text)
+std::optional<Fields> splitFieldsOf(std::string_view text)
 {
     Fields fields;
-    if (!isValidUtf8(text))
+    if (!validUtf8(text))
         return std::nullopt;
-    if (text.trimmed().isEmpty())
+    if (std::all_of(text.begin(), text.end(), isSpace))
         return fields;
+    // One allocation: at most one field more than there are commas.
+    int commas = 0;
+    for (size_t at = text.find(','); at != std::string_view::npos; at = text.find(',', at + 1))
+        ++commas;
+    fields.reserve(commas + 1);
     bool inQuotes = false;
-    int start = 0;
-    for (int i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || (text.at(i) == ',' && !inQuotes)) {
-            const std::optional<Field> field = takeField(text, start, i);
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || (text[i] == ',' && !inQuotes)) {
+            std::optional<Field> field = takeField(text.substr(start, i - start));
             if (!field)
                 return std::nullopt;
-            fields.append(*field);
+            fields.append(std::move(*field));
             start = i + 1;
-        } else if (text.at(i) == '"') {
+        } else if (text[i] == '"') {
             inQuotes = !inQuotes;
         }
     }
@@ -106,58 +124,39 @@ std::optional<Fields> splitFields(const QByteArray &text)
     return fields;
 }
 
+std::optional<Fields> splitFields(const QByteArray &text)
+{
+    return splitFieldsOf(viewOf(text));
+}
+
+std::string_view prefixOf(std::string_view line)
+{
+    if (line.empty() || (line[0] != '+' && line[0] != '^' && line[0] != '*'))
+        return std::string_view();
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon < 2)
+        return std::string_view();
+    for (size_t i = 1; i < colon; ++i) {
+        const char c = line[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return std::string_view();
+    }
+    return line.substr(0, colon + 1);
+}
+
 QByteArray prefixOfLine(const QByteArray &line)
 {
-    if (line.isEmpty() || (line.at(0) != '+' && line.at(0) != '^' && line.at(0) != '*'))
-        return QByteArray();
-    const int colon = line.indexOf(':');
-    if (colon < 2)
-        return QByteArray();
-    for (int i = 1; i < colon; ++i) {
-        const char c = line.at(i);
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-            return QByteArray();
-    }
-    return line.left(colon + 1);
+    const std::string_view prefix = prefixOf(viewOf(line));
+    return prefix.empty() ? QByteArray() : line.left(int(prefix.size()));
 }
-
-namespace {
-
-// What QByteArray::trimmed() takes away.
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Calls visit(begin, end) for each line of the body, its blanks around it left out; empty lines
-// are skipped. Works on positions: every parser walks the lines, most of which it drops.
-template <typename Visit>
-void forEachLine(const QByteArray &body, Visit visit)
-{
-    const int size = body.size();
-    int start = 0;
-    while (start <= size) {
-        int stop = body.indexOf('\n', start);
-        if (stop < 0)
-            stop = size;
-        int begin = start;
-        int end = stop;
-        while (begin < end && isSpace(body.at(begin)))
-            ++begin;
-        while (end > begin && isSpace(body.at(end - 1)))
-            --end;
-        if (begin < end)
-            visit(begin, end);
-        start = stop + 1;
-    }
-}
-
-} // namespace
 
 QList<QByteArray> linesOf(const QByteArray &body)
 {
     QList<QByteArray> lines;
-    forEachLine(body, [&](int begin, int end) { lines.append(body.mid(begin, end - begin)); });
+    forEachLine(body, [&](std::string_view line) {
+        lines.append(QByteArray(line.data(), int(line.size())));
+        return true;
+    });
     return lines;
 }
 
@@ -168,23 +167,28 @@ bool startsWithNoCase(const QByteArray &text, const QByteArray &prefix)
 
 bool startsWithNoCase(const QByteArray &text, const char *prefix)
 {
-    const int length = int(qstrlen(prefix));
-    return text.size() >= length && qstrnicmp(text.constData(), prefix, length) == 0;
+    return startsWithNoCase(viewOf(text), std::string_view(prefix));
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && qstrnicmp(text.data(), prefix.data(), uint(prefix.size())) == 0;
 }
 
 std::optional<QList<Fields>> allFieldsOf(const QByteArray &body, const char *prefix)
 {
     QList<Fields> all;
-    const int length = int(qstrlen(prefix));
+    const std::string_view own(prefix);
     bool valid = true;
-    forEachLine(body, [&](int begin, int end) {
-        if (!valid || end - begin < length || qstrnicmp(body.constData() + begin, prefix, length) != 0)
-            return;
-        const std::optional<Fields> fields = splitFields(body.mid(begin + length, end - begin - length));
+    forEachLine(body, [&](std::string_view line) {
+        if (!startsWithNoCase(line, own))
+            return true;
+        std::optional<Fields> fields = splitFieldsOf(line.substr(own.size()));
         if (fields)
-            all.append(*fields);
+            all.append(std::move(*fields));
         else
             valid = false;
+        return valid;
     });
     if (!valid)
         return std::nullopt;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace At {
 
@@ -37,12 +38,57 @@ std::optional<Fields> splitFields(const QByteArray &text);
 // "+CREG: 1" -> "+CREG:"; empty for a line without a report prefix (+, ^ or * and a name).
 QByteArray prefixOfLine(const QByteArray &line);
 
+// splitFields() and prefixOfLine() on a view into a line, without a copy of it.
+std::optional<Fields> splitFieldsOf(std::string_view text);
+std::string_view prefixOf(std::string_view line);
+
 // The non-empty lines of a reply body (lines joined by '\n'), blanks around them dropped.
 QList<QByteArray> linesOf(const QByteArray &body);
+
+// What QByteArray::trimmed() takes away.
+inline bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+inline std::string_view viewOf(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+// QByteArray::trimmed() on a view.
+inline std::string_view trimmedOf(std::string_view text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    while (end > begin && isSpace(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// The lines of linesOf() as views into the body, in order, until visit returns false: a parser
+// walks every line of a reply and keeps few, so none is copied.
+template <typename Visit>
+void forEachLine(const QByteArray &body, Visit visit)
+{
+    const std::string_view all = viewOf(body);
+    for (size_t at = 0;;) {
+        size_t stop = all.find('\n', at);
+        if (stop == std::string_view::npos)
+            stop = all.size();
+        const std::string_view line = trimmedOf(all.substr(at, stop - at));
+        if ((!line.empty() && !visit(line)) || stop == all.size())
+            return;
+        at = stop + 1;
+    }
+}
 
 bool startsWithNoCase(const QByteArray &text, const QByteArray &prefix);
 // The same for a literal, without making a QByteArray of it (every line meets many).
 bool startsWithNoCase(const QByteArray &text, const char *prefix);
+// And for a line the parsers walk by position.
+bool startsWithNoCase(std::string_view text, std::string_view prefix);
 
 // The fields after the prefix of each body line that carries it ("+CSQ:" -> "18,99"), in
 // order. nullopt when one of those lines does not parse: a reply with a broken line is not

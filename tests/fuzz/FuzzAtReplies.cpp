@@ -14,6 +14,8 @@ using namespace At;
 namespace {
 
 const char *const prefixes[] = {"+CREG:", "+CGREG:", "+CEREG:", "+C5GREG:", "+CGMR:", "+CGSN:", "+CIMI:", "+CCID:", ""};
+// Those of them whose lines no reader splits (the registration readers split theirs).
+const char *const fieldPrefixes[] = {"+CGMR:", "+CGSN:", "+CIMI:", "+CCID:", ""};
 
 // What a parser gives, written back the simulator's way, reads the same.
 const char *writtenBack(const QByteArray &body)
@@ -41,7 +43,8 @@ const char *writtenBack(const QByteArray &body)
     return nullptr;
 }
 
-// Every reader of the command table on the body as an OK reply.
+// Every reader of the command table on the body as an OK reply, and the profile of what they
+// read: through them every parser of a reply runs.
 void readAll(const QByteArray &body)
 {
     AtResponse reply;
@@ -62,57 +65,22 @@ void readAll(const QByteArray &body)
     buildProfile(state);
 }
 
-// Every parser on the body; only crashes and sanitizer reports count.
-void parseAll(const QByteArray &body)
+// What no reader runs: the tokenizer and the parsers with other prefixes and arguments. Only
+// crashes and sanitizer reports count.
+void parseUnread(const QByteArray &body)
 {
     QString text;
-    QStringList list;
-    int number = 0;
-    for (const char *prefix : prefixes) {
+    for (const char *prefix : prefixes)
         parseIdentity(body, prefix, &text);
-        Registration registration;
-        parseRegistration(body, prefix, &registration);
-        const QList<Field> fields = fieldsOf(body, prefix);
+    for (const char *prefix : fieldPrefixes) {
+        const std::optional<QList<Fields>> all = allFieldsOf(body, prefix);
+        const Fields fields = all && !all->isEmpty() ? all->first() : Fields();
         for (int i = -1; i <= fields.size(); ++i)
             fieldInt(fields, i, -1000, 1000);
-        allFieldsOf(body, prefix);
     }
     splitFields(body);
-    parseImei(body, &text);
-    parseImsi(body, &text);
-    parseGcap(body, &number);
-    parseCrsmIccid(body, &text);
     iccidFromSwappedBcd(body);
-    parseCcid(body, &text);
-    parseCnum(body, &list);
-    parseCsca(body, &text);
-    if (parseCpin(body, &text))
-        pinStateForCode(text);
-    QList<StorageUse> storages;
-    parseCpms(body, &storages);
-    StorageUse storage;
-    parseCpbs(body, &storage);
-    Csq csq;
-    parseCsq(body, &csq);
-    Cesq cesq;
-    if (parseCesq(body, &cesq)) {
-        rscpDbm(cesq.rscp);
-        ecnoDb(cesq.ecno);
-        rsrqDb(cesq.rsrq);
-        rsrpDbm(cesq.rsrp);
-    }
-    Cops cops;
-    if (parseCops(body, &cops)) {
-        networkTypeForAct(cops.act);
-        isEutran(cops.act);
-    }
-    parseCgatt(body, &number);
-    QList<PdpAddress> addresses;
-    if (parseCgpaddr(body, &addresses))
-        activeAddress(addresses);
     parseCgcontrdpDns(body, 1, &text);
-    QList<PdpContext> contexts;
-    parseCgdcont(body, &contexts);
     AtResponse::Result result;
     int code = 0;
     parseFinalResult(body, &result, &code);
@@ -125,7 +93,8 @@ void parseAll(const QByteArray &body)
 const char *fuzzAtReplies(const uint8_t *data, size_t size)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
-    parseAll(input);
+    readAll(input);
+    parseUnread(input);
     if (const char *fault = writtenBack(input))
         return fault;
 
@@ -141,8 +110,8 @@ const char *fuzzAtReplies(const uint8_t *data, size_t size)
         framer.feed(input.mid(at, piece));
         while (framer.hasResponse()) {
             const AtResponse response = framer.takeResponse();
-            parseAll(response.body);
             readAll(response.body);
+            parseUnread(response.body);
             if (++taken % 2 == 0)
                 framer.setPending(commands[taken % (sizeof commands / sizeof *commands)]);
         }

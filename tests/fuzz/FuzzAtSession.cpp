@@ -10,6 +10,7 @@
 #include <ZemoSdk.h>
 #include <ZemoSimulator.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -179,11 +180,15 @@ const char *fuzzAtSession(const uint8_t *data, size_t size)
     {
         AtSession session(port, timing, &sink, &modes);
         session.start();
-        // A piece once a command is out (or the session has nothing more to do by itself).
+        // A piece once a command is out, or once the session has nothing more to do by itself:
+        // a round of the loop that handled nothing (measured: no later round ever did).
+        QAbstractEventDispatcher *const loop = QAbstractEventDispatcher::instance();
         bool more = true;
         while (more) {
-            for (int idle = 0; idle < 8 && !port->asked(); ++idle)
-                QCoreApplication::processEvents();
+            for (int round = 0; round < 8 && !port->asked(); ++round) {
+                if (!loop->processEvents(QEventLoop::AllEvents))
+                    break;
+            }
             more = port->deliver();
         }
         QCoreApplication::processEvents();
