@@ -3,9 +3,9 @@
 
 #include "SourceRegistry.h"
 
-#include "AtSource.h"
-#include "ModemManagerSource.h"
+#include "SourceModule.h"
 
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -16,12 +16,19 @@ namespace {
 
 using ZemoSim::SourceFactory;
 
-// Listed here rather than registered from the sources' own files: a static initialiser in a
-// static library that nothing else refers to is left out of the link without a word.
-const std::pair<const char *, SourceFactory> kLibrarySources[] = {
-    {"at", &At::createAtSource},
-    {"modemmanager", &Mm::createModemManagerSource},
-};
+// The library's own kinds, each a module of its own (zemosdk-sources/zemosource-KIND.so),
+// loaded only when a source of that kind is made.
+const char *const kLibraryKinds[] = {"at", "modemmanager"};
+
+template <std::size_t Kind>
+std::unique_ptr<ZemoSim::ProfileSource> createFromModule(const QString &argument, QString *error)
+{
+    const SourceFactory factory = loadSourceModule(kLibraryKinds[Kind], error);
+    return factory ? factory(argument, error) : nullptr;
+}
+
+const SourceFactory kLibraryFactories[] = {&createFromModule<0>, &createFromModule<1>};
+static_assert(std::size(kLibraryFactories) == std::size(kLibraryKinds), "a factory for every kind");
 
 struct RegisteredKinds
 {
@@ -52,9 +59,9 @@ bool names(const QString &modem, const QString &kind, QString *argument)
 
 SourceFactory findSourceKind(const QString &modem, QString *argument)
 {
-    for (const auto &kind : kLibrarySources) {
-        if (names(modem, QLatin1String(kind.first), argument))
-            return kind.second;
+    for (std::size_t i = 0; i < std::size(kLibraryKinds); ++i) {
+        if (names(modem, QLatin1String(kLibraryKinds[i]), argument))
+            return kLibraryFactories[i];
     }
     RegisteredKinds &registry = registeredKinds();
     std::lock_guard<std::mutex> lock(registry.mutex);

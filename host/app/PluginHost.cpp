@@ -7,9 +7,9 @@
 #include "HeadlessJobs.h"
 #include "HostWindow.h"
 #include "QtCatalogue.h"
+#include "SignalWindowModule.h"
 
 #include <SignalLogger.h>
-#include <SignalView.h>
 
 #include <Change.h>
 #include <CommonUtils.h>
@@ -29,6 +29,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
 
@@ -49,17 +50,27 @@ QString cleanAbsolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+QString buildTree()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+}
+
 // The build tree has the plug-in beside bin/; an installed host finds it in its private
 // folder under the library folder, wherever the package put the tree.
 QString ownTree()
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QString buildTree = QDir::cleanPath(programDir + QStringLiteral("/.."));
 #ifdef DIAG_INSTALLED_BASE_FROM_BIN
-    if (!QFileInfo::exists(buildTree + QLatin1Char('/') + QLatin1String(pluginFile)))
-        return QDir::cleanPath(programDir + QStringLiteral("/" DIAG_INSTALLED_BASE_FROM_BIN));
+    if (!QFileInfo::exists(buildTree() + QLatin1Char('/') + QLatin1String(pluginFile)))
+        return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/" DIAG_INSTALLED_BASE_FROM_BIN));
 #endif
-    return buildTree;
+    return buildTree();
+}
+
+// The host's own libraries and modules: lib/ of the build tree; installed, the base directory.
+QString ownLibraries(const QString &tree)
+{
+    return tree == buildTree() ? tree + QStringLiteral("/lib") : tree;
 }
 
 }
@@ -67,6 +78,7 @@ QString ownTree()
 PluginHost::PluginHost(const HostOptions &options)
     : m_options(options)
     , m_ownTree(ownTree())
+    , m_ownLibraries(ownLibraries(m_ownTree))
 {}
 
 PluginHost::~PluginHost()
@@ -535,30 +547,35 @@ bool PluginHost::startSignalLog()
         QTimer::singleShot(0, m_signalLogger.get(), &SignalLogger::start);
     }
     if (!m_options.signalPngFile.isEmpty()) {
-        m_signalView = new SignalView(&OutputFile::write);
-        m_signalView->setAttribute(Qt::WA_DeleteOnClose);
-        m_signalView->setSampleInterval(m_options.signalIntervalMs);
+        QString error;
+        if (!makeSignalView(nullptr, &error))
+            return fail(
+                HostExit::Failed,
+                QStringLiteral("cannot write the signal picture to %1: %2").arg(m_options.signalPngFile, error));
+        SignalWindow *view = signalView();
+        view->widget()->setAttribute(Qt::WA_DeleteOnClose);
+        view->setSampleInterval(m_options.signalIntervalMs);
         // The shortest window that holds the whole run.
-        for (int minutes : SignalView::spansMinutes()) {
-            m_signalView->setSpanMinutes(minutes);
+        for (int minutes : SignalWindow::spansMinutes()) {
+            view->setSpanMinutes(minutes);
             if (qint64(minutes) * 60000 >= durationMs)
                 break;
         }
-        m_signalView->show();
+        view->widget()->show();
         // A first picture at once: a place the writer refuses is said now, not after the whole
         // run; the last picture replaces it.
         QString refused;
-        if (!m_signalView->savePng(m_options.signalPngFile, &refused))
+        if (!view->savePng(m_options.signalPngFile, &refused))
             return fail(
                 HostExit::Failed,
                 QStringLiteral("cannot write the signal picture to %1: %2").arg(m_options.signalPngFile, refused));
         ++m_signalJobs;
         // The last sample is due at the end; the picture is taken just after it.
-        QTimer::singleShot(int(qMin<qint64>(durationMs, INT_MAX)), m_signalView, [this] {
-            m_signalView->sampleNow();
+        QTimer::singleShot(int(qMin<qint64>(durationMs, INT_MAX)), view->widget(), [this, view] {
+            view->sampleNow();
             QString error;
-            const bool saved = m_signalView->savePng(m_options.signalPngFile, &error);
-            m_signalView->close();
+            const bool saved = view->savePng(m_options.signalPngFile, &error);
+            view->widget()->close();
             signalJobDone(QStringLiteral("cannot write the signal picture to %1").arg(m_options.signalPngFile),
                           saved ? QString() : error);
         });
@@ -574,13 +591,33 @@ void PluginHost::signalJobDone(const QString &what, const QString &error)
         QCoreApplication::exit(m_exitCode);
 }
 
+bool PluginHost::makeSignalView(QWidget *parent, QString *error)
+{
+    if (signalView())
+        return true;
+    m_signalWindow = SignalWindowModule::create(m_ownLibraries, &OutputFile::write, parent, error);
+    m_signalWidget = m_signalWindow ? m_signalWindow->widget() : nullptr;
+    return m_signalWindow != nullptr;
+}
+
+SignalWindow *PluginHost::signalView() const
+{
+    return m_signalWidget ? m_signalWindow : nullptr;
+}
+
 void PluginHost::openSignalView()
 {
-    if (!m_signalView)
-        m_signalView = new SignalView(&OutputFile::write, m_window.get());
-    m_signalView->show();
-    m_signalView->raise();
-    m_signalView->activateWindow();
+    QString error;
+    if (!makeSignalView(m_window.get(), &error)) {
+        // A broken installation: said where the user looks, and where a report is copied from.
+        std::fprintf(stderr, "diagnosis-host: %s\n", qPrintable(error));
+        QMessageBox::warning(m_window.get(), QString(), error);
+        return;
+    }
+    QWidget *window = signalView()->widget();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 int PluginHost::exec()
@@ -589,7 +626,7 @@ int PluginHost::exec()
         return m_exitCode;
     if (m_options.signalLog()) {
         const int code = QCoreApplication::exec();
-        delete m_signalView;
+        delete m_signalWidget;
         m_signalLogger.reset();
         m_signalLogFile.reset();
         if (m_signalLogStream && !m_signalLogStream->close() && m_exitCode == HostExit::Ok)

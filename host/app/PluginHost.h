@@ -20,7 +20,7 @@
 class DeviceWatch;
 class QFile;
 class SignalLogger;
-class SignalView;
+class SignalWindow;
 class HostWindow;
 class QTranslator;
 class INotify;
@@ -85,6 +85,9 @@ private:
     // --signal-log: no plug-in, no window; the logger runs on the event loop.
     bool startSignalLog();
     void openSignalView();
+    // Loads the signal view's module and makes the one view; false with the reason.
+    bool makeSignalView(QWidget *parent, QString *error);
+    SignalWindow *signalView() const;
     void signalJobDone(const QString &what, const QString &error);
     void onWindowClosing();
     void releasePlugin();
@@ -92,6 +95,7 @@ private:
 
     HostOptions m_options;
     QString m_ownTree;
+    QString m_ownLibraries;
     QString m_baseDir;
     QString m_profileName;
     bool m_live = false;
@@ -109,8 +113,11 @@ private:
     std::unique_ptr<QFile> m_signalLogFile; // standard output
     std::unique_ptr<OutputFile::Stream> m_signalLogStream;
     std::unique_ptr<SignalLogger> m_signalLogger;
-    QPointer<SignalView> m_signalView; // a child window of the host window, or --signal-png's own
-    int m_signalJobs = 0;              // --signal-log and --signal-png still running
+    // A child window of the host window, or --signal-png's own; the interface lives as long as
+    // the widget.
+    QPointer<QWidget> m_signalWidget;
+    SignalWindow *m_signalWindow = nullptr;
+    int m_signalJobs = 0; // --signal-log and --signal-png still running
     QPluginLoader m_loader;
     IUIPlugin *m_plugin = nullptr;
     INotify *m_notify = nullptr;

@@ -5,6 +5,7 @@
 
 #include "SignalHistory.h"
 #include "SignalReader.h"
+#include "SignalWindow.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -26,21 +27,17 @@ class SignalChart;
 // the window's min/avg/max, and the history saved as CSV or PNG. It samples the device
 // library's state on a GUI timer; the live sources keep that state current on their own
 // threads, so a slow modem never holds the window up.
-class SignalView : public QWidget
+class SignalView : public QWidget, public SignalWindow
 {
     Q_OBJECT
 public:
-    // Writes a whole file (path, bytes), the reason on failure or empty: the host's one writer.
-    using Writer = std::function<QString(const QString &, const QByteArray &)>;
-
     explicit SignalView(Writer writer, QWidget *parent = nullptr);
     ~SignalView() override;
 
-    // The window spans offered, in minutes.
-    static QVector<int> spansMinutes() { return {1, 5, 30}; }
-    void setSpanMinutes(int minutes);
+    QWidget *widget() override { return this; }
+    void setSpanMinutes(int minutes) override;
     int spanMinutes() const;
-    void setSampleInterval(int ms) { m_timer.setInterval(ms); }
+    void setSampleInterval(int ms) override { m_timer.setInterval(ms); }
 
     const SignalHistory &history() const { return m_history; }
     // The chart of a quantity the current technology has, or null.
@@ -52,11 +49,10 @@ public:
     QByteArray png();
     // Writes them through the writer; false with the reason in *error.
     bool saveCsv(const QString &fileName, QString *error) const;
-    bool savePng(const QString &fileName, QString *error);
+    bool savePng(const QString &fileName, QString *error) override;
 
 public slots:
-    // One sample now (the timer's job; also for a view that is not shown).
-    void sampleNow();
+    void sampleNow() override;
 
 protected:
     void changeEvent(QEvent *event) override;

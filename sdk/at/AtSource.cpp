@@ -4,6 +4,7 @@
 #include "AtSource.h"
 
 #include "AtPort.h"
+#include "SourceModuleEntry.h"
 
 #include <QCoreApplication>
 
@@ -87,3 +88,5 @@ void AtSource::Thread::run()
 }
 
 } // namespace At
+
+ZEMO_DECLARE_SOURCE_MODULE("at", At::createAtSource)

@@ -6,6 +6,7 @@
 
 #include "ModemManagerSource.h"
 #include "ModemManagerWatcher.h"
+#include "SourceModuleEntry.h"
 
 #include <QRegularExpression>
 
@@ -113,3 +114,5 @@ std::unique_ptr<ProfileSource> createModemManagerSource(const QString &argument,
 }
 
 }
+
+ZEMO_DECLARE_SOURCE_MODULE("modemmanager", Mm::createModemManagerSource)

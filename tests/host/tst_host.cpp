@@ -1942,31 +1942,96 @@ void tst_Host::installedTree()
         if (system.contains(QLatin1String(name)))
             env.insert(QLatin1String(name), system.value(QLatin1String(name)));
     }
-    const QString target = work(QStringLiteral("installed.txt"));
-    const ProgramRun run =
-        runHost({QStringLiteral("--modem"), QStringLiteral("lte"), QStringLiteral("--export"), target}, env,
-                prefix + QStringLiteral("/bin/diagnosis-host"));
-    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
-    QCOMPARE(exportLines(target), goldenLines(QStringLiteral("export-lte.txt")));
-
+    // Each run loads what it uses, from the prefix (LD_DEBUG names every library initialised).
     const QString build = QDir::cleanPath(buildBaseDir()) + QLatin1Char('/');
-    QStringList fromPrefix;
-    const QStringList stderrLines = lines(run.err);
-    for (const QString &line : stderrLines) {
-        const int init = line.indexOf(QLatin1String("calling init: "));
-        if (init >= 0) {
-            const QString library = QDir::cleanPath(line.mid(init + 14).trimmed());
-            QVERIFY2(!library.startsWith(build), qPrintable(library));
-            if (library.startsWith(prefix + QLatin1Char('/')))
-                fromPrefix.append(library.mid(prefix.size() + 1));
+    struct Installed
+    {
+        ProgramRun run;
+        QStringList fromPrefix; // relative to the prefix, sorted
+        QStringList system;     // file names of the other libraries
+    };
+    const auto runInstalled = [&](const QStringList &arguments) {
+        Installed installed;
+        installed.run = runHost(arguments, env, prefix + QStringLiteral("/bin/diagnosis-host"));
+        for (const QString &line : lines(installed.run.err)) {
+            const int init = line.indexOf(QLatin1String("calling init: "));
+            if (init >= 0) {
+                const QString library = QDir::cleanPath(line.mid(init + 14).trimmed());
+                if (library.startsWith(build))
+                    installed.fromPrefix.append(QStringLiteral("(build tree) ") + library);
+                else if (library.startsWith(prefix + QLatin1Char('/')))
+                    installed.fromPrefix.append(library.mid(prefix.size() + 1));
+                else
+                    installed.system.append(QFileInfo(library).fileName());
+            }
+            if (line.contains(build))
+                installed.fromPrefix.append(QStringLiteral("(build tree) ") + line);
         }
-        QVERIFY2(!line.contains(build), qPrintable(line));
-    }
-    fromPrefix.sort();
-    QCOMPARE(fromPrefix, (QStringList{base + QLatin1String("libhostcore.so"), base + QLatin1String("libzemosdk.so"),
-                                      base + QLatin1String("plugins/DiagnosisPlugin/libDiagnosisPlugin.so")}));
-    QVERIFY2(run.err.contains(QStringLiteral("diagnosis.host: translation en from %1").arg(prefix).toUtf8()),
-             run.err.constData());
+        installed.fromPrefix.sort();
+        return installed;
+    };
+    const auto loads = [](const Installed &installed, const char *library) {
+        for (const QString &name : installed.system) {
+            if (name.startsWith(QLatin1String(library)))
+                return true;
+        }
+        return false;
+    };
+    const QStringList core{base + QLatin1String("libhostcore.so"), base + QLatin1String("libzemosdk.so"),
+                           base + QLatin1String("plugins/DiagnosisPlugin/libDiagnosisPlugin.so")};
+    const char *const onDemand[] = {"libQt6Charts",  "libQt5Charts",  "libQt6SerialPort", "libQt5SerialPort",
+                                    "libQt6Network", "libQt5Network", "libmm-glib"};
+
+    // A profile file: neither source nor the signal view, nor what they need.
+    const QString target = work(QStringLiteral("installed.txt"));
+    const Installed profile =
+        runInstalled({QStringLiteral("--modem"), QStringLiteral("lte"), QStringLiteral("--export"), target});
+    QVERIFY2(profile.run.finished && profile.run.exitCode == 0, qPrintable(profile.run.describe()));
+    QCOMPARE(exportLines(target), goldenLines(QStringLiteral("export-lte.txt")));
+    QCOMPARE(profile.fromPrefix, core);
+    for (const char *library : onDemand)
+        QVERIFY2(!loads(profile, library), library);
+    QVERIFY2(profile.run.err.contains(QStringLiteral("diagnosis.host: translation en from %1").arg(prefix).toUtf8()),
+             profile.run.err.constData());
+
+    // A modem on its AT port: the AT source's module and Qt Serial Port, not ModemManager's.
+    AtSimulatorProcess sim;
+    const QString socket = work(QStringLiteral("modem.sock"));
+    QVERIFY2(sim.start(QStringLiteral("lte"), AtSimulatorProcess::Port::Socket, socket), qPrintable(sim.errorOutput()));
+    const QStringList atModem{QStringLiteral("--modem"), QStringLiteral("at:unix:") + socket,
+                              QStringLiteral("--export"), work(QStringLiteral("at.txt"))};
+    const Installed at = runInstalled(atModem);
+    QVERIFY2(at.run.finished && at.run.exitCode == 0, qPrintable(at.run.describe()));
+    QCOMPARE(at.fromPrefix, QStringList(core) << base + QLatin1String(ZEMO_SOURCE_MODULE_DIR "/zemosource-at.so"));
+    QVERIFY(loads(at, "libQt6SerialPort") || loads(at, "libQt5SerialPort"));
+    QVERIFY(!loads(at, "libmm-glib") && !loads(at, "libQt6Charts") && !loads(at, "libQt5Charts"));
+
+    // The signal picture: the signal view's module and Qt Charts.
+    const Installed signal =
+        runInstalled({QStringLiteral("--modem"), QStringLiteral("lte"), QStringLiteral("--signal-log"),
+                      work(QStringLiteral("signal.csv")), QStringLiteral("--signal-png"),
+                      work(QStringLiteral("signal.png")), QStringLiteral("--duration"), QStringLiteral("1")});
+    QVERIFY2(signal.run.finished && signal.run.exitCode == 0, qPrintable(signal.run.describe()));
+    QVERIFY2(signal.fromPrefix.contains(base + QLatin1String(DIAG_HOST_MODULE_DIR "/signalview.so")),
+             qPrintable(signal.fromPrefix.join(QLatin1Char(' '))));
+    QVERIFY(loads(signal, "libQt6Charts") || loads(signal, "libQt5Charts"));
+    QVERIFY(!loads(signal, "libmm-glib"));
+
+    // A module missing from the installation is named in the one line, at once.
+    for (const char *module : {ZEMO_SOURCE_MODULE_DIR "/zemosource-at.so", DIAG_HOST_MODULE_DIR "/signalview.so"})
+        QVERIFY(QFile::remove(prefix + QLatin1Char('/') + base + QLatin1String(module)));
+    const Installed noSource = runInstalled(atModem);
+    QCOMPARE(noSource.run.exitCode, 1);
+    QVERIFY2(noSource.run.err.contains("diagnosis-host: cannot use the modem at:unix:" + socket.toUtf8()
+                                       + ": the at source module cannot be loaded: "),
+             noSource.run.err.constData());
+    const Installed noView =
+        runInstalled({QStringLiteral("--modem"), QStringLiteral("lte"), QStringLiteral("--signal-log"),
+                      work(QStringLiteral("signal.csv")), QStringLiteral("--signal-png"),
+                      work(QStringLiteral("missing.png")), QStringLiteral("--duration"), QStringLiteral("1")});
+    QCOMPARE(noView.run.exitCode, 1);
+    QVERIFY2(noView.run.err.contains("the signal view cannot be loaded: "), noView.run.err.constData());
+    QVERIFY(!QFile::exists(work(QStringLiteral("missing.png"))));
 }
 
 QTEST_MAIN(tst_Host)
