@@ -25,10 +25,11 @@ double runOnce(const QString &program, const QStringList &arguments, QString *er
                int *startMs = nullptr)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Headless: the host exports instead of opening its window.
+    // Headless: the host exports instead of opening its window, on the platform it picks for
+    // that itself (this program's own is not the user's).
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (trace)
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
     QProcess process;

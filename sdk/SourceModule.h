@@ -16,6 +16,10 @@ namespace Zemo {
 // *error saying which file and why, when it cannot be loaded or is not that kind's module.
 ZemoSim::SourceFactory loadSourceModule(const char *kind, QString *error);
 
+// Starts loading the module of kind on a thread of its own and returns at once, so that the
+// program's own start-up and the loading overlap; loadSourceModule() then waits for it.
+void preloadSourceModule(const char *kind);
+
 // Where the module of kind is looked for.
 QString sourceModulePath(const char *kind);
 

@@ -23,9 +23,9 @@ struct SourceModule
 using ZemoSourceModuleEntry = const ZemoSim::SourceModule *(*)();
 
 // In exactly one file of a module.
-#define ZEMO_DECLARE_SOURCE_MODULE(kindName, factoryFunction)                                      \
-    extern "C" __attribute__((visibility("default"))) const ZemoSim::SourceModule *zemo_source_module_v1() \
-    {                                                                                              \
-        static const ZemoSim::SourceModule module{kindName, &factoryFunction};                     \
-        return &module;                                                                            \
+#define ZEMO_DECLARE_SOURCE_MODULE(kindName, factoryFunction)                                                          \
+    extern "C" __attribute__((visibility("default"))) const ZemoSim::SourceModule *zemo_source_module_v1()             \
+    {                                                                                                                  \
+        static const ZemoSim::SourceModule module{kindName, &factoryFunction};                                         \
+        return &module;                                                                                                \
     }

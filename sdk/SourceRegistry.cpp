@@ -57,6 +57,15 @@ bool names(const QString &modem, const QString &kind, QString *argument)
 
 } // namespace
 
+void preloadSourceKind(const QString &modem)
+{
+    QString argument;
+    for (const char *kind : kLibraryKinds) {
+        if (names(modem, QLatin1String(kind), &argument))
+            preloadSourceModule(kind);
+    }
+}
+
 SourceFactory findSourceKind(const QString &modem, QString *argument)
 {
     for (std::size_t i = 0; i < std::size(kLibraryKinds); ++i) {

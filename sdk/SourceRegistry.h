@@ -17,4 +17,7 @@ namespace Zemo {
 // names no kind (a profile file).
 ZemoSim::SourceFactory findSourceKind(const QString &modem, QString *argument);
 
+// Starts loading the module of the library's own kind the text names (nothing for another text).
+void preloadSourceKind(const QString &modem);
+
 } // namespace Zemo

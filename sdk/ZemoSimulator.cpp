@@ -113,6 +113,11 @@ bool namesLiveSource(const QString &modem)
     return Zemo::findSourceKind(modem, &argument) != nullptr;
 }
 
+void preloadSource(const QString &modem)
+{
+    Zemo::preloadSourceKind(modem);
+}
+
 bool useSource(const QString &modem, QString *error)
 {
     return engine().useSource(modem, error);

@@ -97,6 +97,10 @@ ZEMOSIM_EXPORT quint64 droppedEventCount();
 // Whether the --modem text names one ("at:/dev/ttyUSB2", "at:unix:/run/modem.sock",
 // "modemmanager", "modemmanager:1"); anything else is a profile file for loadProfile().
 ZEMOSIM_EXPORT bool namesLiveSource(const QString &modem);
+// Starts loading what the source the text names needs (its module and the libraries under it)
+// on a thread of its own and returns at once: called early, the loading overlaps the program's
+// own start-up, and useSource() finds it done. Nothing for a text that names no source.
+ZEMOSIM_EXPORT void preloadSource(const QString &modem);
 // Stops the source in use, empties the modem (every query fails, no latency, no events of the
 // previous modem) and starts the source the text names. False, with the reason, for a text
 // that names no source or that the source refuses. loadProfile(), reset() and unloading the library

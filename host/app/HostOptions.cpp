@@ -9,10 +9,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-namespace {
+#include <initializer_list>
 
-const char *const headlessOptions[] = {"export", "screenshot", "record",  "signal-log", "help",
-                                       "h",      "help-all",   "version", "v"};
+namespace {
 
 bool readCount(const QString &text, int *value)
 {
@@ -22,6 +21,26 @@ bool readCount(const QString &text, int *value)
         return false;
     *value = number;
     return true;
+}
+
+// Whether one of the options is given ("--export", "-export", "--export=FILE"), before "--".
+bool namesOneOf(const QStringList &arguments, std::initializer_list<const char *> options)
+{
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        QString name = argument;
+        while (name.startsWith(QLatin1Char('-')))
+            name.remove(0, 1);
+        name = name.section(QLatin1Char('='), 0, 0);
+        if (!argument.startsWith(QLatin1Char('-')))
+            continue;
+        for (const char *option : options) {
+            if (name == QLatin1String(option))
+                return true;
+        }
+    }
+    return false;
 }
 
 }
@@ -205,21 +224,28 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     return result;
 }
 
-bool wantsHeadlessRun(const QStringList &arguments)
+QString modemNamedIn(const QStringList &arguments)
 {
-    for (const QString &argument : arguments) {
+    QString modem;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
         if (argument == QLatin1String("--"))
             break;
-        QString name = argument;
-        while (name.startsWith(QLatin1Char('-')))
-            name.remove(0, 1);
-        name = name.section(QLatin1Char('='), 0, 0);
-        if (!argument.startsWith(QLatin1Char('-')))
-            continue;
-        for (const char *option : headlessOptions) {
-            if (name == QLatin1String(option))
-                return true;
-        }
+        if (argument == QLatin1String("--modem") && i + 1 < arguments.size())
+            modem = arguments.at(++i);
+        else if (argument.startsWith(QLatin1String("--modem=")))
+            modem = argument.mid(8);
     }
-    return false;
+    return modem;
+}
+
+bool wantsHeadlessRun(const QStringList &arguments)
+{
+    return namesOneOf(arguments,
+                      {"export", "screenshot", "record", "signal-log", "help", "h", "help-all", "version", "v"});
+}
+
+bool wantsPicture(const QStringList &arguments)
+{
+    return namesOneOf(arguments, {"screenshot", "signal-png"});
 }

@@ -45,6 +45,8 @@ struct HostOptions
     }
     // --signal-log, --signal-png: sample the signal into a file, with no host window.
     bool signalLog() const { return !signalLogFile.isEmpty() || !signalPngFile.isEmpty(); }
+    // A headless run whose windows nobody sees, not even in a picture.
+    bool drawsNothing() const { return headless() && screenshotFile.isEmpty() && signalPngFile.isEmpty(); }
 };
 
 struct ParsedCommandLine
@@ -61,3 +63,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments);
 // Whether the arguments ask for a mode that needs no display. Looked at before the
 // application object exists, to choose the platform.
 bool wantsHeadlessRun(const QStringList &arguments);
+// Whether they ask for a picture (--screenshot, --signal-png), which needs fonts drawn.
+bool wantsPicture(const QStringList &arguments);
+
+// The --modem text as the parser will take it (the last one given), or empty. Looked at before
+// the application object exists, to start loading a live source's module.
+QString modemNamedIn(const QStringList &arguments);

@@ -172,6 +172,12 @@ void HostWindow::closeEvent(QCloseEvent *event)
 void HostWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // A window kept off the screen is never exposed: it is where it will stay once shown.
+    if (!m_placedSent && testAttribute(Qt::WA_DontShowOnScreen)) {
+        m_placedSent = true;
+        QTimer::singleShot(0, this, &HostWindow::placed);
+        return;
+    }
     if (!m_placedSent && windowHandle()) {
         windowHandle()->removeEventFilter(this);
         windowHandle()->installEventFilter(this);

@@ -14,8 +14,7 @@ QString path(const QString &libraryDir)
     return libraryDir + QStringLiteral("/" DIAG_HOST_MODULE_DIR "/signalview.so");
 }
 
-SignalWindow *create(const QString &libraryDir, const SignalWindow::Writer &writer, QWidget *parent,
-                     QString *error)
+SignalWindow *create(const QString &libraryDir, const SignalWindow::Writer &writer, QWidget *parent, QString *error)
 {
     // Found once; a view's widgets and their types stay loaded with the process.
     static SignalWindowEntry entry = nullptr;

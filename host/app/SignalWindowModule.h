@@ -17,7 +17,6 @@ namespace SignalWindowModule {
 QString path(const QString &libraryDir);
 
 // A new view, or null with *error naming the file and why it cannot be loaded.
-SignalWindow *create(const QString &libraryDir, const SignalWindow::Writer &writer, QWidget *parent,
-                     QString *error);
+SignalWindow *create(const QString &libraryDir, const SignalWindow::Writer &writer, QWidget *parent, QString *error);
 
 } // namespace SignalWindowModule

@@ -5,10 +5,12 @@
 
 #include "HostOptions.h"
 #include "HostStyle.h"
+#include "OffScreenWindows.h"
 #include "PluginHost.h"
 #include "TraceLog.h"
 
 #include <QtCompat.h>
+#include <ZemoSimulator.h>
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -91,15 +93,17 @@ int main(int argc, char *argv[])
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
     const bool headless = wantsHeadlessRun(rawArguments);
 
-    // The headless modes (and --help) need no display: they run on the offscreen platform, so a
+    // The headless modes (and --help) need no display: they run on a platform of their own, so a
     // stale DISPLAY cannot abort them. Without a display Qt would abort on its default platform.
-    // A platform the user chose is left alone.
+    // A run that draws no picture (an export, a record, a log, --help) takes the minimal
+    // platform, which reads no font configuration (a quarter of such a run); a picture is drawn
+    // on the offscreen platform. A platform the user chose is left alone.
     bool offscreenByDefault = false;
     bool staleDisplay = false;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         staleDisplay = !headless && isStaleLocalXDisplay();
         if (headless || !hasDisplay() || staleDisplay) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qputenv("QT_QPA_PLATFORM", headless && !wantsPicture(rawArguments) ? "minimal" : "offscreen");
             offscreenByDefault = !hasDisplay();
         }
     }
@@ -107,6 +111,9 @@ int main(int argc, char *argv[])
     // the one about XDG_RUNTIME_DIR) stay quiet until the command line is accepted, and for
     // the whole of a headless run. QT_LOGGING_RULES brings them and the plug-in's trace back.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
+
+    // A live source's module (libmm-glib, Qt Serial Port) loads while Qt starts.
+    ZemoSim::preloadSource(modemNamedIn(rawArguments));
 
     QtCompat::enableHighDpiScaling();
     QApplication app(argc, argv);
@@ -145,6 +152,10 @@ int main(int argc, char *argv[])
             print(stderr,
                   QStringLiteral("diagnosis-host: the trace is not kept (%1); --trace shows it here\n").arg(reason));
     }
+
+    OffScreenWindows offScreen;
+    if (options.drawsNothing())
+        app.installEventFilter(&offScreen);
 
     PluginHost host(options);
     if (!host.start())

@@ -7,11 +7,10 @@
 
 #include <type_traits>
 
-extern "C" __attribute__((visibility("default"))) SignalWindow *diagnosis_signal_window_v1(
-    const SignalWindow::Writer &writer, QWidget *parent)
+extern "C" __attribute__((visibility("default"))) SignalWindow *
+diagnosis_signal_window_v1(const SignalWindow::Writer &writer, QWidget *parent)
 {
     return new SignalView(writer, parent);
 }
 
-static_assert(std::is_same_v<decltype(&diagnosis_signal_window_v1), SignalWindowEntry>,
-              "the entry the host looks for");
+static_assert(std::is_same_v<decltype(&diagnosis_signal_window_v1), SignalWindowEntry>, "the entry the host looks for");

@@ -8,6 +8,7 @@
 #include <HostStyle.h>
 #include <AtSimulatorProcess.h>
 #include <HostWindow.h>
+#include <OffScreenWindows.h>
 #include <ModemManagerTestBed.h>
 #include <ModemStatus.h>
 #include <ProgramRun.h>
@@ -243,6 +244,10 @@ private slots:
     void windowTrace();
     void headlessLeavesSettingsAlone_data();
     void headlessLeavesSettingsAlone();
+    void headlessFontsOnlyForPictures_data();
+    void headlessFontsOnlyForPictures();
+    void offScreenWindows_data();
+    void offScreenWindows();
     void windowChrome_data();
     void windowChrome();
     void brokenConfigurationInWindow_data();
@@ -1105,6 +1110,38 @@ void tst_Host::headlessLeavesSettingsAlone()
 }
 
 // clang-format off
+void tst_Host::headlessFontsOnlyForPictures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("readsFonts");
+
+    QTest::newRow("export") << QStringList{"--export", "@/out.txt"} << false;
+    QTest::newRow("CDMA export") << QStringList{"--modem", "cdma", "--export", "@/out.txt"} << false;
+    QTest::newRow("record") << QStringList{"--record", "@/out.json"} << false;
+    QTest::newRow("signal log") << QStringList{"--signal-log", "@/out.csv", "--duration", "1"} << false;
+    QTest::newRow("screenshot") << QStringList{"--screenshot", "@/out.png"} << true;
+    QTest::newRow("signal picture") << QStringList{"--signal-log", "@/out.csv", "--signal-png", "@/out.png",
+                                                   "--duration", "1"} << true;
+}
+// clang-format on
+
+void tst_Host::headlessFontsOnlyForPictures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, readsFonts);
+
+    // A run that draws nothing never reads the system's font configuration (fontconfig's
+    // parsing of it was a quarter of an export): with none to be found, fontconfig would say so.
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), m_work->path());
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), work(QStringLiteral("no-such-fonts.conf")));
+    const ProgramRun run = runHost(arguments, env);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    QCOMPARE(run.err.contains("Fontconfig"), readsFonts);
+}
+
+// clang-format off
 void tst_Host::windowChrome_data()
 {
     QTest::addColumn<bool>("chrome");
@@ -1125,6 +1162,48 @@ void tst_Host::windowChrome()
     QCOMPARE(window.findChild<QStatusBar *>() != nullptr, chrome);
     QVERIFY(window.actions().contains(window.diagnosticsAction()) != chrome);
     QCOMPARE(window.diagnosticsAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+}
+
+// clang-format off
+void tst_Host::offScreenWindows_data()
+{
+    QTest::addColumn<bool>("offScreen");
+    QTest::newRow("on the screen") << false;
+    QTest::newRow("kept off the screen") << true;
+}
+// clang-format on
+
+void tst_Host::offScreenWindows()
+{
+    QFETCH(bool, offScreen);
+    // A run that draws nothing keeps its windows off the screen: shown and visible, never
+    // painted; the host window still says it is placed, which opens the diagnostics window.
+    class CountingPaints : public QWidget
+    {
+    public:
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent *) override { ++paints; }
+    };
+    OffScreenWindows filter;
+    if (offScreen)
+        qApp->installEventFilter(&filter);
+    SimulatedSiblings siblings;
+    HostWindow host(QStringLiteral("wcdma"), false, &siblings, false, false);
+    QSignalSpy placed(&host, &HostWindow::placed);
+    host.show();
+    CountingPaints window;
+    window.resize(200, 100);
+    window.show();
+    QTRY_COMPARE(placed.count(), 1);
+    QVERIFY(window.isVisible());
+    if (offScreen) {
+        QTest::qWait(200);
+        QCOMPARE(window.paints, 0);
+    } else {
+        QTRY_VERIFY(window.paints > 0);
+    }
 }
 
 // clang-format off
