@@ -37,10 +37,18 @@ bool isCallCommand(const QByteArray &command)
     return c == 'D' || c == 'd' || c == 'A' || c == 'a' || c == 'O' || c == 'o';
 }
 
+// line == text, their sizes compared first: every line meets these.
+template <size_t N>
+bool isText(const QByteArray &line, const char (&text)[N])
+{
+    return size_t(line.size()) == N - 1 && std::memcmp(line.constData(), text, N - 1) == 0;
+}
+
 // The result codes V.250 lets a call end with, also sent unsolicited when a call ends.
 bool isCallResult(const QByteArray &line)
 {
-    return line == "NO CARRIER" || line == "BUSY" || line == "NO ANSWER" || line == "NO DIALTONE";
+    return isText(line, "NO CARRIER") || isText(line, "BUSY") || isText(line, "NO ANSWER")
+           || isText(line, "NO DIALTONE");
 }
 
 } // namespace
@@ -52,10 +60,10 @@ bool parseFinalResult(const QByteArray &line, AtResponse::Result *result, int *c
         const int n = line.mid(at).trimmed().toInt(&ok);
         return ok && n >= 0 ? n : -1;
     };
-    if (line == "OK") {
+    if (isText(line, "OK")) {
         *result = AtResponse::Result::Ok;
         *code = -1;
-    } else if (line == "ERROR") {
+    } else if (isText(line, "ERROR")) {
         *result = AtResponse::Result::Error;
         *code = -1;
     } else if (startsWithNoCase(line, "+CME ERROR:")) {
@@ -64,7 +72,7 @@ bool parseFinalResult(const QByteArray &line, AtResponse::Result *result, int *c
     } else if (startsWithNoCase(line, "+CMS ERROR:")) {
         *result = AtResponse::Result::CmsError;
         *code = numberAfter(11);
-    } else if (isCallResult(line) || line == "COMMAND NOT SUPPORT" || line == "TOO MANY PARAMETERS") {
+    } else if (isCallResult(line) || isText(line, "COMMAND NOT SUPPORT") || isText(line, "TOO MANY PARAMETERS")) {
         *result = AtResponse::Result::Other;
         *code = -1;
     } else {
@@ -107,23 +115,21 @@ bool isRegistrationReport(const QByteArray &line)
 bool isUnsolicitedResultCode(const QByteArray &line)
 {
     // V.250's own, and the reports of 27.007 and 27.005 a modem sends by itself.
-    static const char *const prefixes[] = {
+    static constexpr std::string_view prefixes[] = {
         "+CRING:", "+CLIP:", "+CCWA:", "+CMTI:", "+CMT:",    "+CBM:",    "+CDS:",  "+CDSI:",
         "+CBMI:",  "+CUSD:", "+CGEV:", "+CIEV:", "+CSSI:",   "+CSSU:",   "+CTZV:", "+CTZE:",
         "+CTZEU:", "+CCCM:", "+CLAV:", "+CALV:", "+CUUS1I:", "+CUUS1U:", "+CCWV",
     };
-    if (line == "RING" || isCallResult(line))
+    if (isText(line, "RING") || isCallResult(line))
         return true;
     // Every report starts with '+': most lines are decided here.
     if (!line.startsWith('+'))
         return false;
     if (isRegistrationReport(line))
         return true;
-    for (const char *prefix : prefixes) {
-        if (startsWithNoCase(line, prefix))
-            return true;
-    }
-    return false;
+    const std::string_view text = viewOf(line);
+    return std::any_of(std::begin(prefixes), std::end(prefixes),
+                       [&](std::string_view prefix) { return startsWithNoCase(text, prefix); });
 }
 
 void AtResponseFramer::setPending(const QByteArray &command)
@@ -132,7 +138,7 @@ void AtResponseFramer::setPending(const QByteArray &command)
     m_prefixes = replyPrefixes(m_command);
     m_callCommand = isCallCommand(m_command);
     const int equals = m_command.indexOf('=');
-    m_setCommand = equals > 0 && m_command.mid(equals) != "=?";
+    m_setCommand = equals > 0 && viewOf(m_command).substr(size_t(equals)) != "=?";
     m_lines.clear();
 }
 
@@ -222,7 +228,8 @@ void AtResponseFramer::takeLine(std::string_view bytes)
     AtResponse response;
     if (parseFinalResult(line, &response.result, &response.errorCode)) {
         response.finalLine = line;
-        response.body = m_lines.join('\n');
+        // One line is the body as it is: no copy.
+        response.body = m_lines.size() == 1 ? m_lines.first() : m_lines.join('\n');
         if (m_responses.size() >= kMaxQueued)
             m_responses.removeFirst();
         m_responses.append(response);

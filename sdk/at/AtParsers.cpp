@@ -24,12 +24,15 @@ namespace {
 // quote that opens must close, with nothing after it.
 std::optional<std::string_view> valueOfLine(std::string_view line, std::string_view prefix)
 {
-    if (!prefix.empty() && startsWithNoCase(line, prefix))
-        line = trimmedOf(line.substr(prefix.size()));
+    if (!prefix.empty() && startsWithNoCase(line, prefix)) {
+        line.remove_prefix(prefix.size());
+        line = trimmedOf(line);
+    }
     if (!line.empty() && line.front() == '"') {
         if (line.size() < 2 || line.back() != '"')
             return std::nullopt;
-        line = line.substr(1, line.size() - 2);
+        line.remove_prefix(1);
+        line.remove_suffix(1);
         if (line.find('"') != std::string_view::npos)
             return std::nullopt;
     } else if (line.find('"') != std::string_view::npos) {

@@ -9,16 +9,18 @@ namespace At {
 
 namespace {
 
+// Walked by pointer, as the tokenizer's other loops: the fuzz build traces integer comparisons.
 bool validUtf8(std::string_view bytes)
 {
-    const size_t n = bytes.size();
-    for (size_t i = 0; i < n;) {
-        const uchar c = uchar(bytes[i]);
+    const uchar *at = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = at + bytes.size();
+    while (at < end) {
+        const uchar c = *at;
         if (c < 0x80) {
-            ++i;
+            ++at;
             continue;
         }
-        size_t length;
+        int length;
         uchar low = 0x80, high = 0xBF; // allowed range of the second byte
         if (c >= 0xC2 && c <= 0xDF) {
             length = 2;
@@ -37,16 +39,15 @@ bool validUtf8(std::string_view bytes)
         } else {
             return false; // continuation byte, overlong C0/C1, or F5..FF
         }
-        if (i + length > n)
+        if (end - at < length)
             return false;
-        const uchar second = uchar(bytes[i + 1]);
-        if (second < low || second > high)
+        if (at[1] < low || at[1] > high)
             return false;
-        for (size_t k = 2; k < length; ++k) {
-            if ((uchar(bytes[i + k]) & 0xC0) != 0x80)
+        for (int k = 2; k < length; ++k) {
+            if ((at[k] & 0xC0) != 0x80)
                 return false;
         }
-        i += length;
+        at += length;
     }
     return true;
 }
@@ -65,30 +66,24 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-QString utf8Text(std::string_view text)
+// One field of [first, last): bare, or blanks, a quoted string, blanks.
+std::optional<Field> takeField(const char *first, const char *last)
 {
-    return QString::fromUtf8(text.data(), int(text.size()));
-}
-
-// One field of text: bare, or blanks, a quoted string, blanks.
-std::optional<Field> takeField(std::string_view text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    text = text.substr(begin, end - begin);
+    while (first < last && isBlank(*first))
+        ++first;
+    while (last > first && isBlank(last[-1]))
+        --last;
     Field field;
-    if (!text.empty() && text.front() == '"') {
-        if (text.size() < 2 || text.back() != '"')
+    if (first < last && *first == '"') {
+        if (last - first < 2 || last[-1] != '"')
             return std::nullopt;
-        text = text.substr(1, text.size() - 2);
+        ++first;
+        --last;
         field.quoted = true;
     }
-    if (text.find('"') != std::string_view::npos)
+    if (std::memchr(first, '"', size_t(last - first)))
         return std::nullopt;
-    field.text = utf8Text(text);
+    field.text = QString::fromUtf8(first, int(last - first));
     return field;
 }
 
@@ -99,23 +94,28 @@ std::optional<Fields> splitFieldsOf(std::string_view text)
     Fields fields;
     if (!validUtf8(text))
         return std::nullopt;
-    if (std::all_of(text.begin(), text.end(), isSpace))
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    if (std::all_of(begin, end, isSpace))
         return fields;
     // One allocation: at most one field more than there are commas.
     int commas = 0;
-    for (size_t at = text.find(','); at != std::string_view::npos; at = text.find(',', at + 1))
+    for (const char *comma = begin; (comma = static_cast<const char *>(std::memchr(comma, ',', size_t(end - comma))));
+         ++comma)
         ++commas;
     fields.reserve(commas + 1);
     bool inQuotes = false;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || (text[i] == ',' && !inQuotes)) {
-            std::optional<Field> field = takeField(text.substr(start, i - start));
+    const char *start = begin;
+    for (const char *at = begin;; ++at) {
+        if (at == end || (*at == ',' && !inQuotes)) {
+            std::optional<Field> field = takeField(start, at);
             if (!field)
                 return std::nullopt;
             fields.append(std::move(*field));
-            start = i + 1;
-        } else if (text[i] == '"') {
+            if (at == end)
+                break;
+            start = at + 1;
+        } else if (*at == '"') {
             inQuotes = !inQuotes;
         }
     }
@@ -183,7 +183,8 @@ std::optional<QList<Fields>> allFieldsOf(const QByteArray &body, const char *pre
     forEachLine(body, [&](std::string_view line) {
         if (!startsWithNoCase(line, own))
             return true;
-        std::optional<Fields> fields = splitFieldsOf(line.substr(own.size()));
+        line.remove_prefix(own.size());
+        std::optional<Fields> fields = splitFieldsOf(line);
         if (fields)
             all.append(std::move(*fields));
         else

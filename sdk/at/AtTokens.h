@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -45,10 +46,10 @@ std::string_view prefixOf(std::string_view line);
 // The non-empty lines of a reply body (lines joined by '\n'), blanks around them dropped.
 QList<QByteArray> linesOf(const QByteArray &body);
 
-// What QByteArray::trimmed() takes away.
+// What QByteArray::trimmed() takes away; most bytes are decided by the first test.
 inline bool isSpace(char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return uchar(c) <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r'));
 }
 
 inline std::string_view viewOf(const QByteArray &bytes)
@@ -59,12 +60,15 @@ inline std::string_view viewOf(const QByteArray &bytes)
 // QByteArray::trimmed() on a view.
 inline std::string_view trimmedOf(std::string_view text)
 {
-    size_t begin = 0, end = text.size();
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    while (end > begin && isSpace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
+    // Pointers, not indexes: the fuzz build traces every integer comparison, and every line of a
+    // reply passes here once for each parser.
+    const char *first = text.data();
+    const char *last = first + text.size();
+    while (first < last && isSpace(*first))
+        ++first;
+    while (last > first && isSpace(last[-1]))
+        --last;
+    return std::string_view(first, size_t(last - first));
 }
 
 // The lines of linesOf() as views into the body, in order, until visit returns false: a parser
@@ -72,13 +76,14 @@ inline std::string_view trimmedOf(std::string_view text)
 template <typename Visit>
 void forEachLine(const QByteArray &body, Visit visit)
 {
-    const std::string_view all = viewOf(body);
-    for (size_t at = 0;;) {
-        size_t stop = all.find('\n', at);
-        if (stop == std::string_view::npos)
-            stop = all.size();
-        const std::string_view line = trimmedOf(all.substr(at, stop - at));
-        if ((!line.empty() && !visit(line)) || stop == all.size())
+    const char *at = body.constData();
+    const char *const end = at + body.size();
+    for (;;) {
+        const char *stop = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+        if (!stop)
+            stop = end;
+        const std::string_view line = trimmedOf(std::string_view(at, size_t(stop - at)));
+        if ((!line.empty() && !visit(line)) || stop == end)
             return;
         at = stop + 1;
     }

@@ -107,7 +107,8 @@ const char *fuzzAtReplies(const uint8_t *data, size_t size)
     const int piece = 1 + first / 8;
     int taken = 0;
     for (int at = 1; at < input.size(); at += piece) {
-        framer.feed(input.mid(at, piece));
+        // A view, not a copy: the framer copies what it keeps.
+        framer.feed(QByteArray::fromRawData(input.constData() + at, qMin(piece, int(input.size()) - at)));
         while (framer.hasResponse()) {
             const AtResponse response = framer.takeResponse();
             readAll(response.body);

@@ -54,7 +54,9 @@ public:
             return false;
         }
         const int size = 1 + uchar(m_input.at(m_at)) % 64;
-        const QByteArray piece = m_input.mid(m_at + 1, size);
+        // The session copies what it keeps.
+        const QByteArray piece =
+            QByteArray::fromRawData(m_input.constData() + m_at + 1, qMin(size, int(m_input.size()) - m_at - 1));
         m_at += 1 + size;
         m_asked = false;
         if (m_open)
