@@ -8,6 +8,7 @@
 #include "HostWindow.h"
 #include "QtCatalogue.h"
 #include "SignalWindowModule.h"
+#include "StopSignals.h"
 
 #include <SignalLogger.h>
 
@@ -336,6 +337,8 @@ bool PluginHost::waitForModem()
         const qint64 left = m_options.readyTimeoutMs - waited.elapsed();
         if (ZemoSim::waitUntilReady(int(qBound(qint64(0), left, qint64(stepMs)))))
             return true;
+        if (StopSignals::received())
+            return fail(HostExit::Failed, QStringLiteral("stopped while waiting for the modem"));
         const ZemoSim::SourceProblem problem = ZemoSim::sourceProblem();
         // Each new attempt may clear the problem for a moment; the line keeps the last reason.
         if (!problem.detail.isEmpty())

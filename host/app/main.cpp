@@ -6,6 +6,7 @@
 #include "HostOptions.h"
 #include "HostStyle.h"
 #include "OffScreenWindows.h"
+#include "StopSignals.h"
 #include "PluginHost.h"
 #include "TraceLog.h"
 
@@ -162,12 +163,25 @@ int main(int argc, char *argv[])
         QApplication::setFont(font);
     }
 
-    PluginHost host(options);
-    if (!host.start())
-        return failWith(host.exitCode(), host.error());
-    const int code = host.exec();
-    print(stdout, host.output());
+    const StopSignals stopSignals;
+    int code = HostExit::Ok;
+    QString error;
+    QString output;
+    {
+        PluginHost host(options);
+        if (host.start()) {
+            code = host.exec();
+            output = host.output();
+            error = host.error().isEmpty() ? QStringLiteral("failed") : host.error();
+        } else {
+            code = host.exitCode();
+            error = host.error();
+        }
+    }
+    // Stopped by a signal: everything is let go of by now; the process ends as the signal says.
+    StopSignals::endAsReceived();
+    print(stdout, output);
     if (code != HostExit::Ok)
-        return failWith(code, host.error().isEmpty() ? QStringLiteral("failed") : host.error());
+        return failWith(code, error);
     return code;
 }

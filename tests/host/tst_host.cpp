@@ -55,6 +55,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <signal.h>
 #include <memory>
 
 namespace {
@@ -248,6 +250,8 @@ private slots:
     void headlessFontsOnlyForPictures();
     void offScreenWindows_data();
     void offScreenWindows();
+    void stopSignals_data();
+    void stopSignals();
     void windowChrome_data();
     void windowChrome();
     void brokenConfigurationInWindow_data();
@@ -1203,6 +1207,107 @@ void tst_Host::offScreenWindows()
         QCOMPARE(window.paints, 0);
     } else {
         QTRY_VERIFY(window.paints > 0);
+    }
+}
+
+// clang-format off
+void tst_Host::stopSignals_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("signal");
+
+    QTest::newRow("signal log on a port, SIGTERM") << "signal log" << SIGTERM;
+    QTest::newRow("window, SIGINT") << "window" << SIGINT;
+    QTest::newRow("window, SIGHUP") << "window" << SIGHUP;
+    QTest::newRow("export waiting for its port, SIGTERM") << "waiting" << SIGTERM;
+}
+// clang-format on
+
+void tst_Host::stopSignals()
+{
+    QFETCH(QString, run);
+    QFETCH(int, signal);
+
+    // Stopped by a signal, the host ends as the signal ends a process, once it has let go of
+    // what it holds: the port's lock file, the plug-in, the log; at once while it waits.
+    AtSimulatorProcess sim;
+    const QString port = work(QStringLiteral("ttyModem"));
+    QStringList arguments{QStringLiteral("--modem"), QStringLiteral("at:") + port};
+    if (run == QLatin1String("signal log")) {
+        QVERIFY2(sim.start(QStringLiteral("wcdma"), AtSimulatorProcess::Port::Pty, port),
+                 qPrintable(sim.errorOutput()));
+        arguments << QStringLiteral("--signal-log") << work(QStringLiteral("log.csv")) << QStringLiteral("--duration")
+                  << QStringLiteral("60") << QStringLiteral("--interval") << QStringLiteral("100");
+    } else if (run == QLatin1String("window")) {
+        arguments = QStringList{QStringLiteral("--modem"), QStringLiteral("wcdma"), QStringLiteral("--trace"),
+                                QStringLiteral("--close-after-ms"), QStringLiteral("60000")};
+    } else {
+        arguments << QStringLiteral("--export") << work(QStringLiteral("out.txt"));
+    }
+    // The signals at their default, whatever the test itself inherited (a background job
+    // ignores SIGINT).
+    QtCompat::ChildSetupProcess host([] {
+        for (int each : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(each, SIG_DFL);
+    });
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
+    if (run == QLatin1String("window"))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    host.setWorkingDirectory(m_work->path());
+    host.setReadChannel(QProcess::StandardError);
+    host.start(hostPath(), arguments);
+    const auto stop = qScopeGuard([&host] {
+        if (host.state() != QProcess::NotRunning) {
+            host.kill();
+            host.waitForFinished(5000);
+        }
+    });
+    QVERIFY(host.waitForStarted(hostTimeoutMs));
+    QByteArray err;
+    // Until it holds what it should let go of: the port's lock file with a row written, the
+    // plug-in loaded, the wait begun.
+    const QString lockName = QStringLiteral("LCK..") + QString(port).replace(QLatin1Char('/'), QLatin1Char('_'));
+    const auto lockFile = [&lockName] {
+        for (const char *folder : {"/run/lock", "/var/lock"}) {
+            if (QFileInfo::exists(QLatin1String(folder) + QLatin1Char('/') + lockName))
+                return QLatin1String(folder) + QLatin1Char('/') + lockName;
+        }
+        return QString();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    const auto holding = [&] {
+        if (run == QLatin1String("signal log"))
+            return !lockFile().isEmpty() && readFileBytes(work(QStringLiteral("log.csv"))).count('\n') >= 2;
+        if (run == QLatin1String("window"))
+            return err.contains("diagnosis.host: loaded ");
+        return timer.elapsed() > 1000;
+    };
+    while (!holding() && timer.elapsed() < hostTimeoutMs && host.state() == QProcess::Running) {
+        host.waitForReadyRead(100);
+        err += host.readAllStandardError();
+    }
+    QVERIFY2(holding(), err.constData());
+
+    QVERIFY(::kill(pid_t(host.processId()), signal) == 0);
+    timer.restart();
+    QVERIFY2(host.waitForFinished(5000), "the host did not stop");
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    err += host.readAllStandardError();
+    QCOMPARE(host.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(host.exitCode(), signal);
+    if (run == QLatin1String("signal log")) {
+        QVERIFY2(lockFile().isEmpty(), qPrintable(lockFile()));
+        const QList<QByteArray> rows = readFileBytes(work(QStringLiteral("log.csv"))).split('\n');
+        QVERIFY(rows.size() >= 3);
+        QVERIFY(rows.first().startsWith("time"));
+        QVERIFY2(rows.last().isEmpty(), "the last row is cut");
+    } else if (run == QLatin1String("window")) {
+        QVERIFY2(err.contains("diagnosis.host: unloaded the plug-in"), err.constData());
+    } else {
+        QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
     }
 }
 
