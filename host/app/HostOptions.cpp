@@ -243,8 +243,8 @@ QString modemNamedIn(const QStringList &arguments)
 
 bool wantsHeadlessRun(const QStringList &arguments)
 {
-    return namesOneOf(arguments,
-                      {"export", "screenshot", "record", "signal-log", "help", "h", "help-all", "version", "v"});
+    return namesOneOf(arguments, {"export", "screenshot", "record", "signal-log", "signal-png", "help", "h", "help-all",
+                                  "version", "v"});
 }
 
 bool wantsPicture(const QStringList &arguments)

@@ -51,7 +51,10 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <arpa/inet.h>
 #include <grp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -267,6 +270,8 @@ private slots:
     void oneLineFailure();
     void headlessOnStaleDisplay_data();
     void headlessOnStaleDisplay();
+    void headlessOnUnreachableDisplay_data();
+    void headlessOnUnreachableDisplay();
     void exportIntoReadOnlyFolder_data();
     void exportIntoReadOnlyFolder();
     void modemStatusText_data();
@@ -1754,6 +1759,61 @@ void tst_Host::headlessOnStaleDisplay()
         QCOMPARE(exportLines(work(file)), goldenLines(QStringLiteral("export-wcdma.txt")));
     else
         QVERIFY(!QImage(work(file), "PNG").isNull());
+}
+
+namespace {
+
+// A display on this machine's TCP port that nobody listens on (the X server of number N
+// listens on 6000 + N), empty when every one tried is taken.
+QString unreachableTcpDisplay()
+{
+    for (int number = 937; number < 1000; ++number) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return QString();
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(6000 + number));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool free = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (free)
+            return QStringLiteral("127.0.0.1:%1").arg(number);
+    }
+    return QString();
+}
+
+} // namespace
+
+// clang-format off
+void tst_Host::headlessOnUnreachableDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("export") << QStringList{"--export"} << "out.txt";
+    QTest::newRow("screenshot") << QStringList{"--screenshot"} << "out.png";
+    QTest::newRow("signal log") << QStringList{"--duration", "1", "--signal-log"} << "out.csv";
+    QTest::newRow("signal picture") << QStringList{"--duration", "1", "--signal-png"} << "out.png";
+}
+// clang-format on
+
+void tst_Host::headlessOnUnreachableDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+
+    // A DISPLAY of another machine's form that answers nobody: a headless mode never asks it
+    // (on Qt's X11 platform the run would abort), nor puts a window on a display that does answer.
+    QProcessEnvironment env = headlessEnvironment();
+    const QString display = unreachableTcpDisplay();
+    QVERIFY(!display.isEmpty());
+    env.insert(QStringLiteral("DISPLAY"), display);
+    const ProgramRun run =
+        runHost(QStringList{QStringLiteral("--modem"), QStringLiteral("lte")} << arguments << work(file), env);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.describe()));
+    QVERIFY2(QFileInfo(work(file)).size() > 0, qPrintable(run.describe()));
 }
 
 // clang-format off
