@@ -122,7 +122,8 @@ const char *fuzzAtReplies(const uint8_t *data, size_t size)
         for (const QByteArray &line : unsolicited) {
             if (line.size() > AtResponseFramer::kMaxLineBytes)
                 return "the framer passed on a line longer than it may";
-            // What the source does with an unsolicited line.
+            // A report the framer set apart, through the registration parsers (the session only
+            // tells reports from other lines; the read-form parser must pass them over).
             Registration registration;
             if (isRegistrationReport(line)) {
                 for (const char *prefix : {"+CREG:", "+CGREG:", "+CEREG:", "+C5GREG:"})

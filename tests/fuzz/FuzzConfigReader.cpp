@@ -21,8 +21,13 @@ const char *fuzzConfigReader(const uint8_t *data, size_t size)
         return "no temporary base directory";
     CommonUtils::SetPluginLibraryPath(base.path());
     {
-        QFile file(base.path() + QStringLiteral("/plugins/DiagnosisPlugin/DiagnosisConfig.xml"));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        // A new file each time, not the old one truncated: ext4 writes a file truncated to
+        // nothing and written again out to the disk when it is closed, and the run would wait
+        // for the disk on every input.
+        const QString path = base.path() + QStringLiteral("/plugins/DiagnosisPlugin/DiagnosisConfig.xml");
+        QFile::remove(path);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)
             || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
             return "cannot write the configuration file";
     }
