@@ -243,11 +243,16 @@ QString modemNamedIn(const QStringList &arguments)
 
 bool wantsHeadlessRun(const QStringList &arguments)
 {
-    return namesOneOf(arguments, {"export", "screenshot", "record", "signal-log", "signal-png", "help", "h", "help-all",
-                                  "version", "v"});
+    return namesOneOf(arguments, {"export", "screenshot", "record", "signal-log", "signal-png"})
+           || wantsOnlyText(arguments);
 }
 
 bool wantsPicture(const QStringList &arguments)
 {
     return namesOneOf(arguments, {"screenshot", "signal-png"});
+}
+
+bool wantsOnlyText(const QStringList &arguments)
+{
+    return namesOneOf(arguments, {"help", "h", "help-all", "version", "v"});
 }

@@ -65,6 +65,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments);
 bool wantsHeadlessRun(const QStringList &arguments);
 // Whether they ask for a picture (--screenshot, --signal-png), which needs fonts drawn.
 bool wantsPicture(const QStringList &arguments);
+// Whether they ask only for a text (--help, --version), which reads no modem.
+bool wantsOnlyText(const QStringList &arguments);
 
 // The --modem text as the parser will take it (the last one given), or empty. Looked at before
 // the application object exists, to start loading a live source's module.

@@ -113,8 +113,10 @@ int main(int argc, char *argv[])
     // the whole of a headless run. QT_LOGGING_RULES brings them and the plug-in's trace back.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
 
-    // A live source's module (libmm-glib, Qt Serial Port) loads while Qt starts.
-    ZemoSim::preloadSource(modemNamedIn(rawArguments));
+    // A live source's module (libmm-glib, Qt Serial Port) loads while Qt starts; a run that only
+    // prints its help or version reads no modem.
+    if (!wantsOnlyText(rawArguments))
+        ZemoSim::preloadSource(modemNamedIn(rawArguments));
 
     QtCompat::enableHighDpiScaling();
     QApplication app(argc, argv);

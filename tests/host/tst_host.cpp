@@ -2250,6 +2250,17 @@ void tst_Host::installedTree()
     QVERIFY(loads(at, "libQt6SerialPort") || loads(at, "libQt5SerialPort"));
     QVERIFY(!loads(at, "libmm-glib") && !loads(at, "libQt6Charts") && !loads(at, "libQt5Charts"));
 
+    // Asked only for its help or version, it reads no modem: not even the module --modem names.
+    for (const char *option : {"--help", "--version"}) {
+        const Installed text =
+            runInstalled({QStringLiteral("--modem"), QStringLiteral("modemmanager"), QLatin1String(option)});
+        QVERIFY2(text.run.finished && text.run.exitCode == 0, qPrintable(text.run.describe()));
+        for (const QString &library : text.fromPrefix)
+            QVERIFY2(!library.contains(QLatin1String(ZEMO_SOURCE_MODULE_DIR)), qPrintable(library));
+        for (const char *library : onDemand)
+            QVERIFY2(!loads(text, library), library);
+    }
+
     // The signal picture: the signal view's module and Qt Charts.
     const Installed signal =
         runInstalled({QStringLiteral("--modem"), QStringLiteral("lte"), QStringLiteral("--signal-log"),
