@@ -83,6 +83,10 @@ std::optional<Field> takeField(const char *first, const char *last)
     }
     if (std::memchr(first, '"', size_t(last - first)))
         return std::nullopt;
+    // A value is shown as it stands: a control byte in it (the framer lets a tab through, as a
+    // blank between fields) would be one on screen and in an export.
+    if (std::any_of(first, last, [](char c) { return uchar(c) < 0x20 || c == 0x7F; }))
+        return std::nullopt;
     field.text = QString::fromUtf8(first, int(last - first));
     return field;
 }

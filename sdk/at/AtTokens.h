@@ -32,8 +32,8 @@ bool isValidUtf8(const QByteArray &bytes);
 
 // "18, 99" or "\"SM\",3,50" -> fields. A field is either bare (no '"' in it) or one quoted
 // string with at most blanks around it; anything else (an unclosed quote, text after the
-// closing one, a quote inside a bare field) or bytes that are no UTF-8 make the whole text
-// unparsable: nullopt. An empty text has no fields.
+// closing one, a quote inside a bare field, a control byte such as a tab inside a field) or
+// bytes that are no UTF-8 make the whole text unparsable: nullopt. An empty text has no fields.
 std::optional<Fields> splitFields(const QByteArray &text);
 
 // "+CREG: 1" -> "+CREG:"; empty for a line without a report prefix (+, ^ or * and a name).

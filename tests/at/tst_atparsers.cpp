@@ -102,6 +102,11 @@ void tst_AtParsers::splitFields_data()
     QTest::newRow("quote inside a bare field") << QByteArray("0,ab\"c\"") << "not parsed";
     QTest::newRow("lone quote") << QByteArray("\"") << "not parsed";
     QTest::newRow("no UTF-8") << QByteArray("1,\"\xed\xa0\x80\"") << "not parsed";
+    // Tabs are blanks around a field, never part of its value.
+    QTest::newRow("tabs around fields") << QByteArray("\t18,\t\"SM\"\t") << "18|\"SM\"";
+    QTest::newRow("tab inside a quoted field") << QByteArray("0,0,\"\tMeridian Mobile\",2") << "not parsed";
+    QTest::newRow("tab inside a bare field") << QByteArray("1\t8,99") << "not parsed";
+    QTest::newRow("other control byte inside quotes") << QByteArray("0,0,\"Meridian\x1b[2J\",2") << "not parsed";
 }
 // clang-format on
 
