@@ -5,6 +5,8 @@
 
 #include "SignalRows.h"
 
+#include <RadioTechnology.h>
+
 #include <QJsonArray>
 
 #include <map>
@@ -49,37 +51,11 @@ std::optional<int> integerOf(const QJsonObject &profile, const char *key, const 
     return value.toInt();
 }
 
-QString technologyName(const QJsonObject &profile)
+Radio::Technology technologyOf(const QJsonObject &profile)
 {
-    const std::optional<int> product = integerOf(profile, "DevSrv_GetProductType", "type");
-    if (product == 1)
-        return QStringLiteral("CDMA");
     const std::optional<int> act = integerOf(profile, "NetSrv_GetCurPlmn", "act");
-    if (!act)
-        return product == 2 ? QStringLiteral("TD-SCDMA") : QString();
-    switch (*act) {
-    case 0:
-    case 1:
-    case 3:
-    case 8:
-        return QStringLiteral("GSM");
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-        return product == 2 ? QStringLiteral("TD-SCDMA") : QStringLiteral("WCDMA");
-    case 7:
-    case 9:
-    case 10:
-        return QStringLiteral("LTE");
-    case 11:
-    case 12:
-        return QStringLiteral("5G SA");
-    case 13:
-        return QStringLiteral("5G NSA");
-    default:
-        return QString();
-    }
+    return Radio::technologyOf(integerOf(profile, "DevSrv_GetProductType", "type").value_or(Radio::ProductUnknown),
+                               act.value_or(-1));
 }
 
 struct NetworkLabels
@@ -95,13 +71,14 @@ struct NetworkLabels
 NetworkLabels networkOf(const QJsonObject &profile)
 {
     NetworkLabels labels;
-    labels.technology = technologyName(profile);
+    const Radio::Technology technology = technologyOf(profile);
+    labels.technology = Radio::technologyName(technology);
     labels.operatorName = textOf(profile, "NetSrv_GetCurPlmn", "long");
     if (labels.operatorName.isEmpty())
         labels.operatorName = textOf(profile, "NetSrv_GetCurPlmn", "short");
     // On standalone 5G the registration and the cell are the 5G ones.
     const QJsonObject nr = entryOf(profile, "NetSrv_GetNrRegState");
-    if (labels.technology == QLatin1String("5G SA") && !nr.isEmpty()) {
+    if (technology == Radio::Technology::NrSa && !nr.isEmpty()) {
         if (nr.value(QLatin1String("status")).isDouble())
             labels.registration = registrationName(nr.value(QLatin1String("status")).toInt());
         if (nr.value(QLatin1String("tac")).isDouble())

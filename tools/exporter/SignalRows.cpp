@@ -3,53 +3,26 @@
 
 #include "SignalRows.h"
 
+#include <ValueCatalogue.h>
+
 #include <cmath>
 
 namespace Exporter {
-
-namespace {
-
-struct RadioQuantity
-{
-    const char *stem;
-    const char *label;
-    const char *unit;
-    const char *key;
-    const char *field;
-    double resolution;
-    bool csqLevel;
-};
-
-// Until the value catalogue lists them: the radio quantities of the profile.
-const RadioQuantity kQuantities[] = {
-    {"rssi", "RSSI", "dBm", "NetSrv_GetRowRSSI", "rssi", 1, true},
-    {"rscp", "RSCP", "dBm", "NetSrv_GetSignalQuality", "rscp", 1, false},
-    {"ecio", "Ec/Io", "dB", "NetSrv_GetSignalQuality", "ecio", 1, false},
-    {"rsrp", "RSRP", "dBm", "NetSrv_GetLteSignalQuality", "rsrp", 1, false},
-    {"rsrq", "RSRQ", "dB", "NetSrv_GetLteSignalQuality", "rsrq", 1, false},
-    {"sinr", "SINR", "dB", "NetSrv_GetLteSinr", "sinr", 0.5, false},
-    {"nr_rsrp", "SS-RSRP", "dBm", "NetSrv_GetNrSignalQuality", "rsrp", 1, false},
-    {"nr_rsrq", "SS-RSRQ", "dB", "NetSrv_GetNrSignalQuality", "rsrq", 0.5, false},
-    {"nr_sinr", "SS-SINR", "dB", "NetSrv_GetNrSignalQuality", "sinr", 0.5, false},
-};
-
-// Prometheus' base-unit suffixes for the units of the radio values.
-QString unitSuffix(const QString &unit)
-{
-    return unit.toLower();
-}
-
-} // namespace
 
 const std::vector<SignalRow> &signalRows()
 {
     static const std::vector<SignalRow> rows = [] {
         std::vector<SignalRow> made;
-        for (const RadioQuantity &q : kQuantities) {
-            const QString unit = QLatin1String(q.unit);
-            made.push_back({QStringLiteral("modem_signal_%1_%2").arg(QLatin1String(q.stem), unitSuffix(unit)),
-                            QLatin1String(q.label), unit, QLatin1String(q.key), QLatin1String(q.field), q.resolution,
-                            q.csqLevel});
+        for (const Schema::ValueRow &value : Schema::values()) {
+            if (!value.quantity)
+                continue;
+            // A +CSQ level is served as the dBm it stands for.
+            const QString unit =
+                value.quantity->csqLevel ? QStringLiteral("dBm") : QString::fromLatin1(value.unit);
+            // Prometheus' names carry the unit: _dbm, _db.
+            made.push_back({QStringLiteral("modem_signal_%1_%2").arg(QLatin1String(value.quantity->key), unit.toLower()),
+                            QLatin1String(value.quantity->label), unit, QLatin1String(value.key),
+                            QLatin1String(value.field), value.resolution, value.quantity->csqLevel});
         }
         return made;
     }();
