@@ -27,8 +27,9 @@ std::shared_ptr<ModemFleet::Modem> ModemFleet::startModem(const QString &source,
     auto modem = std::make_shared<Modem>();
     modem->source = source;
     Modem *raw = modem.get();
-    modem->instance.setStateListener(
-        [raw] { raw->lastChangeMs.store(QDateTime::currentMSecsSinceEpoch(), std::memory_order_relaxed); });
+    modem->instance.setStateListener([raw] {
+        raw->lastChangeMs.store(QDateTime::currentMSecsSinceEpoch(), std::memory_order_relaxed);
+    });
     if (!modem->instance.useSource(selector, error))
         return nullptr;
     return modem;
@@ -90,8 +91,8 @@ void ModemFleet::setManagedModems(const std::vector<ManagedModem> &managed)
     }
     for (const ManagedModem &m : added) {
         QString error;
-        std::shared_ptr<Modem> modem = startModem(QStringLiteral("modemmanager"),
-                                                  QStringLiteral("modemmanager:%1").arg(m.index), &error);
+        std::shared_ptr<Modem> modem =
+            startModem(QStringLiteral("modemmanager"), QStringLiteral("modemmanager:%1").arg(m.index), &error);
         if (!modem) {
             qWarning("diagnosis-exporter: %s", qPrintable(error));
             continue;
@@ -120,7 +121,8 @@ QString ModemFleet::labelOf(const Modem &modem, const QJsonObject &profile) cons
 {
     if (modem.source == QLatin1String("modemmanager"))
         return modem.deviceIdentifier;
-    const QString imei = profile.value(QLatin1String("DevSrv_GetImeiInfo")).toObject().value(QLatin1String("imei")).toString();
+    const QString imei =
+        profile.value(QLatin1String("DevSrv_GetImeiInfo")).toObject().value(QLatin1String("imei")).toString();
     std::lock_guard<std::mutex> lock(modem.labelMutex);
     if (!imei.isEmpty())
         modem.label = imeiLabel(imei);

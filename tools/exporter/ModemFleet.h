@@ -38,7 +38,11 @@ public:
     void setManagedModems(const std::vector<ManagedModem> &modems);
     void setManagerState(bool up, const QString &reason);
     // Also watching ModemManager: its state is served.
-    void watchManager() { std::lock_guard<std::mutex> lock(m_mutex); m_watchingManager = true; }
+    void watchManager()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_watchingManager = true;
+    }
 
     FleetReading read() const;
     int modemCount() const;
@@ -52,7 +56,7 @@ private:
         QString source;           // "modemmanager" or "at"
         QString deviceIdentifier; // ModemManager's modems
         int index = -1;
-        QString port;             // AT ports
+        QString port; // AT ports
         ZemoSim::ModemInstance instance;
         std::atomic<qint64> lastChangeMs{0};
         // The last IMEI label seen on an AT port, kept while the modem is away.

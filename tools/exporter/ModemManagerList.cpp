@@ -179,7 +179,8 @@ void ModemManagerList::publish()
     if (incomplete)
         m_rescan.start();
     m_callbacks.modemsChanged(modems);
-    m_callbacks.managerChanged(running, running ? QString() : QStringLiteral("ModemManager is not running on the system bus"));
+    m_callbacks.managerChanged(running,
+                               running ? QString() : QStringLiteral("ModemManager is not running on the system bus"));
 }
 
 } // namespace Exporter

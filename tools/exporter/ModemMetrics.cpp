@@ -209,10 +209,17 @@ QString reasonName(Kind kind)
 QString registrationName(int status)
 {
     // 3GPP TS 27.007 +CREG/+CGREG/+CEREG/+C5GREG <stat>.
-    static const char *const names[] = {"not_registered", "home",           "searching",
-                                        "denied",         "unknown",        "roaming",
-                                        "home_sms_only",  "roaming_sms_only", "emergency_only",
-                                        "home_csfb_not_preferred", "roaming_csfb_not_preferred"};
+    static const char *const names[] = {"not_registered",
+                                        "home",
+                                        "searching",
+                                        "denied",
+                                        "unknown",
+                                        "roaming",
+                                        "home_sms_only",
+                                        "roaming_sms_only",
+                                        "emergency_only",
+                                        "home_csfb_not_preferred",
+                                        "roaming_csfb_not_preferred"};
     if (status < 0 || status >= int(std::size(names)))
         return QStringLiteral("unknown");
     return QLatin1String(names[status]);
@@ -248,11 +255,11 @@ std::vector<MetricFamily> metricFamilies(const FleetReading &fleet, bool exposeI
                                     1));
         const NetworkLabels network = networkOf(profile);
         if (network.any)
-            families.add(kNetwork, gauge({who, label("registration", network.registration),
-                                          label("technology", network.technology),
-                                          label("operator", network.operatorName), label("area", network.area),
-                                          label("cell", network.cell)},
-                                         1));
+            families.add(kNetwork,
+                         gauge({who, label("registration", network.registration),
+                                label("technology", network.technology), label("operator", network.operatorName),
+                                label("area", network.area), label("cell", network.cell)},
+                               1));
         for (const SignalRow &row : signalRows()) {
             if (const std::optional<double> value = signalValue(row, profile))
                 families.add(row.metric.toStdString(), gauge({who}, *value));

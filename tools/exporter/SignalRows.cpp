@@ -17,12 +17,12 @@ const std::vector<SignalRow> &signalRows()
             if (!value.quantity)
                 continue;
             // A +CSQ level is served as the dBm it stands for.
-            const QString unit =
-                value.quantity->csqLevel ? QStringLiteral("dBm") : QString::fromLatin1(value.unit);
+            const QString unit = value.quantity->csqLevel ? QStringLiteral("dBm") : QString::fromLatin1(value.unit);
             // Prometheus' names carry the unit: _dbm, _db.
-            made.push_back({QStringLiteral("modem_signal_%1_%2").arg(QLatin1String(value.quantity->key), unit.toLower()),
-                            QLatin1String(value.quantity->label), unit, QLatin1String(value.key),
-                            QLatin1String(value.field), value.resolution, value.quantity->csqLevel});
+            made.push_back(
+                {QStringLiteral("modem_signal_%1_%2").arg(QLatin1String(value.quantity->key), unit.toLower()),
+                 QLatin1String(value.quantity->label), unit, QLatin1String(value.key), QLatin1String(value.field),
+                 value.resolution, value.quantity->csqLevel});
         }
         return made;
     }();

@@ -16,13 +16,13 @@ namespace Exporter {
 
 struct SignalRow
 {
-    QString metric;   // "modem_signal_nr_rsrq_db"
-    QString label;    // "SS-RSRQ"
-    QString unit;     // "dBm", "dB"
-    QString key;      // the profile's function key
-    QString field;    // the field of its entry
+    QString metric; // "modem_signal_nr_rsrq_db"
+    QString label;  // "SS-RSRQ"
+    QString unit;   // "dBm", "dB"
+    QString key;    // the profile's function key
+    QString field;  // the field of its entry
     double resolution;
-    bool csqLevel;    // the profile holds a +CSQ level, served as dBm
+    bool csqLevel; // the profile holds a +CSQ level, served as dBm
 };
 
 const std::vector<SignalRow> &signalRows();
