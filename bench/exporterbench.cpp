@@ -130,9 +130,10 @@ int main(int argc, char **argv)
         body = get(network, url);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::printf("one scrape of 4 modems over HTTP: median %.3f ms, slowest %.3f ms (200 scrapes, %d bytes, %d series)\n",
-                median(times), *std::max_element(times.begin(), times.end()), int(body.size()),
-                int(body.count('\n') - body.count("\n#")));
+    std::printf(
+        "one scrape of 4 modems over HTTP: median %.3f ms, slowest %.3f ms (200 scrapes, %d bytes, %d series)\n",
+        median(times), *std::max_element(times.begin(), times.end()), int(body.size()),
+        int(body.count('\n') - body.count("\n#")));
 
     // Memory while the modems go and come back: every 500 scrapes one modem's port goes or
     // comes back (atsim's unplug / plug).
@@ -194,7 +195,8 @@ int main(int argc, char **argv)
         if (i % 100 == 0)
             ownPeak = std::max(ownPeak, residentKb(QCoreApplication::applicationPid()));
     }
-    std::printf("%d in-process scrapes with %d modem list changes (each: one modem goes, one comes, three come back under a new index) in %.1f s: RSS %ld kB "
+    std::printf("%d in-process scrapes with %d modem list changes (each: one modem goes, one comes, three come back "
+                "under a new index) in %.1f s: RSS %ld kB "
                 "at the start, %ld kB at the end, peak %ld kB (%zu bytes served)\n",
                 scrapes, rounds, double(churn.elapsed()) / 1000, ownStart,
                 residentKb(QCoreApplication::applicationPid()), ownPeak, bytes);

@@ -91,7 +91,12 @@ double profileNumber(const QString &profile, const char *key, const char *field)
     QFile file(sourceDir() + QStringLiteral("/profiles/%1.json").arg(profile));
     if (!file.open(QIODevice::ReadOnly))
         return qQNaN();
-    return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String(key)).toObject().value(QLatin1String(field)).toDouble(qQNaN());
+    return QJsonDocument::fromJson(file.readAll())
+        .object()
+        .value(QLatin1String(key))
+        .toObject()
+        .value(QLatin1String(field))
+        .toDouble(qQNaN());
 }
 
 QString profileText(const QString &profile, const char *key, const char *field)
@@ -99,7 +104,12 @@ QString profileText(const QString &profile, const char *key, const char *field)
     QFile file(sourceDir() + QStringLiteral("/profiles/%1.json").arg(profile));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String(key)).toObject().value(QLatin1String(field)).toString();
+    return QJsonDocument::fromJson(file.readAll())
+        .object()
+        .value(QLatin1String(key))
+        .toObject()
+        .value(QLatin1String(field))
+        .toString();
 }
 
 // The labels of every series of an instant query's result, by their modem label.
@@ -167,7 +177,8 @@ void tst_Exporter::initTestCase()
              "ModemManager is not installed (scripts/setup.sh installs it)");
     for (const char *program : {"dbus-daemon", "prometheus", "promtool", "prometheus-node-exporter"})
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(program)).isEmpty(),
-                 qPrintable(QStringLiteral("%1 is not installed (scripts/setup.sh installs it)").arg(QLatin1String(program))));
+                 qPrintable(
+                     QStringLiteral("%1 is not installed (scripts/setup.sh installs it)").arg(QLatin1String(program))));
 }
 
 void tst_Exporter::init()
@@ -248,8 +259,9 @@ QString tst_Exporter::deviceIdentifier(const QString &modemPath) const
 {
     QDBusInterface properties(QStringLiteral("org.freedesktop.ModemManager1"), modemPath,
                               QStringLiteral("org.freedesktop.DBus.Properties"), m_bus->connection());
-    const QDBusReply<QDBusVariant> reply = properties.call(
-        QStringLiteral("Get"), QStringLiteral("org.freedesktop.ModemManager1.Modem"), QStringLiteral("DeviceIdentifier"));
+    const QDBusReply<QDBusVariant> reply = properties.call(QStringLiteral("Get"),
+                                                           QStringLiteral("org.freedesktop.ModemManager1.Modem"),
+                                                           QStringLiteral("DeviceIdentifier"));
     return reply.isValid() ? reply.value().variant().toString() : QString();
 }
 
@@ -315,24 +327,28 @@ void tst_Exporter::prometheusScrapesModemManagersModems()
     QVERIFY(scrapeFile.open(QIODevice::WriteOnly));
     scrapeFile.write(text);
     scrapeFile.close();
-    const ProgramRun lint = runProgram(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("promtool check metrics < \"$0\""), scrapeFile.fileName()},
-                                       QProcessEnvironment::systemEnvironment());
+    const ProgramRun lint =
+        runProgram(QStringLiteral("sh"),
+                   {QStringLiteral("-c"), QStringLiteral("promtool check metrics < \"$0\""), scrapeFile.fileName()},
+                   QProcessEnvironment::systemEnvironment());
     QVERIFY2(lint.finished && lint.exitCode == 0 && lint.out.trimmed().isEmpty() && lint.err.trimmed().isEmpty(),
              qPrintable(lint.describe()));
 
     // Plugged in again: ModemManager (started anew, the LTE modem first) gives it a new index, the
     // exporter its old label and series.
-    const double samplesBefore =
-        sampleValue(byModem(m_prometheus->query(QStringLiteral("count_over_time(modem_signal_rscp_dbm[5m])"))).at(wcdma));
+    const double samplesBefore = sampleValue(
+        byModem(m_prometheus->query(QStringLiteral("count_over_time(modem_signal_rscp_dbm[5m])"))).at(wcdma));
     m_modemManager->stop();
     QTRY_VERIFY_WITH_TIMEOUT(samples(scrape(), QStringLiteral("modem_up")).empty(), 10000);
     QCOMPARE(samples(scrape(), QStringLiteral("diagnosis_exporter_modemmanager_up")).front().value, 0.0);
     m_modemManager = std::make_unique<ModemManagerProcess>();
     QVERIFY2(m_modemManager->start(*m_bus, work(QStringLiteral("ModemManager-2.log"))),
              qPrintable(m_modemManager->lastError()));
-    const QString lteAgain = m_modemManager->addModem(QStringLiteral("modem-b"), m_sockets.value(QStringLiteral("modem-b")));
+    const QString lteAgain =
+        m_modemManager->addModem(QStringLiteral("modem-b"), m_sockets.value(QStringLiteral("modem-b")));
     QVERIFY(!lteAgain.isEmpty() && m_modemManager->enableAndRegister(lteAgain));
-    const QString replugged = m_modemManager->addModem(QStringLiteral("modem-a"), m_sockets.value(QStringLiteral("modem-a")));
+    const QString replugged =
+        m_modemManager->addModem(QStringLiteral("modem-a"), m_sockets.value(QStringLiteral("modem-a")));
     QVERIFY(!replugged.isEmpty());
     QVERIFY(replugged != wcdmaPath);
     QCOMPARE(deviceIdentifier(replugged), wcdma);
@@ -341,7 +357,8 @@ void tst_Exporter::prometheusScrapesModemManagersModems()
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(scrape(), QStringLiteral("modem_up"), wcdma), 1.0, upTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            const auto counts = byModem(m_prometheus->query(QStringLiteral("count_over_time(modem_signal_rscp_dbm[5m])")));
+            const auto counts =
+                byModem(m_prometheus->query(QStringLiteral("count_over_time(modem_signal_rscp_dbm[5m])")));
             return counts.size() == 1 && counts.count(wcdma) && sampleValue(counts.at(wcdma)) > samplesBefore + 1;
         }(),
         upTimeoutMs);
@@ -354,13 +371,15 @@ void tst_Exporter::atPortThatStopsAnsweringAndDisappears()
     const QString socket = work(QStringLiteral("lte.sock"));
     AtSimulatorProcess *simulator = startSimulator(QStringLiteral("lte"), socket);
     QVERIFY(simulator);
-    QVERIFY(!startExporter({QStringLiteral("--no-modemmanager"), QStringLiteral("--at"), QStringLiteral("unix:") + socket},
+    QVERIFY(!startExporter({QStringLiteral("--no-modemmanager"), QStringLiteral("--at"),
+                            QStringLiteral("unix:") + socket},
                            QString())
                  .isEmpty());
     // The label is a hash of the IMEI, never the IMEI.
     const QString imei = profileText(QStringLiteral("lte"), "DevSrv_GetImeiInfo", "imei");
-    const QString label = QStringLiteral("imei-") +
-        QString::fromLatin1(QCryptographicHash::hash(imei.toLatin1(), QCryptographicHash::Sha256).toHex().left(16));
+    const QString label =
+        QStringLiteral("imei-")
+        + QString::fromLatin1(QCryptographicHash::hash(imei.toLatin1(), QCryptographicHash::Sha256).toHex().left(16));
     const double rsrp = profileNumber(QStringLiteral("lte"), "NetSrv_GetLteSignalQuality", "rsrp");
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(scrape(), QStringLiteral("modem_up"), label), 1.0, upTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(scrape(), QStringLiteral("modem_signal_rsrp_dbm"), label), rsrp, upTimeoutMs);
@@ -399,7 +418,8 @@ void tst_Exporter::unreachableModemManager_data()
     QTest::addColumn<bool>("withBus");
     QTest::addColumn<QString>("reason");
     QTest::newRow("no system bus") << false << QStringLiteral("cannot connect to the system D-Bus: ");
-    QTest::newRow("bus without ModemManager") << true << QStringLiteral("ModemManager is not running on the system bus");
+    QTest::newRow("bus without ModemManager")
+        << true << QStringLiteral("ModemManager is not running on the system bus");
 }
 
 void tst_Exporter::unreachableModemManager()
@@ -443,16 +463,18 @@ void tst_Exporter::textfileReadByNodeExporter()
     QVERIFY(QDir().mkpath(folder));
     m_exporter = std::make_unique<ServedProcess>();
     QVERIFY(m_exporter->start(exporterPath(),
-                              {QStringLiteral("--no-modemmanager"), QStringLiteral("--at"), QStringLiteral("unix:") + socket,
-                               QStringLiteral("--textfile"), folder, QStringLiteral("--interval"), QStringLiteral("1")},
+                              {QStringLiteral("--no-modemmanager"), QStringLiteral("--at"),
+                               QStringLiteral("unix:") + socket, QStringLiteral("--textfile"), folder,
+                               QStringLiteral("--interval"), QStringLiteral("1")},
                               environment(QString()), QString()));
     const QString address = QStringLiteral("127.0.0.1:%1").arg(freeLocalPort());
     m_nodeExporter = std::make_unique<ServedProcess>();
-    QVERIFY2(m_nodeExporter->start(QStandardPaths::findExecutable(QStringLiteral("prometheus-node-exporter")),
-                                   {QStringLiteral("--collector.disable-defaults"), QStringLiteral("--collector.textfile"),
-                                    QStringLiteral("--collector.textfile.directory=") + folder,
-                                    QStringLiteral("--web.listen-address=") + address},
-                                   QProcessEnvironment::systemEnvironment(), QStringLiteral("http://%1/metrics").arg(address)),
+    QVERIFY2(m_nodeExporter->start(
+                 QStandardPaths::findExecutable(QStringLiteral("prometheus-node-exporter")),
+                 {QStringLiteral("--collector.disable-defaults"), QStringLiteral("--collector.textfile"),
+                  QStringLiteral("--collector.textfile.directory=") + folder,
+                  QStringLiteral("--web.listen-address=") + address},
+                 QProcessEnvironment::systemEnvironment(), QStringLiteral("http://%1/metrics").arg(address)),
              qPrintable(m_nodeExporter->output()));
     const QString url = QStringLiteral("http://%1/metrics").arg(address);
     const double rsrp = profileNumber(QStringLiteral("lte"), "NetSrv_GetLteSignalQuality", "rsrp");
@@ -472,15 +494,19 @@ void tst_Exporter::shippedRulesPassTheirTests()
 {
     const QString promtool = QStandardPaths::findExecutable(QStringLiteral("promtool"));
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const ProgramRun check =
-        runProgram(promtool, {QStringLiteral("check"), QStringLiteral("rules"), rulesDir() + QStringLiteral("/diagnosis-alerts.yml")}, env);
+    const ProgramRun check = runProgram(
+        promtool,
+        {QStringLiteral("check"), QStringLiteral("rules"), rulesDir() + QStringLiteral("/diagnosis-alerts.yml")}, env);
     QVERIFY2(check.finished && check.exitCode == 0, qPrintable(check.describe()));
-    const ProgramRun test = runProgram(promtool, {QStringLiteral("test"), QStringLiteral("rules"), QStringLiteral("diagnosis-alerts.test.yml")},
-                                       env, 60000, rulesDir());
+    const ProgramRun test =
+        runProgram(promtool,
+                   {QStringLiteral("test"), QStringLiteral("rules"), QStringLiteral("diagnosis-alerts.test.yml")}, env,
+                   60000, rulesDir());
     QVERIFY2(test.finished && test.exitCode == 0, qPrintable(test.describe()));
-    const ProgramRun config = runProgram(
-        promtool, {QStringLiteral("check"), QStringLiteral("config"), QStringLiteral("prometheus-example.yml")}, env, 60000,
-        rulesDir());
+    const ProgramRun config =
+        runProgram(promtool,
+                   {QStringLiteral("check"), QStringLiteral("config"), QStringLiteral("prometheus-example.yml")}, env,
+                   60000, rulesDir());
     QVERIFY2(config.finished && config.exitCode == 0, qPrintable(config.describe()));
 }
 
@@ -491,15 +517,15 @@ void tst_Exporter::unitFileVerifies()
         QSKIP("systemd-analyze is not installed");
     // The unit as installed, beside the program it starts.
     const QString root = work(QStringLiteral("root"));
-    const ProgramRun install = runProgram(
-        QStringLiteral("cmake"),
-        {QStringLiteral("--install"), buildBaseDir(), QStringLiteral("--component"), QStringLiteral("exporter"),
-         QStringLiteral("--prefix"), QStringLiteral("/usr")},
-        [&] {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("DESTDIR"), root);
-            return env;
-        }());
+    const ProgramRun install =
+        runProgram(QStringLiteral("cmake"),
+                   {QStringLiteral("--install"), buildBaseDir(), QStringLiteral("--component"),
+                    QStringLiteral("exporter"), QStringLiteral("--prefix"), QStringLiteral("/usr")},
+                   [&] {
+                       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                       env.insert(QStringLiteral("DESTDIR"), root);
+                       return env;
+                   }());
     QVERIFY2(install.finished && install.exitCode == 0, qPrintable(install.describe()));
     const QString unit = root + QStringLiteral("/usr/lib/systemd/system/diagnosis-exporter.service");
     QVERIFY2(QFileInfo::exists(unit), qPrintable(unit));
@@ -516,7 +542,8 @@ void tst_Exporter::unitFileVerifies()
     QVERIFY(staged.open(QIODevice::WriteOnly));
     staged.write(text);
     staged.close();
-    const ProgramRun verify = runProgram(analyze, {QStringLiteral("verify"), QStringLiteral("--man=no"), staged.fileName()},
+    const ProgramRun verify = runProgram(analyze,
+                                         {QStringLiteral("verify"), QStringLiteral("--man=no"), staged.fileName()},
                                          QProcessEnvironment::systemEnvironment());
     QVERIFY2(verify.finished && verify.exitCode == 0 && verify.err.trimmed().isEmpty(), qPrintable(verify.describe()));
 }

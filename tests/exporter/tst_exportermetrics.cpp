@@ -24,7 +24,8 @@ QStringList lines(const std::vector<prometheus::MetricFamily> &families)
         for (const prometheus::ClientMetric &metric : family.metric) {
             QStringList labels;
             for (const auto &label : metric.label)
-                labels << QStringLiteral("%1=%2").arg(QString::fromStdString(label.name), QString::fromStdString(label.value));
+                labels << QStringLiteral("%1=%2").arg(QString::fromStdString(label.name),
+                                                      QString::fromStdString(label.value));
             out << QStringLiteral("%1{%2} %3")
                        .arg(QString::fromStdString(family.name), labels.join(QLatin1Char(',')))
                        .arg(metric.gauge.value);
@@ -85,25 +86,29 @@ void tst_ExporterMetrics::modemState_data()
         << QStringList{QStringLiteral("modem_signal_rssi_dbm"), QStringLiteral("modem_network_info")};
     QTest::newRow("not answering serves no stale value")
         << false << int(Kind::NotAnswering) << lte
-        << QStringList{QStringLiteral("modem_up{modem=m1} 0"), QStringLiteral("modem_problem{modem=m1,reason=not_answering} 1")}
-        << QStringList{QStringLiteral("modem_signal_"), QStringLiteral("modem_network_info"), QStringLiteral("modem_device_info")};
+        << QStringList{QStringLiteral("modem_up{modem=m1} 0"),
+                       QStringLiteral("modem_problem{modem=m1,reason=not_answering} 1")}
+        << QStringList{QStringLiteral("modem_signal_"), QStringLiteral("modem_network_info"),
+                       QStringLiteral("modem_device_info")};
     QTest::newRow("source before its first complete state")
         << false << int(Kind::None) << lte
-        << QStringList{QStringLiteral("modem_up{modem=m1} 0"), QStringLiteral("modem_problem{modem=m1,reason=initialising} 1")}
+        << QStringList{QStringLiteral("modem_up{modem=m1} 0"),
+                       QStringLiteral("modem_problem{modem=m1,reason=initialising} 1")}
         << QStringList{QStringLiteral("modem_signal_")};
     QTest::newRow("refused set-up: up, with what it has")
         << true << int(Kind::SetupRefused) << lte
-        << QStringList{QStringLiteral("modem_up{modem=m1} 1"), QStringLiteral("modem_problem{modem=m1,reason=setup_refused} 1"),
+        << QStringList{QStringLiteral("modem_up{modem=m1} 1"),
+                       QStringLiteral("modem_problem{modem=m1,reason=setup_refused} 1"),
                        QStringLiteral("modem_signal_rsrp_dbm{modem=m1} -94")}
         << QStringList{};
     QTest::newRow("standalone 5G registers in the 5G core")
-        << true << int(Kind::None)
-        << QByteArray(R"({"NetSrv_GetCurPlmn": {"act": 11, "long": "Meridian"},
+        << true << int(Kind::None) << QByteArray(R"({"NetSrv_GetCurPlmn": {"act": 11, "long": "Meridian"},
                           "NetSrv_GetPSRegState": {"mode": 2, "status": 0},
                           "NetSrv_GetNrRegState": {"status": 1, "tac": 41394, "nci": 68450418693},
                           "NetSrv_GetNrSignalQuality": {"rsrp": -87, "rsrq": -11.5, "sinr": 18}})")
-        << QStringList{QStringLiteral("modem_network_info{modem=m1,registration=home,technology=5G SA,operator=Meridian,"
-                                      "area=A1B2,cell=FEFF68005}"),
+        << QStringList{QStringLiteral(
+                           "modem_network_info{modem=m1,registration=home,technology=5G SA,operator=Meridian,"
+                           "area=A1B2,cell=FEFF68005}"),
                        QStringLiteral("modem_signal_nr_rsrq_db{modem=m1} -11.5")}
         << QStringList{QStringLiteral("modem_signal_rsrp_dbm")};
 }
@@ -171,13 +176,16 @@ void tst_ExporterMetrics::identityOnlyWhenAsked()
 void tst_ExporterMetrics::managerState()
 {
     FleetReading fleet;
-    QVERIFY(!lines(Exporter::metricFamilies(fleet, false)).join(QLatin1Char('\n')).contains(QStringLiteral("modemmanager")));
+    QVERIFY(!lines(Exporter::metricFamilies(fleet, false))
+                 .join(QLatin1Char('\n'))
+                 .contains(QStringLiteral("modemmanager")));
     fleet.manager = Exporter::ManagerReading{false, QStringLiteral("ModemManager is not running on the system bus")};
     QCOMPARE(lines(Exporter::metricFamilies(fleet, false)),
              QStringList{QStringLiteral(
                  "diagnosis_exporter_modemmanager_up{reason=ModemManager is not running on the system bus} 0")});
     fleet.manager = Exporter::ManagerReading{true, QString()};
-    QCOMPARE(lines(Exporter::metricFamilies(fleet, false)), QStringList{QStringLiteral("diagnosis_exporter_modemmanager_up{} 1")});
+    QCOMPARE(lines(Exporter::metricFamilies(fleet, false)),
+             QStringList{QStringLiteral("diagnosis_exporter_modemmanager_up{} 1")});
 }
 
 void tst_ExporterMetrics::imeiLabelHidesTheImei()
