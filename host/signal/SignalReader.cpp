@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int productTdScdma = 2;
-
 QString fieldText(const char *field, size_t size)
 {
     return QString::fromLatin1(field, int(strnlen(field, size)));
@@ -149,8 +147,7 @@ SignalSample SignalReader::read(const QDateTime &time)
         return sample;
     }
     // LTE and the NSA anchor register on the packet-switched side (+CEREG); the others on both.
-    const bool packet = sample.technology == Technology::Lte || sample.technology == Technology::NrNsa
-                        || sample.technology == Technology::NrSa;
+    const bool packet = Radio::registersInTrackingArea(sample.technology);
     ZEMO_REG_STATE reg{};
     bool &asked = packet ? m_askedPsLocation : m_askedCsLocation;
     auto readRegistration = packet ? ZEMO_NetSrv_GetPSRegState : ZEMO_NetSrv_GetCSRegState;
@@ -188,7 +185,7 @@ void SignalReader::readValues(SignalSample &sample, int productType)
             if (row.key != key || (row.validBit && !(record.validBits() & row.validBit)))
                 continue;
             const double raw = record.slot(row);
-            sample.setValue(quantity, row.quantity->csqLevel ? rssiDbm(int(raw), productType == productTdScdma)
+            sample.setValue(quantity, row.quantity->csqLevel ? rssiDbm(int(raw), productType == Radio::ProductTdScdma)
                                                              : std::optional<double>(Schema::fromRecord(row, raw)));
         }
     }

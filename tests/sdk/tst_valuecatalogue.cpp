@@ -8,6 +8,7 @@
 
 #include <ProfileBuilder.h>
 #include <ProfileSchema.h>
+#include <RadioTechnology.h>
 #include <ValueCatalogue.h>
 #include <ZemoSdk.h>
 #include <ZemoSimulator.h>
@@ -501,6 +502,19 @@ void tst_ValueCatalogue::quantities()
     // The CSV's columns, in order.
     QCOMPARE(keys, (QStringList{"rssi", "rscp", "ecio", "rsrp", "rsrq", "sinr", "nr_rsrp", "nr_rsrq", "nr_sinr"}));
     QCOMPARE(Schema::quantityIndex(ValueId::Imei), -1);
+
+    // The radio module and the catalogue agree on what each technology has, in one order.
+    for (int t = int(Radio::Technology::None); t <= int(Radio::Technology::Cdma); ++t) {
+        QVector<int> fromCatalogue, fromRadio;
+        for (int i = 0; i < Schema::kQuantityCount; ++i) {
+            if (Schema::quantity(i).quantity->technologies & (1u << t))
+                fromCatalogue.append(i);
+        }
+        for (const Radio::Quantity q : Radio::quantitiesOf(Radio::Technology(t)))
+            fromRadio.append(int(q));
+        QCOMPARE(fromCatalogue, fromRadio);
+    }
+    QCOMPARE(Radio::quantityCount, Schema::kQuantityCount);
 }
 
 QTEST_GUILESS_MAIN(tst_ValueCatalogue)
