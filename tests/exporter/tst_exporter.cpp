@@ -85,31 +85,27 @@ QString labelOf(const Sample &s, const char *name)
     return it == s.labels.end() ? QString() : it->second;
 }
 
-// A shipped profile's number.
-double profileNumber(const QString &profile, const char *key, const char *field)
+// A field of a shipped profile (undefined when it has none).
+QJsonValue profileField(const QString &profile, const char *key, const char *field)
 {
     QFile file(sourceDir() + QStringLiteral("/profiles/%1.json").arg(profile));
     if (!file.open(QIODevice::ReadOnly))
-        return qQNaN();
+        return QJsonValue(QJsonValue::Undefined);
     return QJsonDocument::fromJson(file.readAll())
         .object()
         .value(QLatin1String(key))
         .toObject()
-        .value(QLatin1String(field))
-        .toDouble(qQNaN());
+        .value(QLatin1String(field));
+}
+
+double profileNumber(const QString &profile, const char *key, const char *field)
+{
+    return profileField(profile, key, field).toDouble(qQNaN());
 }
 
 QString profileText(const QString &profile, const char *key, const char *field)
 {
-    QFile file(sourceDir() + QStringLiteral("/profiles/%1.json").arg(profile));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QJsonDocument::fromJson(file.readAll())
-        .object()
-        .value(QLatin1String(key))
-        .toObject()
-        .value(QLatin1String(field))
-        .toString();
+    return profileField(profile, key, field).toString();
 }
 
 // The labels of every series of an instant query's result, by their modem label.
