@@ -47,6 +47,10 @@
         <source>No service</source>
         <translation>Kein Netz</translation>
     </message>
+    <message>
+        <source>More tools</source>
+        <translation>Weitere Werkzeuge</translation>
+    </message>
 </context>
 <context>
     <name>ModemStatus</name>

@@ -47,6 +47,10 @@
         <source>No service</source>
         <translation>No service</translation>
     </message>
+    <message>
+        <source>More tools</source>
+        <translation>More tools</translation>
+    </message>
 </context>
 <context>
     <name>ModemStatus</name>

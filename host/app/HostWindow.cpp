@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -56,6 +57,9 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
         toolBar->setMovable(false);
         toolBar->addAction(m_diagnosticsAction);
         toolBar->addAction(m_signalAction);
+        // The overflow button a narrow window shows; a screen reader would call it nothing.
+        if (auto *more = toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            more->setAccessibleName(tr("More tools"));
     } else {
         addAction(quit);
         addAction(m_diagnosticsAction);
