@@ -94,6 +94,12 @@ private:
 
 void tst_Accessibility::init()
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Debian's Qt 5.15 host never connects to the session bus for its AT-SPI bridge here (no
+    // connection appears on the bus, with QT_LINUX_ACCESSIBILITY_ALWAYS_ON set too); the same
+    // code is read on Qt 6.
+    QSKIP("Qt 5's AT-SPI bridge does not come up under the test's private session bus");
+#endif
     QStringList missing = XSession::missingPrograms(false);
     for (const QString &program : {launcher, registry}) {
         if (!QFileInfo(program).isExecutable())
