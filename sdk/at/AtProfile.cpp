@@ -22,6 +22,39 @@ void registration(Schema::ProfileBuilder &b, const Registration &reg, bool packe
         b.csRegistration(reg.mode, reg.status, lac, ci);
 }
 
+// Whole units from tenths: half up, floor(x + 0.5).
+int wholeUnits(int tenths)
+{
+    return tenths >= -5 ? (tenths + 5) / 10 : -((-tenths - 5 + 9) / 10);
+}
+
+// A +CESQ field's value in tenths; nullopt when the reply has none or says unknown.
+std::optional<int> cesqValue(const Cesq &cesq, ReplyValue value)
+{
+    const ReplyField *row = replyField(Reply::Cesq, value);
+    return row && cesq.has(value) ? valueOfIndex(*row, cesq.index(value)) : std::nullopt;
+}
+
+std::optional<int> cesqWhole(const Cesq &cesq, ReplyValue value)
+{
+    const std::optional<int> tenths = cesqValue(cesq, value);
+    return tenths ? std::optional<int>(wholeUnits(*tenths)) : std::nullopt;
+}
+
+// On NR standalone the modem reports its circuit- and packet-switched registrations as not
+// registered; the 5G registration is the one it is on. The report mode stays that of the
+// domain's own command.
+std::optional<Registration> onNrStandalone(const ModemState &state, const std::optional<Registration> &own)
+{
+    const int act = accessTechnology(state);
+    if (!state.c5greg || !isNr(act) || isEutran(act))
+        return own;
+    Registration reg = *state.c5greg;
+    if (own)
+        reg.mode = own->mode;
+    return reg;
+}
+
 const StorageUse *storageNamed(const QList<StorageUse> &storages, const char *name)
 {
     for (const StorageUse &s : storages) {
@@ -42,11 +75,16 @@ int accessTechnology(const ModemState &state)
     return -1;
 }
 
+std::optional<Registration> circuitRegistration(const ModemState &state)
+{
+    return onNrStandalone(state, state.creg);
+}
+
 std::optional<Registration> packetRegistration(const ModemState &state)
 {
     const int act = accessTechnology(state);
     if (act >= 0)
-        return isEutran(act) ? state.cereg : state.cgreg;
+        return onNrStandalone(state, isEutran(act) ? state.cereg : state.cgreg);
     if (state.cereg && (state.cereg->status == 1 || state.cereg->status == 5))
         return state.cereg;
     return state.cgreg;
@@ -129,32 +167,31 @@ QJsonObject buildProfile(const ModemState &s)
     if (s.csq)
         b.rowRssi(s.csq->rssi, s.csq->ber);
     if (s.cesq) {
-        const std::optional<int> rscp = rscpDbm(s.cesq->rscp), ecio = ecnoDb(s.cesq->ecno);
+        const Cesq &c = *s.cesq;
+        const std::optional<int> rscp = cesqWhole(c, ReplyValue::Rscp), ecio = cesqWhole(c, ReplyValue::Ecno);
         if (rscp && ecio)
             b.umtsSignal(*rscp, *ecio);
-        const std::optional<int> rsrp = rsrpDbm(s.cesq->rsrp), rsrq = rsrqDb(s.cesq->rsrq);
+        const std::optional<int> rsrp = cesqWhole(c, ReplyValue::Rsrp), rsrq = cesqWhole(c, ReplyValue::Rsrq);
         if (rsrp && rsrq)
             b.lteSignal(*rsrp, *rsrq);
         // 27.007 has no LTE SINR, so NetSrv_GetLteSinr stays absent.
-        if (s.cesq->hasNr)
-            b.nrSignal(ssRsrpDbm(s.cesq->ssRsrp), ssRsrqDb(s.cesq->ssRsrq), ssSinrDb(s.cesq->ssSinr));
+        if (c.has(ReplyValue::SsRsrq))
+            b.nrSignal(cesqWhole(c, ReplyValue::SsRsrp), cesqWhole(c, ReplyValue::SsRsrq),
+                       cesqWhole(c, ReplyValue::SsSinr));
     }
 
     // Registration and network
-    if (s.creg)
-        registration(b, *s.creg, false);
+    if (const std::optional<Registration> cs = circuitRegistration(s))
+        registration(b, *cs, false);
     if (const std::optional<Registration> ps = packetRegistration(s))
         registration(b, *ps, true);
     if (s.c5greg) {
-        // The parser let through only hexadecimal of 6 and 9 digits at most.
-        const auto hex = [&](const QString &text) {
-            bool ok = false;
-            const quint64 value = text.toULongLong(&ok, 16);
-            return s.c5greg->hasLocation && ok ? std::optional<quint64>(value) : std::nullopt;
+        const auto hex = [&](const QString &text, ReplyValue value) {
+            return s.c5greg->hasLocation ? hexValue(text, *replyField(Reply::C5greg, value)) : std::nullopt;
         };
-        const std::optional<quint64> tac = hex(s.c5greg->lac);
+        const std::optional<quint64> tac = hex(s.c5greg->lac, ReplyValue::Area);
         b.nrRegistration(s.c5greg->status, tac ? std::optional<quint32>(quint32(*tac)) : std::nullopt,
-                         hex(s.c5greg->ci));
+                         hex(s.c5greg->ci, ReplyValue::Cell));
     }
     const int act = accessTechnology(s);
     if (s.copsLong || s.copsShort) {

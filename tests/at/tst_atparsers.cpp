@@ -496,40 +496,43 @@ void tst_AtParsers::cesq()
     QCOMPARE(ok, !values.isEmpty());
     if (!ok)
         return;
-    QString text =
-        QStringLiteral("%1 %2 %3 %4 %5 %6").arg(v.rxlev).arg(v.ber).arg(v.rscp).arg(v.ecno).arg(v.rsrq).arg(v.rsrp);
-    if (v.hasNr)
-        text += QStringLiteral(" %1 %2 %3").arg(v.ssRsrq).arg(v.ssRsrp).arg(v.ssSinr);
-    QCOMPARE(text, values);
+    QStringList text;
+    for (const int index : v.indexes)
+        text.append(QString::number(index));
+    QCOMPARE(text.join(QLatin1Char(' ')), values);
     // The simulator writes the same line back.
     QCOMPARE(formatCesq(v), "+CESQ: " + values.toLatin1().replace(' ', ','));
 }
 
 namespace {
 
-// Each +CESQ conversion as the pair the AT source and the simulator share, with the whole
-// values a command can carry (README: "values outside what a command can carry").
+// Each +CESQ measurement of the value table, with the whole values a command can carry
+// (README: "values outside what a command can carry").
 struct Conversion
 {
     const char *unit;
-    std::optional<int> (*read)(int index);
-    int (*write)(int value);
-    int lowest, highest; // values that come back exactly
+    int lowest, highest; // whole values that come back exactly
 };
 const Conversion kConversions[] = {
-    {"rscp", rscpDbm, rscpIndex, -121, -25},     {"ecno", ecnoDb, ecnoIndex, -25, 0},
-    {"rsrq", rsrqDb, rsrqIndex, -20, -3},        {"rsrp", rsrpDbm, rsrpIndex, -141, -44},
-    {"ss_rsrq", ssRsrqDb, ssRsrqIndex, -44, 20}, {"ss_rsrp", ssRsrpDbm, ssRsrpIndex, -157, -31},
-    {"ss_sinr", ssSinrDb, ssSinrIndex, -24, 40},
+    {"rscp", -121, -25},  {"ecno", -24, 0},       {"rsrq", -20, -3},    {"rsrp", -141, -44},
+    {"ss_rsrq", -43, 20}, {"ss_rsrp", -157, -31}, {"ss_sinr", -23, 40},
 };
 
-const Conversion *conversion(const QString &unit)
+const ReplyField *cesqRow(const QString &unit)
 {
-    for (const Conversion &c : kConversions) {
-        if (unit == QLatin1String(c.unit))
-            return &c;
+    for (const ReplyField *row = replyFieldsBegin(); row != replyFieldsEnd(); ++row) {
+        if (row->reply == Reply::Cesq && unit == QLatin1String(row->name))
+            return row;
     }
     return nullptr;
+}
+
+// Tenths as the table's text: "-6.5", "-121", "-" for none.
+QString tenthsText(const std::optional<int> &tenths)
+{
+    if (!tenths)
+        return QStringLiteral("-");
+    return *tenths % 10 ? QString::number(*tenths / 10.0, 'f', 1) : QString::number(*tenths / 10);
 }
 
 } // namespace
@@ -539,7 +542,7 @@ void tst_AtParsers::conversions_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("value");
-    // The lower end of each reporting step, rounded down to a whole dB.
+    // The lower end of each reporting step, exact.
     const struct
     {
         const char *unit;
@@ -554,13 +557,13 @@ void tst_AtParsers::conversions_data()
         {"rscp", 255, "-"},
         {"ecno", 49, "0"},
         {"ecno", 37, "-6"},
-        {"ecno", 36, "-7"},
+        {"ecno", 36, "-6.5"},
         {"ecno", 1, "-24"},
-        {"ecno", 0, "-25"},
+        {"ecno", 0, "-24.5"},
         {"ecno", 50, "-"},
         {"ecno", 255, "-"},
         {"rsrq", 22, "-9"},
-        {"rsrq", 21, "-10"},
+        {"rsrq", 21, "-9.5"},
         {"rsrq", 0, "-20"},
         {"rsrq", 34, "-3"},
         {"rsrq", 35, "-"},
@@ -571,11 +574,12 @@ void tst_AtParsers::conversions_data()
         {"rsrp", -1, "-"},
         // TS 38.133: SS-RSRQ 0.5 dB steps from -43 dB, SS-RSRP 1 dB steps from -156 dBm,
         // SS-SINR 0.5 dB steps from -23 dB.
-        {"ss_rsrq", 0, "-44"},
+        {"ss_rsrq", 0, "-43.5"},
         {"ss_rsrq", 1, "-43"},
-        {"ss_rsrq", 2, "-43"},
+        {"ss_rsrq", 2, "-42.5"},
         {"ss_rsrq", 3, "-42"},
-        {"ss_rsrq", 86, "-1"},
+        {"ss_rsrq", 50, "-18.5"},
+        {"ss_rsrq", 86, "-0.5"},
         {"ss_rsrq", 87, "0"},
         {"ss_rsrq", 101, "7"},
         {"ss_rsrq", 127, "20"},
@@ -587,11 +591,12 @@ void tst_AtParsers::conversions_data()
         {"ss_rsrp", 126, "-31"},
         {"ss_rsrp", 127, "-"},
         {"ss_rsrp", 255, "-"},
-        {"ss_sinr", 0, "-24"},
+        {"ss_sinr", 0, "-23.5"},
         {"ss_sinr", 1, "-23"},
-        {"ss_sinr", 46, "-1"},
+        {"ss_sinr", 46, "-0.5"},
         {"ss_sinr", 47, "0"},
         {"ss_sinr", 79, "16"},
+        {"ss_sinr", 80, "16.5"},
         {"ss_sinr", 127, "40"},
         {"ss_sinr", 128, "-"},
         {"ss_sinr", 255, "-"},
@@ -606,9 +611,9 @@ void tst_AtParsers::conversions()
     QFETCH(QString, unit);
     QFETCH(int, index);
     QFETCH(QString, value);
-    const Conversion *c = conversion(unit);
-    QVERIFY(c);
-    QCOMPARE(optionalText(c->read(index)), value);
+    const ReplyField *row = cesqRow(unit);
+    QVERIFY(row);
+    QCOMPARE(tenthsText(valueOfIndex(*row, index)), value);
 }
 
 void tst_AtParsers::conversionsRoundTrip_data()
@@ -623,16 +628,25 @@ void tst_AtParsers::conversionsRoundTrip_data()
 void tst_AtParsers::conversionsRoundTrip()
 {
     QFETCH(QString, unit);
-    const Conversion *c = conversion(unit);
-    QVERIFY(c);
+    const ReplyField *row = cesqRow(unit);
+    QVERIFY(row);
+    const Conversion *c = std::find_if(std::begin(kConversions), std::end(kConversions),
+                                       [&](const Conversion &k) { return unit == QLatin1String(k.unit); });
+    const auto back = [&](double v) { return valueOfIndex(*row, indexOfValue(*row, v)); };
     for (int v = c->lowest; v <= c->highest; ++v)
-        QCOMPARE(c->read(c->write(v)), std::optional<int>(v));
-    QCOMPARE(c->read(c->write(c->lowest - 1)), std::optional<int>(c->lowest));
-    QCOMPARE(c->read(c->write(-100000)), std::optional<int>(c->lowest));
-    QCOMPARE(c->read(c->write(c->highest + 1)), std::optional<int>(c->highest));
-    QCOMPARE(c->read(c->write(100000)), std::optional<int>(c->highest));
-    QCOMPARE(c->read(c->write(std::numeric_limits<int>::max())), std::optional<int>(c->highest));
-    QCOMPARE(c->read(c->write(std::numeric_limits<int>::min())), std::optional<int>(c->lowest));
+        QCOMPARE(back(v), std::optional<int>(v * 10));
+    // Below the table: its first step (index 0, one step below the first bound).
+    const std::optional<int> first = valueOfIndex(*row, row->low), last = valueOfIndex(*row, row->high);
+    QVERIFY(first && *first <= c->lowest * 10 && *first > c->lowest * 10 - 10);
+    QCOMPARE(last, std::optional<int>(c->highest * 10));
+    QCOMPARE(back(c->lowest - 1), first);
+    QCOMPARE(back(-100000), first);
+    QCOMPARE(back(c->highest + 1), last);
+    QCOMPARE(back(100000), last);
+    QCOMPARE(back(std::numeric_limits<int>::max()), last);
+    QCOMPARE(back(std::numeric_limits<int>::min()), first);
+    QCOMPARE(back(std::numeric_limits<double>::infinity()), last);
+    QCOMPARE(back(-std::numeric_limits<double>::infinity()), first);
 }
 
 // clang-format off
@@ -684,7 +698,8 @@ void tst_AtParsers::registration_data()
     QTest::newRow("+CEREG n 6") << QByteArray("+CEREG:") << QByteArray("+CEREG: 6,1") << "";
     QTest::newRow("stat 11") << QByteArray("+CEREG:") << QByteArray("+CEREG: 0,11") << "0 11 - - -1";
     QTest::newRow("stat 12") << QByteArray("+CREG:") << QByteArray("+CREG: 0,12") << "";
-    QTest::newRow("stat with leading zeros") << QByteArray("+CREG:") << QByteArray("+CREG: 0,001") << "";
+    QTest::newRow("stat with leading zeros") << QByteArray("+CREG:") << QByteArray("+CREG: 0,001") << "0 1 - - -1";
+    QTest::newRow("stat of four digits") << QByteArray("+CREG:") << QByteArray("+CREG: 0,0001") << "";
     QTest::newRow("quoted stat") << QByteArray("+CREG:") << QByteArray("+CREG: 0,\"1\"") << "";
     QTest::newRow("area without cell") << QByteArray("+CREG:") << QByteArray("+CREG: 2,1,\"1A2B\"") << "";
     QTest::newRow("area of 5 digits") << QByteArray("+CREG:") << QByteArray("+CREG: 2,1,\"1A2B3\",\"01A3C5F7\"")
@@ -707,7 +722,11 @@ void tst_AtParsers::registration_data()
     QTest::newRow("5G: TAC of 7 digits") << QByteArray("+C5GREG:")
         << QByteArray("+C5GREG: 2,1,\"00A1B20\",\"0012345A7\",11") << "";
     QTest::newRow("5G: cell of 10 digits") << QByteArray("+C5GREG:")
-        << QByteArray("+C5GREG: 2,1,\"00A1B2\",\"00012345A7\",11") << "";
+        << QByteArray("+C5GREG: 2,1,\"00A1B2\",\"00012345A7\",11") << "2 1 00A1B2 00012345A7 11";
+    QTest::newRow("5G: cell of 10 digits beyond 36 bits") << QByteArray("+C5GREG:")
+        << QByteArray("+C5GREG: 2,1,\"00A1B2\",\"10012345A7\",11") << "";
+    QTest::newRow("5G: cell of 11 digits") << QByteArray("+C5GREG:")
+        << QByteArray("+C5GREG: 2,1,\"00A1B2\",\"000012345A7\",11") << "";
     QTest::newRow("5G: n 4") << QByteArray("+C5GREG:") << QByteArray("+C5GREG: 4,1") << "";
 }
 // clang-format on
@@ -933,7 +952,7 @@ void tst_AtParsers::profile_data()
                        "DevSrv_GetVoltage", "NetSrv_GetLteScInfo", "DevSrv_GetPinStatus"};
 
     ModemState utran;
-    utran.cesq = Cesq{99, 99, 34, 37, 255, 255};
+    utran.cesq = Cesq{{99, 99, 34, 37, 255, 255}};
     utran.creg = Registration{2, 1, QStringLiteral("1A2B"), QStringLiteral("01A3C5F7"), 2, true};
     utran.cgreg = Registration{2, 5, QStringLiteral("1A2B"), QStringLiteral("01A3C5F8"), 2, true};
     utran.cereg = Registration{2, 0, QString(), QString(), -1, false};
@@ -953,7 +972,7 @@ void tst_AtParsers::profile_data()
         << QStringList{"NetSrv_GetLteSignalQuality"};
 
     ModemState eutran = utran;
-    eutran.cesq = Cesq{99, 99, 255, 255, 22, 47};
+    eutran.cesq = Cesq{{99, 99, 255, 255, 22, 47}};
     eutran.cereg = Registration{2, 1, QStringLiteral("3E07"), QStringLiteral("1B4D207"), 7, true};
     eutran.copsLong->act = 7;
     eutran.copsShort->act = 7;
@@ -992,7 +1011,7 @@ void tst_AtParsers::profile_data()
     sim.simPhonebook = StorageUse{"SM", 12, 250};
     sim.devicePhonebook = StorageUse{"ME", 3, 500};
     sim.csq = Csq{18, 99};
-    sim.cesq = Cesq{99, 99, 34, 255, 255, 255};
+    sim.cesq = Cesq{{99, 99, 34, 255, 255, 255}};
     QTest::newRow("SIM, storages, numbers, one +CESQ value unknown") << sim
         << QByteArray(R"({"DevSrv_GetPinStatus": {"state": 2}, "DevSrv_GetSimStatus": {"state": 1},
               "DevSrv_GetUserNumMemAbility": {"values": [2, 1, 2, 0, 0]},
@@ -1005,25 +1024,25 @@ void tst_AtParsers::profile_data()
         << QStringList{"NetSrv_GetSignalQuality", "NetSrv_GetLteSignalQuality"};
 
     ModemState nsa;
-    nsa.cesq = Cesq{99, 99, 255, 255, 21, 54, 65, 70, 83, true};
+    nsa.cesq = Cesq{{99, 99, 255, 255, 21, 54, 65, 70, 83}};
     nsa.c5greg = Registration{2, 1, QStringLiteral("00A1B2"), QStringLiteral("FEFF01A05"), 13, true};
     nsa.copsLong = Cops{0, 0, QStringLiteral("Meridian Mobile"), 13};
     QTest::newRow("5G NSA: LTE anchor and NR leg, NR cell as numbers") << nsa
-        << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -87, "rsrq": -10},
+        << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -87, "rsrq": -9},
               "NetSrv_GetNrSignalQuality": {"rsrq": -11, "rsrp": -87, "sinr": 18},
               "NetSrv_GetNrRegState": {"status": 1, "tac": 41394, "nci": 68449999365},
               "host": {"networkName": "Meridian Mobile", "networkType": "5G NSA", "lte": true}})")
         << QStringList{"NetSrv_GetLteSinr", "NetSrv_GetSignalQuality"};
 
     ModemState nrUnknown;
-    nrUnknown.cesq = Cesq{99, 99, 255, 255, 255, 255, 255, 63, 255, true};
+    nrUnknown.cesq = Cesq{{99, 99, 255, 255, 255, 255, 255, 63, 255}};
     nrUnknown.c5greg = Registration{0, 2, QString(), QString(), -1, false};
     QTest::newRow("NR: only SS-RSRP known, searching without location") << nrUnknown
         << QByteArray(R"({"NetSrv_GetNrSignalQuality": {"rsrp": -94}, "NetSrv_GetNrRegState": {"status": 2}})")
         << QStringList{"NetSrv_GetLteSignalQuality", "NetSrv_GetLteSinr"};
 
     ModemState nrNone;
-    nrNone.cesq = Cesq{99, 99, 255, 255, 22, 47, 255, 255, 255, true};
+    nrNone.cesq = Cesq{{99, 99, 255, 255, 22, 47, 255, 255, 255}};
     QTest::newRow("NR fields all 255: no NR signal") << nrNone
         << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -94, "rsrq": -9}})")
         << QStringList{"NetSrv_GetNrSignalQuality", "NetSrv_GetNrRegState"};
