@@ -3,6 +3,8 @@
 
 #include "AtParsers.h"
 
+#include "RadioTechnology.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>

@@ -4,6 +4,7 @@
 #include "AtProfile.h"
 
 #include "ProfileBuilder.h"
+#include "RadioTechnology.h"
 #include "ZemoSdk.h"
 
 #include <algorithm>
@@ -46,8 +47,8 @@ std::optional<int> cesqWhole(const Cesq &cesq, ReplyValue value)
 // domain's own command.
 std::optional<Registration> onNrStandalone(const ModemState &state, const std::optional<Registration> &own)
 {
-    const int act = accessTechnology(state);
-    if (!state.c5greg || !isNr(act) || isEutran(act))
+    const int product = state.productType ? *state.productType : Radio::ProductUnknown;
+    if (!state.c5greg || Radio::technologyOf(product, accessTechnology(state)) != Radio::Technology::NrSa)
         return own;
     Registration reg = *state.c5greg;
     if (own)
@@ -84,7 +85,7 @@ std::optional<Registration> packetRegistration(const ModemState &state)
 {
     const int act = accessTechnology(state);
     if (act >= 0)
-        return onNrStandalone(state, isEutran(act) ? state.cereg : state.cgreg);
+        return onNrStandalone(state, Radio::isEutran(act) ? state.cereg : state.cgreg);
     if (state.cereg && (state.cereg->status == 1 || state.cereg->status == 5))
         return state.cereg;
     return state.cgreg;
@@ -212,13 +213,11 @@ QJsonObject buildProfile(const ModemState &s)
     // What the host's sibling plug-ins answer
     if (s.copsLong && !s.copsLong->oper.isEmpty())
         b.networkName(s.copsLong->oper);
-    // The access technology numbers are 3GPP's; a CDMA modem is on a CDMA network whatever
-    // it answers there.
-    const bool cdma = s.productType && *s.productType == 1;
-    const QString type = cdma ? QStringLiteral("CDMA") : networkTypeForAct(act);
+    const int product = s.productType ? *s.productType : Radio::ProductUnknown;
+    const QString type = Radio::networkTypeOf(product, act);
     if (!type.isEmpty())
         b.networkType(type);
-    b.lte(!cdma && isEutran(act));
+    b.lte(Radio::countsAsLte(Radio::technologyOf(product, act)));
     const QString apn = apnOf(s);
     if (!apn.isEmpty())
         b.apn(apn).profileName(apn);

@@ -4,6 +4,7 @@
 #include "AtValueTable.h"
 
 #include "ProfileSchema.h"
+#include "RadioTechnology.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,25 +41,25 @@ constexpr ReplyField kFields[] = {
     {R::Creg,   V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
     {R::Creg,   V::Area,             2, "lac",     E::Hex,   1,  4,   -1,  16,  0,   0,   4, 0, nullptr, nullptr},
     {R::Creg,   V::Cell,             3, "ci",      E::Hex,   1,  8,   -1,  32,  0,   0,   8, 0, nullptr, nullptr},
-    {R::Creg,   V::AccessTechnology, 4, "AcT",     E::Index, 0,  13,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
+    {R::Creg,   V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, nullptr, nullptr},
 
     {R::Cgreg,  V::Mode,             0, "n",       E::Index, 0,  4,   -1,  0,   0,   0,   0, 0, nullptr, nullptr},
     {R::Cgreg,  V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
     {R::Cgreg,  V::Area,             2, "lac",     E::Hex,   1,  4,   -1,  16,  0,   0,   4, 0, nullptr, nullptr},
     {R::Cgreg,  V::Cell,             3, "ci",      E::Hex,   1,  8,   -1,  32,  0,   0,   8, 0, nullptr, nullptr},
-    {R::Cgreg,  V::AccessTechnology, 4, "AcT",     E::Index, 0,  13,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
+    {R::Cgreg,  V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, nullptr, nullptr},
 
     {R::Cereg,  V::Mode,             0, "n",       E::Index, 0,  5,   -1,  0,   0,   0,   0, 0, nullptr, nullptr},
     {R::Cereg,  V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
     {R::Cereg,  V::Area,             2, "tac",     E::Hex,   1,  4,   -1,  16,  0,   0,   4, 0, nullptr, nullptr},
     {R::Cereg,  V::Cell,             3, "ci",      E::Hex,   1,  8,   -1,  32,  0,   0,   8, 0, nullptr, nullptr},
-    {R::Cereg,  V::AccessTechnology, 4, "AcT",     E::Index, 0,  13,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
+    {R::Cereg,  V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, nullptr, nullptr},
 
     {R::C5greg, V::Mode,             0, "n",       E::Index, 0,  3,   -1,  0,   0,   0,   0, 0, nullptr, nullptr},
     {R::C5greg, V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
     {R::C5greg, V::Area,             2, "tac",     E::Hex,   1,  6,   -1,  24,  0,   0,   6, 0, nullptr, nullptr},
     {R::C5greg, V::Cell,             3, "ci",      E::Hex,   1,  10,  -1,  36,  0,   0,   9, 0, nullptr, nullptr},
-    {R::C5greg, V::AccessTechnology, 4, "AcT",     E::Index, 0,  13,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
+    {R::C5greg, V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, nullptr, nullptr},
 };
 // clang-format on
 

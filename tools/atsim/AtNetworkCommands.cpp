@@ -4,12 +4,12 @@
 #include "AtCommand.h"
 #include "AtParsers.h"
 #include "AtValueTable.h"
+#include "RadioTechnology.h"
 
 namespace Sim {
 
 namespace {
 
-using At::isEutran;
 using At::isRegistered;
 
 // The registration state one of +CREG/+CGREG/+CEREG reports.
@@ -45,7 +45,7 @@ Registration nrRegistration(const AtCall &c, Registration r)
         s.ci = hex(Field::nci, At::ReplyValue::Cell);
         s.hasLocation = true;
     }
-    if (c.answers(Key::NetSrv_GetCurPlmn) && At::isNr(c.integer(Key::NetSrv_GetCurPlmn, Field::act, -1)))
+    if (c.answers(Key::NetSrv_GetCurPlmn) && Radio::isNr(c.integer(Key::NetSrv_GetCurPlmn, Field::act, -1)))
         s.act = c.integer(Key::NetSrv_GetCurPlmn, Field::act);
     return r;
 }
@@ -74,8 +74,10 @@ Registration registration(const QJsonObject &profile, RegKind kind)
         s.act = c.integer(Key::NetSrv_GetCurPlmn, Field::act);
     // A modem reports its EPS registration only on an E-UTRAN cell, its GPRS one elsewhere; on
     // NR standalone only its 5G registration (the profile's rows then are that one's).
-    const bool nrStandalone = At::isNr(s.act) && !isEutran(s.act) && c.answers(Key::NetSrv_GetNrRegState);
-    if ((kind == RegKind::Eps && !isEutran(s.act)) || nrStandalone)
+    const int product = c.integer(Key::DevSrv_GetProductType, Field::type, Radio::ProductUnknown);
+    const bool nrStandalone = Radio::technologyOf(product, s.act) == Radio::Technology::NrSa
+                              && c.answers(Key::NetSrv_GetNrRegState);
+    if ((kind == RegKind::Eps && !Radio::isEutran(s.act)) || nrStandalone)
         s = At::Registration{0, 0, QString(), QString(), s.act, false};
     return r;
 }
