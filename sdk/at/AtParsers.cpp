@@ -394,16 +394,18 @@ bool readState(const Fields &fields, int first, Reply reply, bool anchored, Regi
     if (rest == 1)
         return false; // a location area without its cell
     int cellAt = first + 2, actAt = first + 3;
-    // A routing area between the area and the cell: the AcT one field later.
+    // A routing area between an area written in full and the cell: the AcT one field later.
+    const ReplyField &areaRow = *replyField(reply, ReplyValue::Area);
     if (rest >= 4 && !fields.at(actAt).text.isEmpty() && !isDigits(fields.at(actAt))
-        && isRoutingArea(fields.at(first + 2)) && codeOf(fields, first + 4, reply, ReplyValue::AccessTechnology)) {
+        && fields.at(first + 1).text.size() == areaRow.width && isRoutingArea(fields.at(first + 2))
+        && codeOf(fields, first + 4, reply, ReplyValue::AccessTechnology)) {
         ++cellAt;
         ++actAt;
     }
     if (rest >= 2) {
         const Field &area = fields.at(first + 1), &cell = fields.at(cellAt);
         if (!area.text.isEmpty() || !cell.text.isEmpty()) {
-            if (area.quoted != cell.quoted || !hexOf(area, *replyField(reply, ReplyValue::Area))
+            if (area.quoted != cell.quoted || !hexOf(area, areaRow)
                 || !hexOf(cell, *replyField(reply, ReplyValue::Cell)))
                 return false;
             r.lac = area.text;

@@ -43,8 +43,8 @@ std::optional<int> cesqWhole(const Cesq &cesq, ReplyValue value)
 }
 
 // On NR standalone the modem reports its circuit- and packet-switched registrations as not
-// registered; the 5G registration is the one it is on. The report mode stays that of the
-// domain's own command.
+// registered; the 5G registration is the one it is on (a modem without one has only its own
+// replies). The report mode stays that of the domain's own command.
 std::optional<Registration> onNrStandalone(const ModemState &state, const std::optional<Registration> &own)
 {
     const int product = state.productType ? *state.productType : Radio::ProductUnknown;

@@ -68,10 +68,17 @@ private slots:
     void conversions();
     void conversionsRoundTrip_data();
     void conversionsRoundTrip();
+    void valueTable();
+    void measurementIntervals_data();
+    void measurementIntervals();
+    void valueRanges_data();
+    void valueRanges();
     void registration_data();
     void registration();
     void registrationReport_data();
     void registrationReport();
+    void realWorldRegistration_data();
+    void realWorldRegistration();
     void accessTechnology_data();
     void accessTechnology();
     void cops_data();
@@ -81,6 +88,8 @@ private slots:
 
     void profile_data();
     void profile();
+    void nrStandalone_data();
+    void nrStandalone();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -650,6 +659,164 @@ void tst_AtParsers::conversionsRoundTrip()
     QCOMPARE(back(-std::numeric_limits<double>::infinity()), first);
 }
 
+// Every row of the value table: each index gives a value that gives the index back, each
+// measurement index stands for one step [value, value + step) (the first from below the table,
+// the last up), and a hexadecimal field holds exactly its bits.
+void tst_AtParsers::valueTable()
+{
+    int rows = 0;
+    for (const ReplyField *row = replyFieldsBegin(); row != replyFieldsEnd(); ++row, ++rows) {
+        const QByteArray name = row->name;
+        if (row->encoding == Encoding::Hex) {
+            const quint64 top = (quint64(1) << row->bits) - 1;
+            for (const quint64 v : {quint64(0), quint64(1), quint64(0x5A), top}) {
+                QCOMPARE(hexValue(hexText(v, *row), *row), std::optional<quint64>(v));
+                QVERIFY2(hexText(v, *row).size() <= row->high, name);
+            }
+            QVERIFY2(!hexValue(hexText(top + 1, *row), *row), name);
+            QVERIFY2(!hexValue(QString(row->high + 1, QLatin1Char('0')), *row), name);
+            QVERIFY2(!hexValue(QString(), *row), name);
+            continue;
+        }
+        QVERIFY2(!valueOfIndex(*row, row->low - 1) && !valueOfIndex(*row, row->high + 1), name);
+        if (row->unknown >= 0) {
+            QVERIFY2(row->unknown > row->high, name);
+            QVERIFY2(!valueOfIndex(*row, row->unknown), name);
+        }
+        for (int i = row->low; i <= row->high; ++i) {
+            const std::optional<int> v = valueOfIndex(*row, i);
+            QVERIFY2(v, name);
+            QCOMPARE(indexOfValue(*row, isMeasurement(*row) ? *v / 10.0 : *v), i);
+            if (!isMeasurement(*row)) {
+                QCOMPARE(*v, i);
+                continue;
+            }
+            // The step's upper end (one tenth below it) is still this index, the next tenth the next.
+            if (i < row->high) {
+                QCOMPARE(*valueOfIndex(*row, i + 1) - *v, row->step);
+                QCOMPARE(indexOfValue(*row, (*v + row->step - 1) / 10.0), i);
+                QCOMPARE(indexOfValue(*row, (*v + row->step) / 10.0), i + 1);
+            } else {
+                QCOMPARE(indexOfValue(*row, *v / 10.0 + 1000), i);
+            }
+            if (i == row->low)
+                QCOMPARE(indexOfValue(*row, *v / 10.0 - 1000), i);
+            else
+                QCOMPARE(indexOfValue(*row, (*v - 1) / 10.0), i - 1);
+        }
+        if (!isMeasurement(*row))
+            QCOMPARE(indexOfValue(*row, row->high + 1), row->unknown);
+    }
+    QVERIFY(rows >= 31);
+}
+
+void tst_AtParsers::measurementIntervals_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("firstBound"); // index 1 stands for [firstBound, firstBound + step)
+    QTest::addColumn<double>("lastBound");  // the last index for lastBound and up
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("last");
+    // The reporting ranges of TS 25.133, 36.133 and 38.133 as 27.007 +CESQ numbers them.
+    QTest::newRow("UTRAN RSCP") << "rscp" << -120.0 << -25.0 << 1.0 << 96;
+    QTest::newRow("UTRAN Ec/No") << "ecno" << -24.0 << 0.0 << 0.5 << 49;
+    QTest::newRow("E-UTRAN RSRQ") << "rsrq" << -19.5 << -3.0 << 0.5 << 34;
+    QTest::newRow("E-UTRAN RSRP") << "rsrp" << -140.0 << -44.0 << 1.0 << 97;
+    QTest::newRow("SS-RSRQ") << "ss_rsrq" << -43.0 << 20.0 << 0.5 << 127;
+    QTest::newRow("SS-RSRP") << "ss_rsrp" << -156.0 << -31.0 << 1.0 << 126;
+    QTest::newRow("SS-SINR") << "ss_sinr" << -23.0 << 40.0 << 0.5 << 127;
+}
+
+void tst_AtParsers::measurementIntervals()
+{
+    QFETCH(QString, unit);
+    QFETCH(double, firstBound);
+    QFETCH(double, lastBound);
+    QFETCH(double, step);
+    QFETCH(int, last);
+    const ReplyField *row = cesqRow(unit);
+    QVERIFY(row);
+    QCOMPARE(row->low, 0);
+    QCOMPARE(row->high, last);
+    QCOMPARE(row->unknown, 255);
+    QCOMPARE(valueOfIndex(*row, 1), std::optional<int>(qRound(firstBound * 10)));
+    QCOMPARE(valueOfIndex(*row, 0), std::optional<int>(qRound((firstBound - step) * 10)));
+    QCOMPARE(valueOfIndex(*row, last), std::optional<int>(qRound(lastBound * 10)));
+    QCOMPARE(indexOfValue(*row, firstBound), 1);
+    QCOMPARE(indexOfValue(*row, firstBound - 0.1), 0);
+    QCOMPARE(indexOfValue(*row, firstBound + step - 0.1), 1);
+    QCOMPARE(indexOfValue(*row, lastBound - 0.1), last - 1);
+    QCOMPARE(indexOfValue(*row, lastBound), last);
+}
+
+// clang-format off
+void tst_AtParsers::valueRanges_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("read"); // within 27.007's range: read; outside: the reply is unknown
+    // +CSQ (27.007 8.5): rssi 0-31, 99; ber 0-7, 99.
+    QTest::newRow("+CSQ rssi 31") << QByteArray("+CSQ: 31,0") << true;
+    QTest::newRow("+CSQ rssi 32") << QByteArray("+CSQ: 32,0") << false;
+    QTest::newRow("+CSQ rssi 98") << QByteArray("+CSQ: 98,0") << false;
+    QTest::newRow("+CSQ rssi 100") << QByteArray("+CSQ: 100,0") << false;
+    QTest::newRow("+CSQ ber 7") << QByteArray("+CSQ: 18,7") << true;
+    QTest::newRow("+CSQ ber 8") << QByteArray("+CSQ: 18,8") << false;
+    QTest::newRow("+CSQ ber 18") << QByteArray("+CSQ: 18,18") << false;
+    QTest::newRow("+CSQ ber +18") << QByteArray("+CSQ: 18,+18") << false;
+    QTest::newRow("+CSQ ber +5") << QByteArray("+CSQ: 18,+5") << false;
+    QTest::newRow("+CSQ ber 099") << QByteArray("+CSQ: 18,099") << true;
+    QTest::newRow("+CSQ ber 0099") << QByteArray("+CSQ: 18,0099") << false;
+    // +CESQ (27.007 8.69): the last index of each field and the one after it.
+    const struct { int field; int last; } cesq[] = {
+        {0, 63}, {1, 7}, {2, 96}, {3, 49}, {4, 34}, {5, 97}, {6, 127}, {7, 126}, {8, 127}};
+    for (const auto &f : cesq) {
+        for (const int index : {f.last, f.last + 1, 255, 99, -1}) {
+            QList<QByteArray> fields{"99", "99", "255", "255", "255", "255", "255", "255", "255"};
+            fields[f.field] = QByteArray::number(index);
+            const int unknown = f.field < 2 ? 99 : 255;
+            QTest::addRow("+CESQ field %d: %d", f.field, index)
+                << "+CESQ: " + fields.join(',') << ((index >= 0 && index <= f.last) || index == unknown);
+        }
+    }
+    // Registration: n, stat and AcT.
+    QTest::newRow("+CREG n 3") << QByteArray("+CREG: 3,1") << true;
+    QTest::newRow("+CREG n 4") << QByteArray("+CREG: 4,1") << false;
+    QTest::newRow("+CGREG n 4") << QByteArray("+CGREG: 4,1") << true;
+    QTest::newRow("+CEREG n 5") << QByteArray("+CEREG: 5,1") << true;
+    QTest::newRow("+C5GREG n 3") << QByteArray("+C5GREG: 3,1") << true;
+    QTest::newRow("+C5GREG n 4") << QByteArray("+C5GREG: 4,1") << false;
+    QTest::newRow("+C5GREG stat 11") << QByteArray("+C5GREG: 0,11") << true;
+    QTest::newRow("+C5GREG stat 12") << QByteArray("+C5GREG: 0,12") << false;
+    QTest::newRow("+CEREG AcT 13") << QByteArray("+CEREG: 2,1,\"3E07\",\"1B4D207\",13") << true;
+    QTest::newRow("+CEREG AcT 14") << QByteArray("+CEREG: 2,1,\"3E07\",\"1B4D207\",14") << false;
+    QTest::newRow("+CEREG AcT 99") << QByteArray("+CEREG: 2,1,\"3E07\",\"1B4D207\",99") << false;
+    QTest::newRow("+CREG cell of 32 bits") << QByteArray("+CREG: 2,1,\"FFFF\",\"FFFFFFFF\"") << true;
+    QTest::newRow("+C5GREG TAC of 24 bits") << QByteArray("+C5GREG: 2,1,\"FFFFFF\",\"FFFFFFFFF\"") << true;
+    QTest::newRow("+C5GREG NCI of 37 bits") << QByteArray("+C5GREG: 2,1,\"FFFFFF\",\"1FFFFFFFFF\"") << false;
+}
+// clang-format on
+
+void tst_AtParsers::valueRanges()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, read);
+    const QByteArray prefix = prefixOfLine(reply);
+    bool parsed = false;
+    if (prefix == "+CSQ:") {
+        Csq csq;
+        parsed = parseCsq(reply, &csq);
+    } else if (prefix == "+CESQ:") {
+        Cesq cesq;
+        parsed = parseCesq(reply, &cesq);
+        if (parsed)
+            QCOMPARE(formatCesq(cesq), reply);
+    } else {
+        Registration reg;
+        parsed = parseRegistration(reply, prefix.constData(), &reg);
+    }
+    QCOMPARE(parsed, read);
+}
+
 // clang-format off
 void tst_AtParsers::registration_data()
 {
@@ -796,6 +963,135 @@ void tst_AtParsers::registrationReport()
     QCOMPARE(again, domain);
     QCOMPARE(QStringLiteral("%1 %2 %3 %4").arg(back.status).arg(back.lac, back.ci).arg(back.act),
              QStringLiteral("%1 %2 %3 %4").arg(reg.status).arg(reg.lac, reg.ci).arg(reg.act));
+}
+
+// clang-format off
+void tst_AtParsers::realWorldRegistration_data()
+{
+    QTest::addColumn<bool>("report");      // the unsolicited form, else the read form
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("expected");  // "[mode ]status lac ci act"; empty: unknown
+    // The shapes ModemManager's own tests (src/tests/test-modem-helpers.c, the +CREG, +CGREG,
+    // +CEREG and +C5GREG tables) hold from real devices; the row names their device.
+    QTest::newRow("MM CREG=1") << false << QByteArray("+CREG: 1,3") << "1 3 - - -1";
+    QTest::newRow("MM Sierra Mercury, bare identities") << false << QByteArray("+CREG: 1,1,84CD,00D30173")
+        << "1 1 84CD 00D30173 -1";
+    QTest::newRow("MM Sony Ericsson K850i") << false << QByteArray("+CREG: 2,1,\"CE00\",\"01CEAD8F\"")
+        << "2 1 CE00 01CEAD8F -1";
+    QTest::newRow("MM Huawei E160G unregistered") << false << QByteArray("+CREG: 2,0,00,0") << "2 0 00 0 -1";
+    QTest::newRow("MM Huawei E160G") << false << QByteArray("+CREG: 2,1,8BE3,2BAF") << "2 1 8BE3 2BAF -1";
+    QTest::newRow("MM Sony Ericsson TM-506, leading zeros in the cell") << false
+        << QByteArray("+CREG: 2,1,\"8BE3\",\"00002BAF\"") << "2 1 8BE3 00002BAF -1";
+    QTest::newRow("MM Iridium, leading zeros in n and stat, lower case") << false
+        << QByteArray("+CREG:002,001,\"18d8\",\"ffff\"") << "2 1 18d8 ffff -1";
+    QTest::newRow("MM no leading zeros") << false << QByteArray("+CREG:2,1,0001,0010") << "2 1 0001 0010 -1";
+    QTest::newRow("MM leading zeros") << false << QByteArray("+CREG:002,001,\"0001\",\"0010\"")
+        << "2 1 0001 0010 -1";
+    QTest::newRow("MM u-blox TOBY-L2 on LTE, SMS only") << false
+        << QByteArray("+CREG: 2,6,\"8B37\",\"0A265185\",7") << "2 6 8B37 0A265185 7";
+    QTest::newRow("MM CGREG=1") << false << QByteArray("+CGREG: 1,3") << "1 3 - - -1";
+    QTest::newRow("MM Ericsson F3607gw") << false << QByteArray("+CGREG: 2,1,\"8BE3\",\"00002B5D\",3")
+        << "2 1 8BE3 00002B5D 3";
+    QTest::newRow("MM Sony Ericsson MD400") << false << QByteArray("+CREG: 2,5,\"0502\",\"0404736D\"")
+        << "2 5 0502 0404736D -1";
+    QTest::newRow("MM Alcatel One-Touch X220D, blanks") << false << QByteArray("+CGREG: 2,1, 81ED, 1A9CEB")
+        << "2 1 81ED 1A9CEB -1";
+    QTest::newRow("MM Samsung Wave S8500, vendor fields after the identities") << false
+        << QByteArray("+CREG: 2,1,000B,2816, B, C2816") << "2 1 000B 2816 -1";
+    // ModemManager reads LAC 0 from "  0 5"; a blank inside a number makes no number.
+    QTest::newRow("MM Qualcomm Gobi 1000, blank inside the area: unknown") << false
+        << QByteArray("+CREG: 2,1,  0 5, 2715") << "";
+    QTest::newRow("MM CEREG=1") << false << QByteArray("+CEREG: 1,3") << "1 3 - - -1";
+    QTest::newRow("MM CEREG=2, blanks") << false << QByteArray("+CEREG: 2,1, 1F00, 79D903 ,7")
+        << "2 1 1F00 79D903 7";
+    QTest::newRow("MM Altair LTE") << false << QByteArray("+CEREG: 1, 2, 0001, 00000100, 7")
+        << "1 2 0001 00000100 7";
+    QTest::newRow("MM Novatel E362, routing area before the cell") << false
+        << QByteArray("+CEREG: 2,1, 1F00, 20 ,79D903 ,7") << "2 1 1F00 79D903 7";
+    QTest::newRow("MM Thuraya, blanks around quotes") << false << QByteArray("+CGREG: 2, 1, \"0426\", \"F00F\"")
+        << "2 1 0426 F00F -1";
+    QTest::newRow("MM C5GREG=1") << false << QByteArray("+C5GREG: 1,3") << "1 3 - - -1";
+    QTest::newRow("MM C5GREG=2, NSSAI after the AcT") << false << QByteArray("+C5GREG: 2,1,1F00,79D903,11,6,ABCDEF")
+        << "2 1 1F00 79D903 11";
+
+    QTest::newRow("MM unsolicited CREG=1") << true << QByteArray("+CREG: 3") << "3 - - -1";
+    QTest::newRow("MM unsolicited Sierra Mercury") << true << QByteArray("+CREG: 1,84CD,00D30156")
+        << "1 84CD 00D30156 -1";
+    QTest::newRow("MM unsolicited Sony Ericsson K850i") << true << QByteArray("+CREG: 1,\"CE00\",\"00005449\"")
+        << "1 CE00 00005449 -1";
+    QTest::newRow("MM unsolicited Huawei E160G") << true << QByteArray("+CREG: 1,8BE3,2BAF") << "1 8BE3 2BAF -1";
+    QTest::newRow("MM unsolicited Novatel XU870, empty identities") << true << QByteArray("+CREG: 2,,")
+        << "2 - - -1";
+    QTest::newRow("MM unsolicited, no leading zeros") << true << QByteArray("+CREG: 1,0001,0010,0")
+        << "1 0001 0010 0";
+    QTest::newRow("MM unsolicited, leading zeros") << true << QByteArray("+CREG: 001,\"0001\",\"0010\",000")
+        << "1 0001 0010 0";
+    QTest::newRow("MM unsolicited u-blox TOBY-L2") << true << QByteArray("+CREG: 6,\"8B37\",\"0A265185\",7")
+        << "6 8B37 0A265185 7";
+    QTest::newRow("MM unsolicited Ericsson F3607gw") << true << QByteArray("+CGREG: 1,\"8BE3\",\"00002B5D\",3")
+        << "1 8BE3 00002B5D 3";
+    QTest::newRow("MM unsolicited Sony Ericsson MD400") << true << QByteArray("+CGREG: 5,\"0502\",\"0404736D\",2")
+        << "5 0502 0404736D 2";
+    QTest::newRow("MM unsolicited with the routing area") << true
+        << QByteArray("+CGREG: 1,\"1422\",\"00000142\",3,\"00\"") << "1 1422 00000142 3";
+    QTest::newRow("MM unsolicited CEREG=2") << true << QByteArray("+CEREG: 1, 1F00, 79D903 ,7")
+        << "1 1F00 79D903 7";
+    QTest::newRow("MM unsolicited Altair LTE") << true << QByteArray("+CEREG: 2, 0001, 00000100, 7")
+        << "2 0001 00000100 7";
+    QTest::newRow("MM unsolicited Novatel E362") << true << QByteArray("+CEREG: 1, 1F00, 20 ,79D903 ,7")
+        << "1 1F00 79D903 7";
+    QTest::newRow("MM unsolicited Thuraya") << true << QByteArray("+CGREG: 1, \"0426\", \"F00F\"")
+        << "1 0426 F00F -1";
+    QTest::newRow("MM unsolicited C5GREG=2") << true << QByteArray("+C5GREG: 1,1F00,79D903,11,6,ABCDEF")
+        << "1 1F00 79D903 11";
+
+    // A hostile modem's: unknown.
+    QTest::newRow("unbalanced quote") << false << QByteArray("+CREG: 2,1,\"1A2B,\"01A3C5F7\"") << "";
+    QTest::newRow("control byte in the cell") << false << QByteArray("+CREG: 2,1,\"1A2B\",\"01A3\x01" "C5F7\"")
+        << "";
+    QTest::newRow("escape sequence after the identities") << false
+        << QByteArray("+CREG: 2,1,\"1A2B\",\"01A3C5F7\",\x1b[2J") << "";
+    QTest::newRow("quoted area, bare cell") << false << QByteArray("+CREG: 2,1,\"1A2B\",01A3C5F7") << "";
+    QTest::newRow("only an unsolicited line in the reply") << false << QByteArray("+CREG: 1,\"1A2B\",\"01A3C5F7\"")
+        << "";
+    QTest::newRow("status 12") << false << QByteArray("+CREG: 2,12,\"1A2B\",\"01A3C5F7\"") << "";
+    QTest::newRow("+CEREG cell of ten digits") << false << QByteArray("+CEREG: 2,1,\"3E07\",\"0001B4D207\",7") << "";
+    QTest::newRow("AcT 14") << false << QByteArray("+CEREG: 2,1,\"3E07\",\"1B4D207\",14") << "";
+    QTest::newRow("read form is no report, bare") << true << QByteArray("+CREG: 2,1,1A2B,01A3C5F7,2") << "";
+    QTest::newRow("read form is no report, short area") << true << QByteArray("+CREG: 2,1,1A,01A3C5F7,2") << "";
+    QTest::newRow("read form is no report, quoted") << true << QByteArray("+CREG: 2,5,\"0502\",\"0404736D\"") << "";
+    QTest::newRow("report with a vendor field where the AcT belongs") << true
+        << QByteArray("+CREG: 1,\"1A2B\",\"01A3C5F7\",B") << "";
+}
+// clang-format on
+
+void tst_AtParsers::realWorldRegistration()
+{
+    QFETCH(bool, report);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+    Registration reg;
+    bool ok = false;
+    QString mode;
+    if (report) {
+        Domain domain;
+        ok = parseRegistrationReport(line, &domain, &reg);
+        if (ok)
+            QCOMPARE(QByteArray(registrationPrefix(domain)), prefixOfLine(line).toUpper());
+    } else {
+        ok = parseRegistration(line, prefixOfLine(line).constData(), &reg);
+        mode = QString::number(reg.mode) + QLatin1Char(' ');
+    }
+    QCOMPARE(ok, !expected.isEmpty());
+    if (!ok)
+        return;
+    QCOMPARE(mode
+                 + QStringLiteral("%1 %2 %3 %4")
+                       .arg(reg.status)
+                       .arg(reg.hasLocation ? reg.lac : QStringLiteral("-"))
+                       .arg(reg.hasLocation ? reg.ci : QStringLiteral("-"))
+                       .arg(reg.act),
+             expected);
 }
 
 // clang-format off
@@ -1077,6 +1373,100 @@ void tst_AtParsers::profile()
                                                     .toJson(QJsonDocument::Compact))));
     for (const QString &key : absent)
         QVERIFY2(!profile.contains(key), qPrintable(key));
+}
+
+namespace {
+
+// The state the replies give, through the parsers.
+ModemState stateOf(const QList<QByteArray> &replies)
+{
+    ModemState s;
+    for (const QByteArray &reply : replies) {
+        const QByteArray prefix = prefixOfLine(reply);
+        Registration reg;
+        Cops cops;
+        if (prefix == "+COPS:" && parseCops(reply, &cops))
+            s.copsLong = cops;
+        else if (prefix == "+CREG:" && parseRegistration(reply, "+CREG:", &reg))
+            s.creg = reg;
+        else if (prefix == "+CGREG:" && parseRegistration(reply, "+CGREG:", &reg))
+            s.cgreg = reg;
+        else if (prefix == "+CEREG:" && parseRegistration(reply, "+CEREG:", &reg))
+            s.cereg = reg;
+        else if (prefix == "+C5GREG:" && parseRegistration(reply, "+C5GREG:", &reg))
+            s.c5greg = reg;
+    }
+    return s;
+}
+
+QString entryText(const QJsonObject &profile, const char *key)
+{
+    if (!profile.contains(QLatin1String(key)))
+        return QStringLiteral("absent");
+    return QString::fromUtf8(
+        QJsonDocument(profile.value(QLatin1String(key)).toObject()).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+// clang-format off
+void tst_AtParsers::nrStandalone_data()
+{
+    QTest::addColumn<QList<QByteArray>>("replies");
+    QTest::addColumn<QString>("cs");  // NetSrv_GetCSRegState
+    QTest::addColumn<QString>("ps");  // NetSrv_GetPSRegState
+    QTest::addColumn<QString>("nr");  // NetSrv_GetNrRegState
+    const QByteArray notRegistered[] = {"+CREG: 2,0", "+CGREG: 2,0", "+CEREG: 2,0"};
+    const auto sa = [&](const QByteArray &cops, const QByteArray &c5greg) {
+        return QList<QByteArray>{cops, notRegistered[0], notRegistered[1], notRegistered[2], c5greg};
+    };
+    QTest::newRow("NR SA, NCI of 9 digits") << sa("+COPS: 0,0,\"Meridian Mobile\",11",
+                                                  "+C5GREG: 2,1,\"00A1B3\",\"FEFF68102\",11")
+        << R"({"ci":"FEFF68102","lac":"00A1B3","mode":2,"status":1})"
+        << R"({"ci":"FEFF68102","lac":"00A1B3","mode":2,"status":1})"
+        << R"({"nci":68450418946,"status":1,"tac":41395})";
+    QTest::newRow("NR SA, NCI of 10 digits, leading zero") << sa("+COPS: 0,0,\"Meridian Mobile\",11",
+                                                                 "+C5GREG: 2,1,\"000001\",\"0123456789\",11")
+        << R"({"ci":"0123456789","lac":"000001","mode":2,"status":1})"
+        << R"({"ci":"0123456789","lac":"000001","mode":2,"status":1})"
+        << R"({"nci":4886718345,"status":1,"tac":1})";
+    QTest::newRow("NG-RAN, roaming, lower case as written") << sa("+COPS: 0,0,\"Meridian Mobile\",12",
+                                                                  "+C5GREG: 2,5,\"00a1b3\",\"0fe1d2c3b4\",12")
+        << R"({"ci":"0fe1d2c3b4","lac":"00a1b3","mode":2,"status":5})"
+        << R"({"ci":"0fe1d2c3b4","lac":"00a1b3","mode":2,"status":5})"
+        << R"({"nci":68213195700,"status":5,"tac":41395})";
+    QTest::newRow("NR SA, report mode 1: no cell") << QList<QByteArray>{"+COPS: 0,0,\"Meridian Mobile\",11",
+                                                                         "+CREG: 1,0", "+CGREG: 1,0", "+C5GREG: 1,1"}
+        << R"({"mode":1,"status":1})" << R"({"mode":1,"status":1})" << R"({"status":1})";
+    QTest::newRow("NR SA, NCI beyond 36 bits: no 5G registration, the domains' own")
+        << sa("+COPS: 0,0,\"Meridian Mobile\",11", "+C5GREG: 2,1,\"00A1B3\",\"1FEFF68102\",11")
+        << R"({"mode":2,"status":0})" << R"({"mode":2,"status":0})" << "absent";
+    QTest::newRow("NR SA without +C5GREG: the domains' own") << sa("+COPS: 0,0,\"Meridian Mobile\",11", "")
+        << R"({"mode":2,"status":0})" << R"({"mode":2,"status":0})" << "absent";
+    QTest::newRow("5G NSA: the LTE anchor's registrations")
+        << QList<QByteArray>{"+COPS: 0,0,\"Meridian Mobile\",13", "+CREG: 2,1,\"1A2B\",\"01A3C5F7\",13",
+                             "+CEREG: 2,1,\"A1B2\",\"2C4E105\",13", "+C5GREG: 2,1,\"00A1B2\",\"FEFF68005\",13"}
+        << R"({"ci":"01A3C5F7","lac":"1A2B","mode":2,"status":1})"
+        << R"({"ci":"2C4E105","lac":"A1B2","mode":2,"status":1})"
+        << R"({"nci":68450418693,"status":1,"tac":41394})";
+    QTest::newRow("LTE: +CREG and +CEREG")
+        << QList<QByteArray>{"+COPS: 0,0,\"Meridian Mobile\",7", "+CREG: 2,1,\"1A2B\",\"01A3C5F7\",7",
+                             "+CEREG: 2,1,\"3E07\",\"1B4D207\",7", "+C5GREG: 2,0"}
+        << R"({"ci":"01A3C5F7","lac":"1A2B","mode":2,"status":1})"
+        << R"({"ci":"1B4D207","lac":"3E07","mode":2,"status":1})" << R"({"status":0})";
+}
+// clang-format on
+
+void tst_AtParsers::nrStandalone()
+{
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(QString, cs);
+    QFETCH(QString, ps);
+    QFETCH(QString, nr);
+    const QJsonObject profile = buildProfile(stateOf(replies));
+    QCOMPARE(entryText(profile, "NetSrv_GetCSRegState"), cs);
+    QCOMPARE(entryText(profile, "NetSrv_GetPSRegState"), ps);
+    QCOMPARE(entryText(profile, "NetSrv_GetNrRegState"), nr);
 }
 
 QTEST_GUILESS_MAIN(tst_AtParsers)
