@@ -23,23 +23,27 @@ void registration(Schema::ProfileBuilder &b, const Registration &reg, bool packe
         b.csRegistration(reg.mode, reg.status, lac, ci);
 }
 
-// Whole units from tenths: half up, floor(x + 0.5).
-int wholeUnits(int tenths)
+// Each +CESQ measurement the reply has, in the catalogue's value (the builder puts it on the
+// value's grid: a whole-unit record gets the whole-unit rule). A record without valid bits is
+// written only whole: a value it lacks would read as a measurement.
+void cesqValues(Schema::ProfileBuilder &b, const Cesq &cesq)
 {
-    return tenths >= -5 ? (tenths + 5) / 10 : -((-tenths - 5 + 9) / 10);
-}
-
-// A +CESQ field's value in tenths; nullopt when the reply has none or says unknown.
-std::optional<int> cesqValue(const Cesq &cesq, ReplyValue value)
-{
-    const ReplyField *row = replyField(Reply::Cesq, value);
-    return row && cesq.has(value) ? valueOfIndex(*row, cesq.index(value)) : std::nullopt;
-}
-
-std::optional<int> cesqWhole(const Cesq &cesq, ReplyValue value)
-{
-    const std::optional<int> tenths = cesqValue(cesq, value);
-    return tenths ? std::optional<int>(wholeUnits(*tenths)) : std::nullopt;
+    QList<const char *> incomplete;
+    QList<std::pair<Schema::ValueId, double>> known;
+    for (const ReplyField *row = replyFieldsBegin(); row != replyFieldsEnd(); ++row) {
+        if (row->reply != Reply::Cesq || !isMeasurement(*row) || !row->target || !cesq.has(row->value))
+            continue;
+        const std::optional<int> tenths = valueOfIndex(*row, cesq.index(row->value));
+        if (tenths)
+            known.append({*row->target, *tenths / 10.0});
+        else
+            incomplete.append(Schema::row(*row->target).key);
+    }
+    for (const auto &value : known) {
+        const Schema::ValueRow &target = Schema::row(value.first);
+        if (target.validBit || !incomplete.contains(target.key))
+            b.set(value.first, value.second);
+    }
 }
 
 // On NR standalone the modem reports its circuit- and packet-switched registrations as not
@@ -166,20 +170,10 @@ QJsonObject buildProfile(const ModemState &s)
 
     // Radio
     if (s.csq)
-        b.rowRssi(s.csq->rssi, s.csq->ber);
-    if (s.cesq) {
-        const Cesq &c = *s.cesq;
-        const std::optional<int> rscp = cesqWhole(c, ReplyValue::Rscp), ecio = cesqWhole(c, ReplyValue::Ecno);
-        if (rscp && ecio)
-            b.umtsSignal(*rscp, *ecio);
-        const std::optional<int> rsrp = cesqWhole(c, ReplyValue::Rsrp), rsrq = cesqWhole(c, ReplyValue::Rsrq);
-        if (rsrp && rsrq)
-            b.lteSignal(*rsrp, *rsrq);
-        // 27.007 has no LTE SINR, so NetSrv_GetLteSinr stays absent.
-        if (c.has(ReplyValue::SsRsrq))
-            b.nrSignal(cesqWhole(c, ReplyValue::SsRsrp), cesqWhole(c, ReplyValue::SsRsrq),
-                       cesqWhole(c, ReplyValue::SsSinr));
-    }
+        b.set(Schema::ValueId::RssiLevel, s.csq->rssi).set(Schema::ValueId::BerLevel, s.csq->ber);
+    // 27.007 has no LTE SINR, so NetSrv_GetLteSinr stays absent.
+    if (s.cesq)
+        cesqValues(b, *s.cesq);
 
     // Registration and network
     if (const std::optional<Registration> cs = circuitRegistration(s))
@@ -187,12 +181,15 @@ QJsonObject buildProfile(const ModemState &s)
     if (const std::optional<Registration> ps = packetRegistration(s))
         registration(b, *ps, true);
     if (s.c5greg) {
+        b.set(Schema::ValueId::NrStatus, s.c5greg->status);
         const auto hex = [&](const QString &text, ReplyValue value) {
-            return s.c5greg->hasLocation ? hexValue(text, *replyField(Reply::C5greg, value)) : std::nullopt;
+            const ReplyField &row = *replyField(Reply::C5greg, value);
+            const std::optional<quint64> number = s.c5greg->hasLocation ? hexValue(text, row) : std::nullopt;
+            if (number && row.target)
+                b.set(*row.target, double(*number));
         };
-        const std::optional<quint64> tac = hex(s.c5greg->lac, ReplyValue::Area);
-        b.nrRegistration(s.c5greg->status, tac ? std::optional<quint32>(quint32(*tac)) : std::nullopt,
-                         hex(s.c5greg->ci, ReplyValue::Cell));
+        hex(s.c5greg->lac, ReplyValue::Area);
+        hex(s.c5greg->ci, ReplyValue::Cell);
     }
     const int act = accessTechnology(s);
     if (s.copsLong || s.copsShort) {

@@ -3,7 +3,6 @@
 
 #include "AtValueTable.h"
 
-#include "ProfileSchema.h"
 #include "RadioTechnology.h"
 
 #include <algorithm>
@@ -17,49 +16,49 @@ namespace {
 using E = Encoding;
 using R = Reply;
 using V = ReplyValue;
-using namespace Schema;
-namespace F = Schema::Field;
+using Id = Schema::ValueId;
+constexpr std::optional<Schema::ValueId> None;
 
 // The conversion rules and their sources are in AtValueTable.h.
 // clang-format off
 constexpr ReplyField kFields[] = {
-    // reply      value             pos name       encoding  low high unknown bits zero step width group  profile entry and field
-    {R::Csq,    V::Rssi,             0, "rssi",    E::Index, 0,  31,  99,  0,   0,   0,   0, 0, Key::NetSrv_GetRowRSSI, F::rssi},
-    {R::Csq,    V::Ber,              1, "ber",     E::Index, 0,  7,   99,  0,   0,   0,   0, 0, Key::NetSrv_GetRowRSSI, F::ber},
+    // reply      value             pos name       encoding  low high unknown bits zero step width group  catalogue value
+    {R::Csq,    V::Rssi,             0, "rssi",    E::Index, 0,  31,  99,  0,   0,   0,   0, 0, Id::RssiLevel},
+    {R::Csq,    V::Ber,              1, "ber",     E::Index, 0,  7,   99,  0,   0,   0,   0, 0, Id::BerLevel},
 
-    {R::Cesq,   V::Rxlev,            0, "rxlev",   E::Index, 0,  63,  99,  0,   0,   0,   0, 0, nullptr, nullptr},
-    {R::Cesq,   V::Ber,              1, "ber",     E::Index, 0,  7,   99,  0,   0,   0,   0, 0, Key::NetSrv_GetRowRSSI, F::ber},
-    {R::Cesq,   V::Rscp,             2, "rscp",    E::Index, 0,  96,  255, 0,   121, 10,  0, 0, Key::NetSrv_GetSignalQuality, F::rscp},
-    {R::Cesq,   V::Ecno,             3, "ecno",    E::Index, 0,  49,  255, 0,   49,  5,   0, 0, Key::NetSrv_GetSignalQuality, F::ecio},
-    {R::Cesq,   V::Rsrq,             4, "rsrq",    E::Index, 0,  34,  255, 0,   40,  5,   0, 0, Key::NetSrv_GetLteSignalQuality, F::rsrq},
-    {R::Cesq,   V::Rsrp,             5, "rsrp",    E::Index, 0,  97,  255, 0,   141, 10,  0, 0, Key::NetSrv_GetLteSignalQuality, F::rsrp},
-    {R::Cesq,   V::SsRsrq,           6, "ss_rsrq", E::Index, 0,  127, 255, 0,   87,  5,   0, 1, Key::NetSrv_GetNrSignalQuality, F::rsrq},
-    {R::Cesq,   V::SsRsrp,           7, "ss_rsrp", E::Index, 0,  126, 255, 0,   157, 10,  0, 1, Key::NetSrv_GetNrSignalQuality, F::rsrp},
-    {R::Cesq,   V::SsSinr,           8, "ss_sinr", E::Index, 0,  127, 255, 0,   47,  5,   0, 1, Key::NetSrv_GetNrSignalQuality, F::sinr},
+    {R::Cesq,   V::Rxlev,            0, "rxlev",   E::Index, 0,  63,  99,  0,   0,   0,   0, 0, None},
+    {R::Cesq,   V::Ber,              1, "ber",     E::Index, 0,  7,   99,  0,   0,   0,   0, 0, Id::BerLevel},
+    {R::Cesq,   V::Rscp,             2, "rscp",    E::Index, 0,  96,  255, 0,   121, 10,  0, 0, Id::Rscp},
+    {R::Cesq,   V::Ecno,             3, "ecno",    E::Index, 0,  49,  255, 0,   49,  5,   0, 0, Id::EcIo},
+    {R::Cesq,   V::Rsrq,             4, "rsrq",    E::Index, 0,  34,  255, 0,   40,  5,   0, 0, Id::LteRsrq},
+    {R::Cesq,   V::Rsrp,             5, "rsrp",    E::Index, 0,  97,  255, 0,   141, 10,  0, 0, Id::LteRsrp},
+    {R::Cesq,   V::SsRsrq,           6, "ss_rsrq", E::Index, 0,  127, 255, 0,   87,  5,   0, 1, Id::NrRsrq},
+    {R::Cesq,   V::SsRsrp,           7, "ss_rsrp", E::Index, 0,  126, 255, 0,   157, 10,  0, 1, Id::NrRsrp},
+    {R::Cesq,   V::SsSinr,           8, "ss_sinr", E::Index, 0,  127, 255, 0,   47,  5,   0, 1, Id::NrSinr},
 
-    {R::Creg,   V::Mode,             0, "n",       E::Index, 0,  3,   -1,  0,   0,   0,   0, 0, nullptr, nullptr},
-    {R::Creg,   V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
-    {R::Creg,   V::Area,             2, "lac",     E::Hex,   1,  4,   -1,  16,  0,   0,   4, 0, nullptr, nullptr},
-    {R::Creg,   V::Cell,             3, "ci",      E::Hex,   1,  8,   -1,  32,  0,   0,   8, 0, nullptr, nullptr},
-    {R::Creg,   V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, nullptr, nullptr},
+    {R::Creg,   V::Mode,             0, "n",       E::Index, 0,  3,   -1,  0,   0,   0,   0, 0, None},
+    {R::Creg,   V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, None},
+    {R::Creg,   V::Area,             2, "lac",     E::Hex,   1,  4,   -1,  16,  0,   0,   4, 0, None},
+    {R::Creg,   V::Cell,             3, "ci",      E::Hex,   1,  8,   -1,  32,  0,   0,   8, 0, None},
+    {R::Creg,   V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, None},
 
-    {R::Cgreg,  V::Mode,             0, "n",       E::Index, 0,  4,   -1,  0,   0,   0,   0, 0, nullptr, nullptr},
-    {R::Cgreg,  V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
-    {R::Cgreg,  V::Area,             2, "lac",     E::Hex,   1,  4,   -1,  16,  0,   0,   4, 0, nullptr, nullptr},
-    {R::Cgreg,  V::Cell,             3, "ci",      E::Hex,   1,  8,   -1,  32,  0,   0,   8, 0, nullptr, nullptr},
-    {R::Cgreg,  V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, nullptr, nullptr},
+    {R::Cgreg,  V::Mode,             0, "n",       E::Index, 0,  4,   -1,  0,   0,   0,   0, 0, None},
+    {R::Cgreg,  V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, None},
+    {R::Cgreg,  V::Area,             2, "lac",     E::Hex,   1,  4,   -1,  16,  0,   0,   4, 0, None},
+    {R::Cgreg,  V::Cell,             3, "ci",      E::Hex,   1,  8,   -1,  32,  0,   0,   8, 0, None},
+    {R::Cgreg,  V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, None},
 
-    {R::Cereg,  V::Mode,             0, "n",       E::Index, 0,  5,   -1,  0,   0,   0,   0, 0, nullptr, nullptr},
-    {R::Cereg,  V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
-    {R::Cereg,  V::Area,             2, "tac",     E::Hex,   1,  4,   -1,  16,  0,   0,   4, 0, nullptr, nullptr},
-    {R::Cereg,  V::Cell,             3, "ci",      E::Hex,   1,  8,   -1,  32,  0,   0,   8, 0, nullptr, nullptr},
-    {R::Cereg,  V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, nullptr, nullptr},
+    {R::Cereg,  V::Mode,             0, "n",       E::Index, 0,  5,   -1,  0,   0,   0,   0, 0, None},
+    {R::Cereg,  V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, None},
+    {R::Cereg,  V::Area,             2, "tac",     E::Hex,   1,  4,   -1,  16,  0,   0,   4, 0, None},
+    {R::Cereg,  V::Cell,             3, "ci",      E::Hex,   1,  8,   -1,  32,  0,   0,   8, 0, None},
+    {R::Cereg,  V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, None},
 
-    {R::C5greg, V::Mode,             0, "n",       E::Index, 0,  3,   -1,  0,   0,   0,   0, 0, nullptr, nullptr},
-    {R::C5greg, V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, nullptr, nullptr},
-    {R::C5greg, V::Area,             2, "tac",     E::Hex,   1,  6,   -1,  24,  0,   0,   6, 0, nullptr, nullptr},
-    {R::C5greg, V::Cell,             3, "ci",      E::Hex,   1,  10,  -1,  36,  0,   0,   9, 0, nullptr, nullptr},
-    {R::C5greg, V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, nullptr, nullptr},
+    {R::C5greg, V::Mode,             0, "n",       E::Index, 0,  3,   -1,  0,   0,   0,   0, 0, None},
+    {R::C5greg, V::Status,           1, "stat",    E::Index, 0,  11,  -1,  0,   0,   0,   0, 0, Id::NrStatus},
+    {R::C5greg, V::Area,             2, "tac",     E::Hex,   1,  6,   -1,  24,  0,   0,   6, 0, Id::NrTac},
+    {R::C5greg, V::Cell,             3, "ci",      E::Hex,   1,  10,  -1,  36,  0,   0,   9, 0, Id::NrCellId},
+    {R::C5greg, V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, None},
 };
 // clang-format on
 

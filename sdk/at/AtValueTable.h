@@ -34,6 +34,7 @@
 //     NR cell identity, up to five bytes with leading zeros): the text as the modem wrote it.
 
 #include "AtTokens.h"
+#include "ValueCatalogue.h"
 
 #include <QString>
 
@@ -75,14 +76,15 @@ struct ReplyField
     int position;     // the field's number after the prefix, from 0 (the read form's <n> is 0)
     const char *name; // 27.007's name
     Encoding encoding;
-    int low, high;   // Index: the range; Hex: 1 to high digits
-    int unknown;     // Index: 27.007's "not known or not detectable" (99, 255), -1 none
-    int bits;        // Hex: significant bits of the value
-    int zero, step;  // Index of a reporting table: value = (index - zero) * step tenths; step 0: raw
-    int width;       // Hex: the digits a modem writes (the simulator's answers)
-    int group;       // a reply carries a group whole or not at all: +CESQ 0, Release 15's NR 1
-    const char *key; // the profile entry and field the value is (Schema's names); null for none
-    const char *field;
+    int low, high;  // Index: the range; Hex: 1 to high digits
+    int unknown;    // Index: 27.007's "not known or not detectable" (99, 255), -1 none
+    int bits;       // Hex: significant bits of the value
+    int zero, step; // Index of a reporting table: value = (index - zero) * step tenths; step 0: raw
+    int width;      // Hex: the digits a modem writes (the simulator's answers)
+    int group;      // a reply carries a group whole or not at all: +CESQ 0, Release 15's NR 1
+    // The catalogue's value it is; none where the reply's domain decides (the registrations of
+    // +CREG, +CGREG, +CEREG) or nothing holds it (+CESQ <rxlev>).
+    std::optional<Schema::ValueId> target;
 };
 
 // Every row, in reply and field order.

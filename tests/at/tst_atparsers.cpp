@@ -1331,6 +1331,22 @@ void tst_AtParsers::profile_data()
               "host": {"networkName": "Meridian Mobile", "networkType": "5G NSA", "lte": true}})")
         << QStringList{"NetSrv_GetLteSinr", "NetSrv_GetSignalQuality"};
 
+    ModemState halfDb;
+    halfDb.cesq = Cesq{{99, 99, 60, 36, 3, 54, 50, 70, 80}};
+    halfDb.copsLong = Cops{0, 0, QStringLiteral("Meridian Mobile"), 13};
+    QTest::newRow("half-dB steps: exact in the NR record, whole-unit rule in the older ones") << halfDb
+        << QByteArray(R"({"NetSrv_GetSignalQuality": {"rscp": -61, "ecio": -6},
+              "NetSrv_GetLteSignalQuality": {"rsrp": -87, "rsrq": -18},
+              "NetSrv_GetNrSignalQuality": {"rsrq": -18.5, "rsrp": -87, "sinr": 16.5}})")
+        << QStringList{"NetSrv_GetLteSinr"};
+
+    ModemState halfDbLow;
+    halfDbLow.cesq = Cesq{{99, 99, 255, 255, 0, 0, 0, 0, 0}};
+    QTest::newRow("below the tables: one step below the first bound") << halfDbLow
+        << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -141, "rsrq": -20},
+              "NetSrv_GetNrSignalQuality": {"rsrq": -43.5, "rsrp": -157, "sinr": -23.5}})")
+        << QStringList{"NetSrv_GetSignalQuality"};
+
     ModemState nrUnknown;
     nrUnknown.cesq = Cesq{{99, 99, 255, 255, 255, 255, 255, 63, 255}};
     nrUnknown.c5greg = Registration{0, 2, QString(), QString(), -1, false};

@@ -201,7 +201,7 @@ QList<const At::ReplyField *> answeredFields(const AtCall &c, At::Reply reply)
     QList<const At::ReplyField *> rows;
     QMap<int, bool> groupAnswered{{0, true}};
     for (const At::ReplyField *row = At::replyFieldsBegin(); row != At::replyFieldsEnd(); ++row) {
-        if (row->reply == reply && row->key && c.answers(row->key))
+        if (row->reply == reply && row->target && c.answers(Schema::row(*row->target).key))
             groupAnswered[row->group] = true;
     }
     for (const At::ReplyField *row = At::replyFieldsBegin(); row != At::replyFieldsEnd(); ++row) {
@@ -217,10 +217,13 @@ QByteArray valueFields(const AtCall &c, At::Reply reply)
 {
     QByteArrayList fields;
     for (const At::ReplyField *row : answeredFields(c, reply)) {
-        const bool known = row->key && c.answers(row->key) && c.has(row->key, row->field);
-        fields.append(number(known
-                                 ? At::indexOfValue(*row, c.entry(row->key).value(QLatin1String(row->field)).toDouble())
-                                 : row->unknown));
+        int index = row->unknown;
+        if (row->target) {
+            const Schema::ValueRow &value = Schema::row(*row->target);
+            if (c.answers(value.key) && c.has(value.key, value.field))
+                index = At::indexOfValue(*row, c.entry(value.key).value(QLatin1String(value.field)).toDouble());
+        }
+        fields.append(number(index));
     }
     return fields.join(',');
 }
