@@ -491,15 +491,16 @@ QByteArray formatRegistration(const Registration &r, bool withLocation)
 bool parseCops(const QByteArray &body, Cops *cops)
 {
     const Fields fields = fieldsOf(body, "+COPS:");
-    const std::optional<int> mode = fieldInt(fields, 0, 0, 255);
+    const std::optional<int> mode = codeOf(fields, 0, Reply::Cops, ReplyValue::Mode);
     if (!mode)
         return false;
     Cops c;
     c.mode = *mode;
     if (fields.size() >= 3 && !fields.at(2).text.isEmpty()) {
-        c.format = fieldInt(fields, 1, 0, 255).value_or(-1);
+        // A format or AcT outside its range is unknown; the operator's name stays.
+        c.format = codeOf(fields, 1, Reply::Cops, ReplyValue::Format).value_or(-1);
         c.oper = fields.at(2).text;
-        c.act = fieldInt(fields, 3, 0, 255).value_or(-1);
+        c.act = codeOf(fields, 3, Reply::Cops, ReplyValue::AccessTechnology).value_or(-1);
     }
     *cops = c;
     return true;

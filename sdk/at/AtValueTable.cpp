@@ -59,6 +59,10 @@ constexpr ReplyField kFields[] = {
     {R::C5greg, V::Area,             2, "tac",     E::Hex,   1,  6,   -1,  24,  0,   0,   6, 0, Id::NrTac},
     {R::C5greg, V::Cell,             3, "ci",      E::Hex,   1,  10,  -1,  36,  0,   0,   9, 0, Id::NrCellId},
     {R::C5greg, V::AccessTechnology, 4, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, None},
+
+    {R::Cops,   V::Mode,             0, "mode",    E::Index, 0,  4,   -1,  0,   0,   0,   0, 0, Id::PlmnMode},
+    {R::Cops,   V::Format,           1, "format",  E::Index, 0,  2,   -1,  0,   0,   0,   0, 0, None},
+    {R::Cops,   V::AccessTechnology, 3, "AcT",     E::Index, 0,  Radio::maxAct, -1,  0,   0,   0,   0, 0, Id::PlmnAct},
 };
 // clang-format on
 

@@ -32,6 +32,7 @@
 //     <n> 0-3 (+CGREG 0-4, +CEREG 0-5), <stat> 0-11, <AcT> 0-13: codes, as they are;
 //     <lac>/<tac> two bytes in hexadecimal (+C5GREG three), <ci> four bytes (+C5GREG the 36-bit
 //     NR cell identity, up to five bytes with leading zeros): the text as the modem wrote it.
+//   +COPS? (27.007 7.3) <mode> 0-4, <format> 0-2, <AcT> 0-13: codes.
 
 #include "AtTokens.h"
 #include "ValueCatalogue.h"
@@ -43,7 +44,7 @@
 namespace At {
 
 // The replies the table describes.
-enum class Reply { Csq, Cesq, Creg, Cgreg, Cereg, C5greg };
+enum class Reply { Csq, Cesq, Creg, Cgreg, Cereg, C5greg, Cops };
 
 // What a field holds, by name.
 enum class ReplyValue {
@@ -58,6 +59,7 @@ enum class ReplyValue {
     SsRsrp,
     SsSinr,
     Mode,
+    Format,
     Status,
     Area,
     Cell,

@@ -1154,6 +1154,13 @@ void tst_AtParsers::cops_data()
     QTest::newRow("not registered") << QByteArray("+COPS: 0") << "0|-1||-1";
     QTest::newRow("manual/automatic") << QByteArray("+COPS: 4,0,\"X\",7") << "4|0|X|7";
     QTest::newRow("garbage") << QByteArray("+COPS: x,0,\"X\"") << "";
+    // 27.007's ranges: mode 0-4, format 0-2, AcT 0-13; outside, the field is unknown (the mode
+    // the whole reply).
+    QTest::newRow("mode 5") << QByteArray("+COPS: 5,0,\"X\",7") << "";
+    QTest::newRow("format 3") << QByteArray("+COPS: 0,3,\"X\",7") << "0|-1|X|7";
+    QTest::newRow("AcT 13") << QByteArray("+COPS: 0,0,\"X\",13") << "0|0|X|13";
+    QTest::newRow("AcT 14: unknown") << QByteArray("+COPS: 0,0,\"X\",14") << "0|0|X|-1";
+    QTest::newRow("AcT +7: unknown") << QByteArray("+COPS: 0,0,\"X\",+7") << "0|0|X|-1";
 }
 // clang-format on
 
