@@ -131,18 +131,23 @@ JobResult exportDiagnostics(QWidget *window, IDiagnosticsWindow *diagnostics, co
     const QString target = QFileInfo(fileName).absoluteFilePath();
     if (QFileInfo(target).isDir())
         return failure(HostExit::Failed, QStringLiteral("cannot export to %1: it is a directory").arg(target));
+    if (SaveQuestion::holdsWildcard(target))
+        return failure(HostExit::Failed,
+                       QStringLiteral("cannot export to %1: a name holding * or ? is not a file name").arg(target));
 
     QList<CommonUtils::Message> messages;
     CommonUtils::SetMessageHandler([&messages](const CommonUtils::Message &message) { messages.append(message); });
     // The plug-in asks for the file name through the host's save question: answered here,
     // without a file dialog.
     bool asked = false;
-    SaveQuestion::setAnswer([&asked, &target](QWidget *, const QString &, const QString &) {
-        asked = true;
-        return target;
-    });
-    save->click();
-    SaveQuestion::setAnswer({});
+    {
+        // Taken away again at once: a later Save in a window must ask the user.
+        const SaveQuestion::AnswerScope answered([&asked, &target](QWidget *, const QString &, const QString &) {
+            asked = true;
+            return target;
+        });
+        save->click();
+    }
     CommonUtils::SetMessageHandler({});
 
     JobResult result;

@@ -23,6 +23,11 @@ using TargetChecks::systemError;
 QString folderRefusal(const QString &path, const QString &fallback)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        return systemError(errno);
+    if (!S_ISDIR(st.st_mode))
+        return systemError(ENOTDIR);
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return systemError(errno);
     return fallback;

@@ -59,8 +59,8 @@ bool writeAll(int fd, const QByteArray &bytes, int *error)
 QString overwrite(int fd, const QByteArray &bytes, const QByteArray *previous)
 {
     // Reserved without changing the size: a full disk says so before a byte is changed.
-    if (!bytes.isEmpty() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0
-        && errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+    if (!bytes.isEmpty() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 && errno != EOPNOTSUPP
+        && errno != ENOSYS && errno != EINVAL)
         return systemError(errno);
     int error = 0;
     if (!writeAll(fd, bytes, &error)) {

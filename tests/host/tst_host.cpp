@@ -488,6 +488,12 @@ void tst_Host::failure_data()
         << QStringList{"--base-dir", "@/cutconfig", "--export", "@/out.txt"} << 1
         << QStringList{"cannot read @/cutconfig/plugins/DiagnosisPlugin/DiagnosisConfig.xml: line ",
                        "Premature end of document."};
+    QTest::newRow("export to the file dialog's filter text")
+        << QStringList{"--export", "@/*.txt"} << 1
+        << QStringList{"cannot export to @/*.txt: a name holding * or ? is not a file name"};
+    QTest::newRow("export to a name with a question mark")
+        << QStringList{"--modem", "cdma", "--export", "@/out?.txt"} << 1
+        << QStringList{"cannot export to @/out?.txt: a name holding * or ? is not a file name"};
     QTest::newRow("export into a missing folder")
         << QStringList{"--export", "@/missing/out.txt"} << 1
         << QStringList{"export to @/missing/out.txt failed: No such file or directory", "no folder @/missing"};
@@ -587,6 +593,8 @@ void tst_Host::failure()
     }
     QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
     QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.png"))));
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("*.txt"))));
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("out?.txt"))));
 }
 
 // clang-format off
