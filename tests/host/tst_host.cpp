@@ -274,6 +274,8 @@ private slots:
     void headlessOnUnreachableDisplay();
     void exportIntoReadOnlyFolder_data();
     void exportIntoReadOnlyFolder();
+    void fullDiskKeepsEachOutput_data();
+    void fullDiskKeepsEachOutput();
     void modemStatusText_data();
     void modemStatusText();
     void statusBarFollowsDevice_data();
@@ -289,6 +291,7 @@ private:
     // Another program reading the modem holds its port: the host itself, logging the signal,
     // once it has written its first row.
     void holdModem(RunningHost &holder, const QString &modem);
+    void prepareHostForNobody(QString *host, QProcessEnvironment *env);
     ProgramRun runHost(const QStringList &arguments, const QProcessEnvironment &environment,
                        const QString &program = hostPath());
     ProgramRun runHost(const QStringList &arguments) { return runHost(arguments, headlessEnvironment()); }
@@ -1824,6 +1827,43 @@ void tst_Host::headlessOnUnreachableDisplay()
     QVERIFY2(QFileInfo(work(file)).size() > 0, qPrintable(run.describe()));
 }
 
+// The host nobody may run, with the environment it needs (as root); the host itself otherwise.
+// The build tree may lie where nobody cannot go (a clone under /root), so nobody runs a copy.
+void tst_Host::prepareHostForNobody(QString *host, QProcessEnvironment *env)
+{
+    *host = hostPath();
+    if (::getuid() != 0)
+        return;
+    host->clear();
+    for (const QString &path : {m_work->path(), m_home->path()})
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+    const QString tree = work(QStringLiteral("tree"));
+    const QString base = buildBaseDir();
+    QVERIFY(copyFileTo(hostPath(), tree + QStringLiteral("/bin/diagnosis-host")));
+    for (const char *part : {"lib", "plugins", "translations", "profiles"}) {
+        QDirIterator files(base + QLatin1Char('/') + QLatin1String(part), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QVERIFY(copyFileTo(file, tree + file.mid(base.size())));
+        }
+    }
+    // The build tree's run path names the original lib/; the sanitizer's suppressions file
+    // lies in the source tree, out of nobody's reach too.
+    env->insert(QStringLiteral("LD_LIBRARY_PATH"), tree + QStringLiteral("/lib"));
+    QStringList lsan = env->value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (QString &option : lsan) {
+        const QString prefix = QStringLiteral("suppressions=");
+        if (!option.startsWith(prefix))
+            continue;
+        const QString copy = work(QStringLiteral("tree/lsan.supp"));
+        QVERIFY(copyFileTo(option.mid(prefix.size()), copy));
+        option = prefix + copy;
+    }
+    if (!lsan.isEmpty())
+        env->insert(QStringLiteral("LSAN_OPTIONS"), lsan.join(QLatin1Char(':')));
+    *host = tree + QStringLiteral("/bin/diagnosis-host");
+}
+
 // clang-format off
 void tst_Host::exportIntoReadOnlyFolder_data()
 {
@@ -1838,48 +1878,18 @@ void tst_Host::exportIntoReadOnlyFolder()
 {
     QFETCH(QString, profile);
 
-    // Root writes into any folder: as root, the host runs as nobody. The build tree may lie
-    // where nobody cannot go (a clone under /root), so nobody runs a copy of it.
+    // Root writes into any folder: as root, the host runs as nobody.
     const bool root = ::getuid() == 0;
-    QString host = hostPath();
     const QString folder = work(QStringLiteral("readonly"));
     QVERIFY(QDir().mkpath(folder));
-    if (root) {
-        for (const QString &path : {m_work->path(), m_home->path()})
-            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
-        const QString tree = work(QStringLiteral("tree"));
-        const QString base = buildBaseDir();
-        QVERIFY(copyFileTo(host, tree + QStringLiteral("/bin/diagnosis-host")));
-        for (const char *part : {"lib", "plugins", "translations", "profiles"}) {
-            QDirIterator files(base + QLatin1Char('/') + QLatin1String(part), QDir::Files,
-                               QDirIterator::Subdirectories);
-            while (files.hasNext()) {
-                const QString file = files.next();
-                QVERIFY(copyFileTo(file, tree + file.mid(base.size())));
-            }
-        }
-        host = tree + QStringLiteral("/bin/diagnosis-host");
-    }
+    QProcessEnvironment env = headlessEnvironment();
+    QString host;
+    prepareHostForNobody(&host, &env);
+    if (host.isEmpty())
+        return;
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
 
     std::unique_ptr<QProcess> process(root ? new UnprivilegedProcess : new QProcess);
-    QProcessEnvironment env = headlessEnvironment();
-    if (root) {
-        // The build tree's run path names the original lib/; the sanitizer's suppressions
-        // file lies in the source tree, out of nobody's reach too.
-        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(host).absolutePath() + QStringLiteral("/../lib"));
-        QStringList lsan = env.value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        for (QString &option : lsan) {
-            const QString prefix = QStringLiteral("suppressions=");
-            if (!option.startsWith(prefix))
-                continue;
-            const QString copy = work(QStringLiteral("tree/lsan.supp"));
-            QVERIFY(copyFileTo(option.mid(prefix.size()), copy));
-            option = prefix + copy;
-        }
-        if (!lsan.isEmpty())
-            env.insert(QStringLiteral("LSAN_OPTIONS"), lsan.join(QLatin1Char(':')));
-    }
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(m_work->path());
     const QString target = folder + QStringLiteral("/out.txt");
@@ -1897,6 +1907,104 @@ void tst_Host::exportIntoReadOnlyFolder()
     QCOMPARE(errors.first(), QStringLiteral("diagnosis-host: export to %1 failed: Permission denied").arg(target));
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+}
+
+// clang-format off
+void tst_Host::fullDiskKeepsEachOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // The earlier file's size: an empty one has no block the new text could go into, a page
+    // holds a whole export or record.
+    QTest::addColumn<int>("earlierSize");
+    // What standard error says; empty: the output fits where the earlier file was, and is
+    // written whole.
+    QTest::addColumn<QString>("said");
+
+    const QString full = QStringLiteral("No space left on device");
+    QTest::newRow("--export, into an empty file") << QStringList{"--export", "@"} << 0
+                                                  << "export to @ failed: " + full;
+    QTest::newRow("--export, CDMA window, into an empty file") << QStringList{"--modem", "cdma", "--export", "@"}
+                                                               << 0 << "export to @ failed: " + full;
+    QTest::newRow("--export, in place of a page") << QStringList{"--export", "@"} << 4053 << "";
+    QTest::newRow("--record, into an empty file") << QStringList{"--record", "@"} << 0 << full;
+    QTest::newRow("--record, in place of a page") << QStringList{"--record", "@"} << 4053 << "";
+    QTest::newRow("--screenshot") << QStringList{"--screenshot", "@"} << 4053
+                                  << "cannot write the screenshot @: " + full;
+    QTest::newRow("--signal-png") << QStringList{"--signal-png", "@", "--duration", "1"} << 4053
+                                  << "cannot write the signal picture to @: " + full;
+    // Rows every 5 ms: more than the file's one page holds.
+    QTest::newRow("--signal-log") << QStringList{"--signal-log", "@", "--duration", "1", "--interval", "5"} << 4053
+                                  << "cannot write the signal log to @: " + full;
+}
+// clang-format on
+
+// A full disk (a 64 KiB tmpfs filled up), a folder the host's user may not make a file in and
+// that user's earlier file in it: every output keeps the file whole and names the reason.
+void tst_Host::fullDiskKeepsEachOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, earlierSize);
+    QFETCH(QString, said);
+    const bool root = ::getuid() == 0;
+    if (!root)
+        QSKIP("mounting a small disk (tmpfs) and running the host as nobody need root");
+    QProcessEnvironment env = headlessEnvironment();
+    QString host;
+    prepareHostForNobody(&host, &env);
+    if (host.isEmpty())
+        return;
+    SmallDisk disk(m_work->path());
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.error()));
+    const QString folder = disk.path() + QStringLiteral("/outputs");
+    const QString target = folder + QStringLiteral("/kept.out");
+    QVERIFY(QDir().mkpath(folder));
+    QByteArray old(earlierSize, '\0');
+    for (int i = 0; i < old.size(); ++i)
+        old[i] = char(i * 13 + 1);
+    QVERIFY(writeFileBytes(target, old));
+    QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QVERIFY(disk.fill() >= 0);
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), target);
+    said.replace(QLatin1Char('@'), target);
+
+    UnprivilegedProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_work->path());
+    process.start(host, arguments);
+    QVERIFY2(process.waitForStarted(hostTimeoutMs), qPrintable(process.errorString()));
+    const bool finished = process.waitForFinished(hostTimeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(finished && process.exitStatus() == QProcess::NormalExit, err.constData());
+    if (said.isEmpty()) {
+        QVERIFY2(process.exitCode() == 0, err.constData());
+        const QByteArray written = readFileBytes(target);
+        QVERIFY(written != old);
+        // Whole: an export ends in its last empty line, a record in its closing brace.
+        QVERIFY2(written.endsWith("\n\n") || written.trimmed().endsWith('}'), written.right(80).constData());
+    } else {
+        QVERIFY2(process.exitCode() == 1, err.constData());
+        const QStringList errors = lines(err);
+        QVERIFY2(errors.size() == 1 && errors.first().contains(said), err.constData());
+        QCOMPARE(readFileBytes(target), old);
+    }
+    QVERIFY2(!err.contains("Unknown error"), err.constData());
+    const struct stat after = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(target).constData(), &st);
+        return st;
+    }();
+    QCOMPARE(after.st_uid, uid_t(65534));
+    QCOMPARE(after.st_mode & 07777, mode_t(0644));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("kept.out")});
 }
 
 Q_DECLARE_METATYPE(ZemoSim::SourceProblem::Kind)
