@@ -4,6 +4,7 @@
 // The demo host diagnosis-host end to end: its command line, headless export and screenshots,
 // a real window on an X server, and a run from an installed tree.
 
+#include <HeadlessJobs.h>
 #include <HostOptions.h>
 #include <HostStyle.h>
 #include <AtSimulatorProcess.h>
@@ -21,6 +22,7 @@
 #include <DiagnosisContract.h>
 #include <ExtendDialog.h>
 #include <PluginInterfaces.h>
+#include <SaveQuestion.h>
 #include <QtCompat.h>
 #include <SimulatedSiblings.h>
 #include <Startup.h>
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFont>
 #include <QFileInfo>
 #include <QImage>
@@ -276,6 +279,7 @@ private slots:
     void exportIntoReadOnlyFolder();
     void fullDiskKeepsEachOutput_data();
     void fullDiskKeepsEachOutput();
+    void headlessExportLeavesTheQuestionToTheUser();
     void modemStatusText_data();
     void modemStatusText();
     void statusBarFollowsDevice_data();
@@ -2005,6 +2009,40 @@ void tst_Host::fullDiskKeepsEachOutput()
     QCOMPARE(after.st_mode & 07777, mode_t(0644));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("kept.out")});
+}
+
+// The host's answer to the save question is for its one export: a Save pressed in the window
+// afterwards asks the user again and does not write to the file exported before.
+void tst_Host::headlessExportLeavesTheQuestionToTheUser()
+{
+    QWidget *dialog = openReferenceDialog(QStringLiteral("wcdma"), false);
+    QVERIFY(dialog);
+    auto *diagnostics = qobject_cast<IDiagnosticsWindow *>(m_loader.instance());
+    QVERIFY(diagnostics);
+    const QString target = work(QStringLiteral("exported.txt"));
+    const JobResult exported = exportDiagnostics(dialog, diagnostics, target);
+    QVERIFY2(exported.code == 0, qPrintable(exported.error));
+    QVERIFY(!SaveQuestion::isAnswered());
+    QVERIFY(writeFileBytes(target, "kept\n"));
+
+    auto *save = dialog->findChild<QPushButton *>(DiagnosisContract::objectName(DiagnosisContract::Role::SaveButton));
+    QVERIFY(save);
+    bool asked = false;
+    QTimer cancel;
+    cancel.setInterval(20);
+    QObject::connect(&cancel, &QTimer::timeout, [&asked] {
+        if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            asked = true;
+            files->reject();
+        }
+    });
+    cancel.start();
+    CommonUtils::SetMessageHandler([](const CommonUtils::Message &) {});
+    save->click();
+    CommonUtils::SetMessageHandler({});
+    cancel.stop();
+    QVERIFY2(asked, "the window's Save asked no one");
+    QCOMPARE(readFileBytes(target), QByteArray("kept\n"));
 }
 
 Q_DECLARE_METATYPE(ZemoSim::SourceProblem::Kind)
