@@ -47,6 +47,7 @@
 #include <QPluginLoader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTabWidget>
@@ -55,8 +56,10 @@
 #include <QtTest>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -269,6 +272,7 @@ private slots:
     void headlessLiveWait();
     void headlessFailsFast_data();
     void headlessFailsFast();
+    void portHeldExclusively();
     void oneLineFailure_data();
     void oneLineFailure();
     void headlessOnStaleDisplay_data();
@@ -1741,6 +1745,56 @@ void tst_Host::headlessFailsFast()
     // Its one line, and no "waiting up to" line before it: the wait never passed 2 s.
     QCOMPARE(lines(run.err).size(), 1);
     QVERIFY2(lines(run.err).first().contains(said), qPrintable(run.describe()));
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
+}
+
+// A terminal another program holds exclusively (TIOCEXCL) and without a lock file: the open
+// fails with EBUSY, and the run ends at once with that reason instead of waiting for a modem.
+void tst_Host::portHeldExclusively()
+{
+    const QString port = work(QStringLiteral("ttyHeld"));
+    const int master = openModemTerminal(port);
+    QVERIFY(master >= 0);
+    const int holder = ::open(QFile::encodeName(port).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const auto closeBoth = qScopeGuard([master, holder] {
+        if (holder >= 0)
+            ::close(holder);
+        ::close(master);
+    });
+    QVERIFY(holder >= 0);
+    QCOMPARE(::ioctl(holder, TIOCEXCL), 0);
+
+    // Root opens an exclusive terminal all the same: as root, the host runs as nobody, to whom
+    // the test's own terminal is handed.
+    const bool root = ::getuid() == 0;
+    QProcessEnvironment env = headlessEnvironment();
+    QString host;
+    prepareHostForNobody(&host, &env);
+    if (host.isEmpty())
+        return;
+    if (root)
+        QCOMPARE(::fchown(holder, 65534, 65534), 0);
+    std::unique_ptr<QProcess> process(root ? new UnprivilegedProcess : new QProcess);
+    process->setProcessEnvironment(env);
+    process->setWorkingDirectory(m_work->path());
+    QElapsedTimer clock;
+    clock.start();
+    process->start(host, {QStringLiteral("--modem"), QStringLiteral("at:") + port, QStringLiteral("--ready-timeout"),
+                          QStringLiteral("20000"), QStringLiteral("--export"), work(QStringLiteral("out.txt"))});
+    QVERIFY2(process->waitForStarted(hostTimeoutMs), qPrintable(process->errorString()));
+    const bool finished = process->waitForFinished(hostTimeoutMs);
+    if (!finished) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    const QByteArray err = process->readAllStandardError();
+    QVERIFY2(finished && process->exitCode() == 1, err.constData());
+    QVERIFY2(clock.elapsed() < 15000, "the run waited for the held port");
+    const QStringList errors = lines(err);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(
+                 QStringLiteral("cannot open the modem's AT port %1: in use by another program").arg(port)),
+             err.constData());
     QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
 }
 
