@@ -2167,18 +2167,28 @@ void tst_Host::modemStatusText()
     SimulatedSiblings siblings;
     QString windowText;
     QString tooltip;
+    QStringList onScreen;
     {
         HostWindow window(QStringLiteral("at:/dev/ttyUSB2"), true, &siblings, false);
+        window.show();
         window.setModemState(problem, presence);
+        QCoreApplication::processEvents();
         windowText = window.networkStatus();
         if (auto *label = window.findChild<QLabel *>(QStringLiteral("HostWindow_labelNetworkName")))
             tooltip = label->toolTip();
+        // What the status bar shows: its labels that are on screen with a width to draw in.
+        const QList<QLabel *> labels = window.statusBar()->findChildren<QLabel *>();
+        for (const QLabel *label : labels) {
+            if (label->isVisible() && label->width() > 0 && !label->text().isEmpty())
+                onScreen.append(label->text());
+        }
     }
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(text, shown);
     if (presence != ModemStatus::Presence::Read || ModemStatus::hides(problem)) {
         QCOMPARE(windowText, shown);
         QCOMPARE(tooltip, shown);
+        QCOMPARE(onScreen, QStringList{shown});
     }
 }
 
