@@ -273,6 +273,10 @@ private slots:
     void headlessFailsFast_data();
     void headlessFailsFast();
     void portHeldExclusively();
+    void pathWithALineBreak_data();
+    void pathWithALineBreak();
+    void modemThatGivesNoValue_data();
+    void modemThatGivesNoValue();
     void oneLineFailure_data();
     void oneLineFailure();
     void headlessOnStaleDisplay_data();
@@ -1799,6 +1803,83 @@ void tst_Host::portHeldExclusively()
 }
 
 // clang-format off
+void tst_Host::pathWithALineBreak_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("--export") << "--export" << "Information: The diagnostics information has been saved.";
+    QTest::newRow("--screenshot") << "--screenshot" << "page 0 of ";
+}
+// clang-format on
+
+// A file name may hold a line break: the file gets its name, the "wrote" line stays one line.
+void tst_Host::pathWithALineBreak()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, what);
+    const QString target = work(QStringLiteral("two\nlines.out"));
+    const ProgramRun run = runHost({option, target});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    QVERIFY(QFileInfo(target).size() > 0);
+    const QStringList said = lines(run.out);
+    QCOMPARE(said.size(), 1);
+    const QString shown = QStringLiteral("wrote %1: ").arg(work(QStringLiteral("two\\nlines.out")));
+    QVERIFY2(said.first().startsWith(shown + what), qPrintable(said.first()));
+}
+
+// clang-format off
+void tst_Host::modemThatGivesNoValue_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--export") << "--export";
+    QTest::newRow("--record") << "--record";
+}
+// clang-format on
+
+// A modem that answers every command with a bare OK (a doubled final result in some timings):
+// nothing is read from it, so an export or a record of it fails with that reason.
+void tst_Host::modemThatGivesNoValue()
+{
+    QFETCH(QString, option);
+    const QString port = work(QStringLiteral("ttyOk"));
+    const int master = openModemTerminal(port);
+    QVERIFY(master >= 0);
+    const auto closeMaster = qScopeGuard([master] { ::close(master); });
+    const QString target = work(QStringLiteral("out"));
+
+    RunningHost host;
+    host.process.setProcessEnvironment(headlessEnvironment());
+    host.process.setWorkingDirectory(m_work->path());
+    host.process.start(hostPath(), {QStringLiteral("--modem"), QStringLiteral("at:") + port,
+                                    QStringLiteral("--ready-timeout"), QStringLiteral("20000"), option, target});
+    QVERIFY(host.process.waitForStarted(hostTimeoutMs));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray heard;
+    while (host.process.state() != QProcess::NotRunning && clock.elapsed() < hostTimeoutMs) {
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\r') {
+                if (::write(master, "\r\nOK\r\n", 6) != 6)
+                    break;
+            }
+        }
+        if (n > 0)
+            heard.append(buffer, int(n));
+        host.process.waitForFinished(5);
+    }
+    host.err += host.process.readAllStandardError();
+    QVERIFY2(host.process.state() == QProcess::NotRunning, host.err.constData());
+    QVERIFY2(heard.contains("AT+CGSN"), heard.constData());
+    QVERIFY2(host.process.exitCode() == 1, host.err.constData());
+    const QStringList errors = lines(host.err);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QLatin1String("no value could be read from it")), host.err.constData());
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+// clang-format off
 void tst_Host::headlessOnStaleDisplay_data()
 {
     QTest::addColumn<QString>("option");
@@ -2055,7 +2136,8 @@ void tst_Host::fullDiskKeepsEachOutput()
     }
     QVERIFY2(!err.contains("Unknown error"), err.constData());
     const struct stat after = [&] {
-        struct stat st {};
+        struct stat st
+        {};
         ::stat(QFile::encodeName(target).constData(), &st);
         return st;
     }();
