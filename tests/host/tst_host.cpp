@@ -1729,12 +1729,14 @@ void tst_Host::headlessFailsFast()
     if (scenario == QLatin1String("no permission")) {
         if (::getuid() != 0)
             QSKIP("the terminal is this user's own: run as root to try it as nobody");
-        for (const QString &path : {m_work->path(), m_home->path()})
-            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+        QString host;
+        prepareHostForNobody(&host, &env);
+        if (host.isEmpty())
+            return;
         UnprivilegedProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_work->path());
-        process.start(hostPath(), arguments);
+        process.start(host, arguments);
         QVERIFY(process.waitForStarted(hostTimeoutMs));
         run.finished = process.waitForFinished(hostTimeoutMs) && process.exitStatus() == QProcess::NormalExit;
         run.exitCode = process.exitCode();
