@@ -15,9 +15,9 @@
 // A file the user named for writing (an export, a screenshot), opened by what is there now:
 // - nothing, or a regular file: a temporary file beside it that replaces it at commit(), so a
 //   failed write leaves an earlier file as it was;
-// - a regular file where no temporary file may be made beside it (a folder the user cannot
-//   write to), or one that belongs to another user or is reached through another user's link:
-//   written in place, keeping its owner and mode, from a complete copy in the user's temporary
+// - a regular file where the user may not make a temporary file beside it (the folder's
+//   permissions; a folder without room fails as it is), or one that belongs to another user or is reached through
+//   another user's link: written in place, keeping its owner and mode, from a complete copy in the user's temporary
 //   folder, and only once the space is there; a write that fails still puts the old bytes back;
 // - a symbolic link in a sticky world-writable folder (/tmp) that belongs neither to the user
 //   nor to the folder's owner: refused, as the kernel's protected_symlinks does;

@@ -19,6 +19,14 @@ namespace {
 
 using TargetChecks::systemError;
 
+// True when the user may not make a file in the folder of path (its permissions, not its room).
+bool folderRefusesUser(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0
+           && (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
 // Why no file can be made in the folder of path (the save file's own words say less).
 QString folderRefusal(const QString &path, const QString &fallback)
 {
@@ -91,9 +99,9 @@ bool SaveTarget::open(QIODevice::OpenMode mode)
         return true;
     const QString reason = m_saveFile->errorString();
     m_saveFile.reset();
-    // No temporary file beside it (a folder the user cannot write to): the existing file is
-    // written in place, from a complete copy.
-    if (exists)
+    // No temporary file beside it because the folder takes none from this user: the existing
+    // file is written in place, from a complete copy. A folder that is full is no reason to.
+    if (exists && folderRefusesUser(m_fileName))
         return openInPlace(mode);
     m_error = folderRefusal(m_fileName, reason);
     return false;

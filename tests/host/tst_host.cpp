@@ -307,6 +307,7 @@ private:
     // once it has written its first row.
     void holdModem(RunningHost &holder, const QString &modem);
     void prepareHostForNobody(QString *host, QProcessEnvironment *env);
+    ProgramRun runAsNobody(const QString &host, const QStringList &arguments, const QProcessEnvironment &env);
     ProgramRun runHost(const QStringList &arguments, const QProcessEnvironment &environment,
                        const QString &program = hostPath());
     ProgramRun runHost(const QStringList &arguments) { return runHost(arguments, headlessEnvironment()); }
@@ -1812,15 +1813,7 @@ void tst_Host::headlessFailsFast()
         prepareHostForNobody(&host, &env);
         if (host.isEmpty())
             return;
-        UnprivilegedProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_work->path());
-        process.start(host, arguments);
-        QVERIFY(process.waitForStarted(hostTimeoutMs));
-        run.finished = process.waitForFinished(hostTimeoutMs) && process.exitStatus() == QProcess::NormalExit;
-        run.exitCode = process.exitCode();
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
+        run = runAsNobody(host, arguments, env);
         if (run.exitCode == 126 || run.exitCode == 127)
             QSKIP(qPrintable(QStringLiteral("nobody cannot run %1").arg(hostPath())));
     } else {
@@ -1859,21 +1852,15 @@ void tst_Host::portHeldExclusively()
         return;
     if (root)
         QCOMPARE(::fchown(holder, 65534, 65534), 0);
-    std::unique_ptr<QProcess> process(root ? new UnprivilegedProcess : new QProcess);
-    process->setProcessEnvironment(env);
-    process->setWorkingDirectory(m_work->path());
     QElapsedTimer clock;
     clock.start();
-    process->start(host, {QStringLiteral("--modem"), QStringLiteral("at:") + port, QStringLiteral("--ready-timeout"),
-                          QStringLiteral("20000"), QStringLiteral("--export"), work(QStringLiteral("out.txt"))});
-    QVERIFY2(process->waitForStarted(hostTimeoutMs), qPrintable(process->errorString()));
-    const bool finished = process->waitForFinished(hostTimeoutMs);
-    if (!finished) {
-        process->kill();
-        process->waitForFinished(5000);
-    }
-    const QByteArray err = process->readAllStandardError();
-    QVERIFY2(finished && process->exitCode() == 1, err.constData());
+    const ProgramRun run =
+        runAsNobody(host,
+                    {QStringLiteral("--modem"), QStringLiteral("at:") + port, QStringLiteral("--ready-timeout"),
+                     QStringLiteral("20000"), QStringLiteral("--export"), work(QStringLiteral("out.txt"))},
+                    env);
+    const QByteArray &err = run.err;
+    QVERIFY2(run.finished && run.exitCode == 1, err.constData());
     QVERIFY2(clock.elapsed() < 15000, "the run waited for the held port");
     const QStringList errors = lines(err);
     QCOMPARE(errors.size(), 1);
@@ -2084,6 +2071,29 @@ void tst_Host::prepareHostForNobody(QString *host, QProcessEnvironment *env)
     *host = tree + QStringLiteral("/bin/diagnosis-host");
 }
 
+// Runs host to its end, as nobody when the test is root; stopped by its own id when it overruns.
+ProgramRun tst_Host::runAsNobody(const QString &host, const QStringList &arguments, const QProcessEnvironment &env)
+{
+    std::unique_ptr<QProcess> process(::getuid() == 0 ? new UnprivilegedProcess : new QProcess);
+    process->setProcessEnvironment(env);
+    process->setWorkingDirectory(m_work->path());
+    process->start(host, arguments);
+    ProgramRun run;
+    if (!process->waitForStarted(hostTimeoutMs)) {
+        run.err = process->errorString().toLocal8Bit();
+        return run;
+    }
+    run.finished = process->waitForFinished(hostTimeoutMs) && process->exitStatus() == QProcess::NormalExit;
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    run.exitCode = process->exitCode();
+    run.out = process->readAllStandardOutput();
+    run.err = process->readAllStandardError();
+    return run;
+}
+
 // clang-format off
 void tst_Host::exportIntoReadOnlyFolder_data()
 {
@@ -2099,7 +2109,6 @@ void tst_Host::exportIntoReadOnlyFolder()
     QFETCH(QString, profile);
 
     // Root writes into any folder: as root, the host runs as nobody.
-    const bool root = ::getuid() == 0;
     const QString folder = work(QStringLiteral("readonly"));
     QVERIFY(QDir().mkpath(folder));
     QProcessEnvironment env = headlessEnvironment();
@@ -2109,19 +2118,11 @@ void tst_Host::exportIntoReadOnlyFolder()
         return;
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
 
-    std::unique_ptr<QProcess> process(root ? new UnprivilegedProcess : new QProcess);
-    process->setProcessEnvironment(env);
-    process->setWorkingDirectory(m_work->path());
     const QString target = folder + QStringLiteral("/out.txt");
-    process->start(host, {QStringLiteral("--modem"), profile, QStringLiteral("--export"), target});
-    QVERIFY2(process->waitForStarted(hostTimeoutMs), qPrintable(process->errorString()));
-    const bool finished = process->waitForFinished(hostTimeoutMs);
-    if (!finished) {
-        process->kill();
-        process->waitForFinished(5000);
-    }
-    const QByteArray err = process->readAllStandardError();
-    QVERIFY2(finished && process->exitCode() == 1, err.constData());
+    const ProgramRun run =
+        runAsNobody(host, {QStringLiteral("--modem"), profile, QStringLiteral("--export"), target}, env);
+    const QByteArray &err = run.err;
+    QVERIFY2(run.finished && run.exitCode == 1, err.constData());
     const QStringList errors = lines(err);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first(), QStringLiteral("diagnosis-host: export to %1 failed: Permission denied").arg(target));
@@ -2191,37 +2192,24 @@ void tst_Host::fullDiskKeepsEachOutput()
         argument.replace(QLatin1Char('@'), target);
     said.replace(QLatin1Char('@'), target);
 
-    UnprivilegedProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(m_work->path());
-    process.start(host, arguments);
-    QVERIFY2(process.waitForStarted(hostTimeoutMs), qPrintable(process.errorString()));
-    const bool finished = process.waitForFinished(hostTimeoutMs);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    const QByteArray err = process.readAllStandardError();
-    QVERIFY2(finished && process.exitStatus() == QProcess::NormalExit, err.constData());
+    const ProgramRun run = runAsNobody(host, arguments, env);
+    const QByteArray &err = run.err;
+    QVERIFY2(run.finished, err.constData());
     if (said.isEmpty()) {
-        QVERIFY2(process.exitCode() == 0, err.constData());
+        QVERIFY2(run.exitCode == 0, err.constData());
         const QByteArray written = readFileBytes(target);
         QVERIFY(written != old);
         // Whole: an export ends in its last empty line, a record in its closing brace.
         QVERIFY2(written.endsWith("\n\n") || written.trimmed().endsWith('}'), written.right(80).constData());
     } else {
-        QVERIFY2(process.exitCode() == 1, err.constData());
+        QVERIFY2(run.exitCode == 1, err.constData());
         const QStringList errors = lines(err);
         QVERIFY2(errors.size() == 1 && errors.first().contains(said), err.constData());
         QCOMPARE(readFileBytes(target), old);
     }
     QVERIFY2(!err.contains("Unknown error"), err.constData());
-    const struct stat after = [&] {
-        struct stat st
-        {};
-        ::stat(QFile::encodeName(target).constData(), &st);
-        return st;
-    }();
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
     QCOMPARE(after.st_uid, uid_t(65534));
     QCOMPARE(after.st_mode & 07777, mode_t(0644));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
