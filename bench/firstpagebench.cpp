@@ -11,6 +11,7 @@
 // took. Goal: first page <= commands x latency + 10 % + start-up, start-up being the first
 // page's time at no latency, and under 0.8 s at 50 ms.
 
+#include "Measure.h"
 #include "PrivateRuntimeDir.h"
 
 #include <QCommandLineParser>
@@ -34,15 +35,6 @@ const int waitMs = 30000;
 
 // The last of the first page's commands, as the simulator logs it.
 const QByteArray lastFirstPageCommand = "< AT+GCAP";
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 int fail(const QString &message)
 {
