@@ -83,6 +83,7 @@ enum class ValueId {
     MessageInfo,
     SmscNumber,
     SmscLength,
+    RssiDbm, // the source's RSSI in dBm, finer than RssiLevel
 };
 
 // How a record's number relates to the profile's: the record holds value * scale.
@@ -120,6 +121,9 @@ struct QuantityRow
     bool nrLeg;
     // The record holds a +CSQ level (3GPP TS 27.007), not dBm: the view converts it.
     bool csqLevel;
+    // A finer value of the same quantity a source may give beside it (its ValueId), read
+    // first; -1 for none.
+    int finer = -1;
 };
 
 struct ValueRow
@@ -133,7 +137,7 @@ struct ValueRow
     // in the object it points to; output -1 for a value the function writes its own way.
     int output;
     int offset;
-    uint32_t validBit; // the record's uValid bit; 0 when the record has none
+    uint32_t validBit; // the record's uValid bit (uValid is a record's first member); 0: none
     RecordUnit recordUnit;
     const char *unit;  // "dBm", "dB", or "" for a number without a unit (or text)
     double resolution; // step of the profile value; 0 for text and structured values
@@ -162,6 +166,8 @@ inline constexpr int kQuantityCount = 9;
 const ValueRow &quantity(int index);
 // Index of a value among the quantities; -1 when it is none.
 int quantityIndex(ValueId id);
+// The finer value a quantity's row names (QuantityRow::finer); null when it names none.
+const ValueRow *finerOf(const ValueRow &row);
 
 // The whole-unit rule for an older record's whole-unit field fed from a finer value: round half
 // up, floor(x + 0.5): -18.5 -> -18, 16.5 -> 17, -7.3 -> -7. 3GPP TS 27.007 +CESQ reports half-dB
