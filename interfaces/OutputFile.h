@@ -48,8 +48,6 @@ private:
     std::unique_ptr<LogFile> m_file;
     std::unique_ptr<SaveTarget> m_target;
     QString m_error;
-    // Larger files are not kept in memory; they are lost to a failing log as before.
-    static constexpr qint64 kKeptPreviousBytes = 16 * 1024 * 1024;
     QByteArray m_previous;
     bool m_keepsPrevious = false;
 };

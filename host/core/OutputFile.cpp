@@ -135,7 +135,7 @@ bool Stream::open()
     else if (!S_ISREG(st.st_mode))
         m_error = QStringLiteral("it is not a file");
     // What the file held, to put back if the new log cannot be written whole (a full disk).
-    else if (readable && st.st_size > 0 && st.st_size <= kKeptPreviousBytes)
+    else if (readable && st.st_size > 0 && st.st_size <= TargetChecks::kKeptPreviousBytes)
         m_keepsPrevious = TargetChecks::readWhole(fd, &m_previous);
     if (m_error.isEmpty() && ::ftruncate(fd, 0) != 0)
         m_error = TargetChecks::systemError(errno);

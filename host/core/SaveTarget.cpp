@@ -154,8 +154,13 @@ bool SaveTarget::commitInPlace()
         bytes = m_temporary->readAll();
     if (error.isEmpty() && bytes.size() != m_temporary->size())
         error = m_temporary->errorString();
+    // What the file held, to put back should a write fail after all; a very large file is
+    // not held in memory (the reserved space is then its only guard).
     QByteArray previous;
-    const bool keepsPrevious = m_inPlaceReadable && TargetChecks::readWhole(m_inPlaceFd, &previous);
+    struct stat st;
+    const bool keepsPrevious = m_inPlaceReadable && ::fstat(m_inPlaceFd, &st) == 0
+                               && st.st_size <= TargetChecks::kKeptPreviousBytes
+                               && TargetChecks::readWhole(m_inPlaceFd, &previous);
     if (error.isEmpty())
         error = TargetChecks::overwrite(m_inPlaceFd, bytes, keepsPrevious ? &previous : nullptr);
     if (::close(m_inPlaceFd) != 0 && error.isEmpty())

@@ -15,6 +15,10 @@ namespace TargetChecks {
 
 QString systemError(int error);
 
+// The largest earlier file kept in memory to be put back after a failed write; a larger one
+// is guarded by the space reserved for the new text only (a log's, not at all).
+constexpr qint64 kKeptPreviousBytes = 16 * 1024 * 1024;
+
 // Why the symbolic link at path is not followed: the kernel's protected_symlinks rule, a link
 // in a sticky, world-writable folder that belongs neither to this user nor to the folder's
 // owner. Empty when it may be followed or is no link; *linkOwner is the link's owner (or
