@@ -3,24 +3,12 @@
 
 #pragma once
 
+#include "SignalTechnology.h"
+
 #include <QString>
 
 #include <array>
 #include <optional>
-
-// The radio values the signal view draws, one per curve.
-enum class Quantity {
-    Rssi,
-    Rscp,
-    EcIo,
-    Rsrp,
-    Rsrq,
-    Sinr,
-    NrRsrp,
-    NrRsrq,
-    NrSinr,
-};
-constexpr int quantityCount = 9;
 
 // Quality bands, best first; Unknown for a value the modem did not give.
 enum class Band { Excellent, Good, Fair, Poor, Unknown };

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int productTdScdma = 2;
-
 QString fieldText(const char *field, size_t size)
 {
     return QString::fromLatin1(field, int(strnlen(field, size)));
@@ -75,8 +73,7 @@ SignalSample SignalReader::read(const QDateTime &time)
         return sample;
     }
     // LTE and the NSA anchor register on the packet-switched side (+CEREG); the others on both.
-    const bool packet = sample.technology == Technology::Lte || sample.technology == Technology::NrNsa
-                        || sample.technology == Technology::NrSa;
+    const bool packet = Radio::registersInTrackingArea(sample.technology);
     ZEMO_REG_STATE reg{};
     bool &asked = packet ? m_askedPsLocation : m_askedCsLocation;
     auto readRegistration = packet ? ZEMO_NetSrv_GetPSRegState : ZEMO_NetSrv_GetCSRegState;
@@ -103,7 +100,7 @@ void SignalReader::readValues(SignalSample &sample, int productType)
     if (wanted.contains(Quantity::Rssi)) {
         ZEMO_RSSI_INFO rssi{};
         if (ZEMO_NetSrv_GetRowRSSI(&rssi) == 0)
-            sample.setValue(Quantity::Rssi, rssiDbm(rssi.sRssi, productType == productTdScdma));
+            sample.setValue(Quantity::Rssi, rssiDbm(rssi.sRssi, productType == Radio::ProductTdScdma));
     }
     if (wanted.contains(Quantity::Rscp)) {
         ZEMO_SIGNAL_QUALITY quality{};

@@ -3,6 +3,8 @@
 
 #include "AtParsers.h"
 
+#include "RadioTechnology.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -357,7 +359,7 @@ bool readState(const Fields &fields, int first, const DomainRules &rules, Regist
         }
     }
     if (rest >= 3 && !fields.at(first + 3).text.isEmpty()) {
-        const std::optional<int> act = smallNumber(fields, first + 3, kMaxAct);
+        const std::optional<int> act = smallNumber(fields, first + 3, Radio::maxAct);
         if (!act)
             return false;
         r.act = *act;

@@ -4,6 +4,7 @@
 #include "AtProfile.h"
 
 #include "ProfileBuilder.h"
+#include "RadioTechnology.h"
 #include "ZemoSdk.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ std::optional<Registration> packetRegistration(const ModemState &state)
 {
     const int act = accessTechnology(state);
     if (act >= 0)
-        return isEutran(act) ? state.cereg : state.cgreg;
+        return Radio::isEutran(act) ? state.cereg : state.cgreg;
     if (state.cereg && (state.cereg->status == 1 || state.cereg->status == 5))
         return state.cereg;
     return state.cgreg;
@@ -175,13 +176,11 @@ QJsonObject buildProfile(const ModemState &s)
     // What the host's sibling plug-ins answer
     if (s.copsLong && !s.copsLong->oper.isEmpty())
         b.networkName(s.copsLong->oper);
-    // The access technology numbers are 3GPP's; a CDMA modem is on a CDMA network whatever
-    // it answers there.
-    const bool cdma = s.productType && *s.productType == 1;
-    const QString type = cdma ? QStringLiteral("CDMA") : networkTypeForAct(act);
+    const int product = s.productType ? *s.productType : Radio::ProductUnknown;
+    const QString type = Radio::networkTypeOf(product, act);
     if (!type.isEmpty())
         b.networkType(type);
-    b.lte(!cdma && isEutran(act));
+    b.lte(Radio::countsAsLte(Radio::technologyOf(product, act)));
     const QString apn = apnOf(s);
     if (!apn.isEmpty())
         b.apn(apn).profileName(apn);

@@ -3,6 +3,7 @@
 
 #include "ModemProfile.h"
 #include "ProfileBuilder.h"
+#include "RadioTechnology.h"
 #include "ZemoSdk.h"
 
 #include <ModemManager.h>
@@ -40,12 +41,16 @@ bool anySet(quint32 bits, std::initializer_list<quint32> flags)
 // The radio the modem is on first, then the others, for values several radios can give.
 std::vector<const SignalValues *> radiosInUse(const ModemValues &modem)
 {
-    const quint32 tech = modem.accessTechnologies;
-    if (isLte(tech))
+    switch (Radio::technologyOfModemManager(modem.accessTechnologies)) {
+    case Radio::Technology::Lte:
+    case Radio::Technology::NrNsa:
         return {&modem.lte, &modem.umts, &modem.gsm};
-    if (accessTechnology(tech) >= 2)
+    case Radio::Technology::Wcdma:
+    case Radio::Technology::NrSa:
         return {&modem.umts, &modem.gsm, &modem.lte};
-    return {&modem.gsm, &modem.umts, &modem.lte};
+    default:
+        return {&modem.gsm, &modem.umts, &modem.lte};
+    }
 }
 
 // ModemManager gives an empty text for what it does not know.
@@ -61,9 +66,9 @@ void registration(Schema::ProfileBuilder &b, const ModemValues &modem, int mode,
     if (modem.hasLocation) {
         // On LTE and standalone 5G the packet-switched area is the tracking area. ModemManager gives 0 for an
         // area or cell it does not know (an LTE modem has no location area).
-        const bool tracking = packetSwitched
-                              && (isLte(modem.accessTechnologies) || isStandalone5g(modem.accessTechnologies))
-                              && modem.trackingAreaCode != 0;
+        const bool tracking =
+            packetSwitched && Radio::registersInTrackingArea(Radio::technologyOfModemManager(modem.accessTechnologies))
+            && modem.trackingAreaCode != 0;
         const quint32 area = tracking ? modem.trackingAreaCode : modem.locationAreaCode;
         if (area != 0)
             lac = hexText(area, 4);
@@ -81,10 +86,10 @@ void hostSection(Schema::ProfileBuilder &b, const ModemValues &modem)
 {
     if (!modem.operatorName.isEmpty())
         b.networkName(modem.operatorName);
-    const QString type = networkType(modem.accessTechnologies);
+    const QString type = Radio::networkTypeOfModemManager(modem.accessTechnologies);
     if (!type.isEmpty())
         b.networkType(type);
-    b.lte(isLte(modem.accessTechnologies));
+    b.lte(Radio::countsAsLte(Radio::technologyOfModemManager(modem.accessTechnologies)));
     if (modem.hasConnectedBearer) {
         // A bearer without a profile of its own is named after its APN.
         const QString profile = modem.bearerProfileName.isEmpty() ? modem.apn : modem.bearerProfileName;
@@ -120,65 +125,6 @@ int berLevel(double percent)
             return level;
     }
     return 7;
-}
-
-int accessTechnology(quint32 t)
-{
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_5GNR)
-        return (t & MM_MODEM_ACCESS_TECHNOLOGY_LTE) ? 13 : 11;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_LTE_NB_IOT)
-        return 9;
-    if (anySet(t, {MM_MODEM_ACCESS_TECHNOLOGY_LTE, MM_MODEM_ACCESS_TECHNOLOGY_LTE_CAT_M}))
-        return 7;
-    if (anySet(t, {MM_MODEM_ACCESS_TECHNOLOGY_HSPA, MM_MODEM_ACCESS_TECHNOLOGY_HSPA_PLUS})
-        || ((t & MM_MODEM_ACCESS_TECHNOLOGY_HSDPA) && (t & MM_MODEM_ACCESS_TECHNOLOGY_HSUPA)))
-        return 6;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_HSUPA)
-        return 5;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_HSDPA)
-        return 4;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_UMTS)
-        return 2;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_EDGE)
-        return 3;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_GSM_COMPACT)
-        return 1;
-    if (anySet(t, {MM_MODEM_ACCESS_TECHNOLOGY_GSM, MM_MODEM_ACCESS_TECHNOLOGY_GPRS}))
-        return 0;
-    return -1;
-}
-
-QString networkType(quint32 t)
-{
-    // 5G beside an LTE anchor is non-standalone, as the shipped 5G profiles name it.
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_5GNR)
-        return isLte(t) ? QStringLiteral("5G NSA") : QStringLiteral("5G SA");
-    static const std::pair<quint32, const char *> names[] = {
-        {MM_MODEM_ACCESS_TECHNOLOGY_LTE, "LTE"},           {MM_MODEM_ACCESS_TECHNOLOGY_LTE_CAT_M, "LTE-M"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_LTE_NB_IOT, "NB-IoT"}, {MM_MODEM_ACCESS_TECHNOLOGY_HSPA_PLUS, "HSPA+"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_HSPA, "HSPA"},         {MM_MODEM_ACCESS_TECHNOLOGY_HSUPA, "HSUPA"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_HSDPA, "HSDPA"},       {MM_MODEM_ACCESS_TECHNOLOGY_UMTS, "UMTS"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_EDGE, "EDGE"},         {MM_MODEM_ACCESS_TECHNOLOGY_GPRS, "GPRS"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_GSM, "GSM"},           {MM_MODEM_ACCESS_TECHNOLOGY_GSM_COMPACT, "GSM"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_EVDOB, "EV-DO"},       {MM_MODEM_ACCESS_TECHNOLOGY_EVDOA, "EV-DO"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_EVDO0, "EV-DO"},       {MM_MODEM_ACCESS_TECHNOLOGY_1XRTT, "1xRTT"},
-    };
-    for (const auto &name : names) {
-        if (t & name.first)
-            return QString::fromLatin1(name.second);
-    }
-    return QString();
-}
-
-bool isStandalone5g(quint32 t)
-{
-    return (t & MM_MODEM_ACCESS_TECHNOLOGY_5GNR) && !isLte(t);
-}
-
-bool isLte(quint32 t)
-{
-    return anySet(t, {MM_MODEM_ACCESS_TECHNOLOGY_LTE, MM_MODEM_ACCESS_TECHNOLOGY_LTE_CAT_M,
-                      MM_MODEM_ACCESS_TECHNOLOGY_LTE_NB_IOT});
 }
 
 int productType(quint32 c)
@@ -301,7 +247,7 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
         const auto value = [](double v) { return known(v) ? std::optional<int>(rounded(v)) : std::nullopt; };
         b.nrSignal(value(modem.nr5g.rsrp), value(modem.nr5g.rsrq), value(modem.nr5g.snr));
     }
-    if (modem.has3gpp && isStandalone5g(modem.accessTechnologies)) {
+    if (modem.has3gpp && Radio::technologyOfModemManager(modem.accessTechnologies) == Radio::Technology::NrSa) {
         // Standalone, the registration and the serving cell are the NR ones (its TAC and
         // 36-bit NR cell identity). Non-standalone, ModemManager's location is the LTE
         // anchor's cell and nothing tells the NR leg's: the function stays absent. An area or
@@ -322,7 +268,7 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
         registration(b, modem, modes.packetSwitched, true);
         b.regReportSetters();
         // ModemManager does not tell the selection mode: the entry has no "mode".
-        const int act = accessTechnology(modem.accessTechnologies);
+        const int act = Radio::actOfModemManager(modem.accessTechnologies);
         b.currentPlmn(std::nullopt, act >= 0 ? std::optional<int>(act) : std::nullopt, nonEmpty(modem.operatorName),
                       std::nullopt);
         const int attached = packetState(modem.packetServiceState);

@@ -5,6 +5,7 @@
 
 #include <AtParsers.h>
 #include <AtProfile.h>
+#include <RadioTechnology.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -810,9 +811,9 @@ void tst_AtParsers::accessTechnology()
     QFETCH(QString, type);
     QFETCH(bool, eutran);
     QFETCH(bool, nr);
-    QCOMPARE(networkTypeForAct(act), type);
-    QCOMPARE(isEutran(act), eutran);
-    QCOMPARE(isNr(act), nr);
+    QCOMPARE(Radio::networkTypeOf(Radio::ProductUnknown, act), type);
+    QCOMPARE(Radio::isEutran(act), eutran);
+    QCOMPARE(Radio::isNr(act), nr);
     // The profile's packet-switched state comes from +CEREG exactly on E-UTRAN.
     ModemState state;
     state.cgreg = Registration{2, 1, QStringLiteral("1A2B"), QStringLiteral("01A3C5F8"), act, true};

@@ -6,6 +6,7 @@
 
 #include <ModemProfile.h>
 #include <ModemReadiness.h>
+#include <RadioTechnology.h>
 
 #include <ModemManager.h>
 
@@ -180,9 +181,9 @@ void tst_MmProfile::accessTechnology()
     QFETCH(int, act);
     QFETCH(QString, type);
     QFETCH(bool, lte);
-    QCOMPARE(Mm::MmProfile::accessTechnology(technologies), act);
-    QCOMPARE(networkType(technologies), type);
-    QCOMPARE(isLte(technologies), lte);
+    QCOMPARE(Radio::actOfModemManager(technologies), act);
+    QCOMPARE(Radio::networkTypeOfModemManager(technologies), type);
+    QCOMPARE(Radio::countsAsLte(Radio::technologyOfModemManager(technologies)), lte);
 }
 
 // clang-format off

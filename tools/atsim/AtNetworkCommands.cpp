@@ -3,12 +3,12 @@
 
 #include "AtCommand.h"
 #include "AtParsers.h"
+#include "RadioTechnology.h"
 
 namespace Sim {
 
 namespace {
 
-using At::isEutran;
 using At::isRegistered;
 
 // The registration state one of +CREG/+CGREG/+CEREG reports.
@@ -44,7 +44,7 @@ Registration nrRegistration(const AtCall &c, Registration r)
                    .rightJustified(9, QLatin1Char('0'));
         s.hasLocation = true;
     }
-    if (c.answers(Key::NetSrv_GetCurPlmn) && At::isNr(c.integer(Key::NetSrv_GetCurPlmn, Field::act, -1)))
+    if (c.answers(Key::NetSrv_GetCurPlmn) && Radio::isNr(c.integer(Key::NetSrv_GetCurPlmn, Field::act, -1)))
         s.act = c.integer(Key::NetSrv_GetCurPlmn, Field::act);
     return r;
 }
@@ -72,7 +72,7 @@ Registration registration(const QJsonObject &profile, RegKind kind)
     if (c.answers(Key::NetSrv_GetCurPlmn) && c.has(Key::NetSrv_GetCurPlmn, Field::act))
         s.act = c.integer(Key::NetSrv_GetCurPlmn, Field::act);
     // A modem reports its EPS registration only on an E-UTRAN cell, its GPRS one elsewhere.
-    if (kind == RegKind::Eps && !isEutran(s.act))
+    if (kind == RegKind::Eps && !Radio::isEutran(s.act))
         s = At::Registration{0, 0, QString(), QString(), s.act, false};
     return r;
 }
