@@ -3,6 +3,7 @@
 
 #include "SignalReader.h"
 
+#include <ValueCatalogue.h>
 #include <ZemoSdk.h>
 
 #include <cstring>
@@ -119,17 +120,17 @@ void SignalReader::readValues(SignalSample &sample, int productType)
     if (wanted.contains(Quantity::Sinr)) {
         int16_t sinr = 0;
         if (ZEMO_NetSrv_GetLteSinr(&sinr) == 0)
-            sample.setValue(Quantity::Sinr, sinr);
+            sample.setValue(Quantity::Sinr, Schema::fromRecord(Schema::row(Schema::ValueId::LteSinr), sinr));
     }
     if (wanted.contains(Quantity::NrRsrp)) {
         ZEMO_NR_SIGNAL_QUALITY nr{};
         if (ZEMO_NetSrv_GetNrSignalQuality(&nr) == 0) {
             if (nr.uValid & ZEMO_NR_SIGNAL_RSRP)
-                sample.setValue(Quantity::NrRsrp, nr.sRsrp);
+                sample.setValue(Quantity::NrRsrp, Schema::fromRecord(Schema::row(Schema::ValueId::NrRsrp), nr.sRsrp));
             if (nr.uValid & ZEMO_NR_SIGNAL_RSRQ)
-                sample.setValue(Quantity::NrRsrq, nr.sRsrq);
+                sample.setValue(Quantity::NrRsrq, Schema::fromRecord(Schema::row(Schema::ValueId::NrRsrq), nr.sRsrq));
             if (nr.uValid & ZEMO_NR_SIGNAL_SINR)
-                sample.setValue(Quantity::NrSinr, nr.sSinr);
+                sample.setValue(Quantity::NrSinr, Schema::fromRecord(Schema::row(Schema::ValueId::NrSinr), nr.sSinr));
         }
     }
 }
