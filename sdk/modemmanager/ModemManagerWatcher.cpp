@@ -134,9 +134,14 @@ void ModemManagerWatcher::begin()
 void ModemManagerWatcher::shutdown()
 {
     m_updateTimer->stop();
-    // The daemon's set-up outlives this client: what it turned on is put back first.
-    if (m_modem->isBound())
+    // The daemon's set-up outlives this client: what it turned on is put back first, and
+    // answered before the bus connection closes (else the calls may never leave).
+    if (m_modem->isBound()) {
         m_setup->restore(m_modem->signalInterface(), m_modem->locationInterface());
+        GMainContext *context = g_main_context_get_thread_default();
+        while (m_setup->restoring())
+            g_main_context_iteration(context, TRUE);
+    }
     unbind(false);
     m_client->stop();
 }

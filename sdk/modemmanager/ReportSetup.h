@@ -39,6 +39,8 @@ public:
     // Puts back what the source turned on and is still as it set it; the calls are counted
     // and given up after a short wait, so that a daemon that hangs does not hold the exit.
     void restore(MMModemSignal *signal, MMModemLocation *location);
+    // The calls restore made have not answered (nor been given up) yet.
+    bool restoring() const { return m_restoreSignal.running() || m_restoreLocation.running(); }
     bool running() const { return m_signal.running() || m_location.running(); }
     bool settled() const;
     bool signalRefused() const { return m_signalRefused; }

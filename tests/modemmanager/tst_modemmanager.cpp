@@ -72,14 +72,14 @@ QStringList exportLines(const QString &path)
 }
 
 // The rows sdk/modemmanager/README.md says differ for the profile: its table
-// "| `Row` | wcdma | lte | Why |".
+// "| `Row` | `wcdma` | `lte` | `wcdma`, AT route | `lte`, AT route | Why |", the column named.
 QStringList documentedDifferences(const QString &profile, QStringList *allRows)
 {
     QFile file(sourceDir() + QStringLiteral("/sdk/modemmanager/README.md"));
     if (!file.open(QIODevice::ReadOnly))
         return {QStringLiteral("<README unreadable>")};
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    const int start = lines.indexOf(QStringLiteral("## What differs from a profile file"));
+    const int start = lines.indexOf(QStringLiteral("## What differs from a profile file and from the AT route"));
     int column = -1;
     QStringList rows;
     static const QRegularExpression cells(QStringLiteral("^\\|(.*)\\|$"));
@@ -355,26 +355,39 @@ void tst_ModemManager::exportMatchesFileExport()
     const ProgramRun file =
         runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"), work(QStringLiteral("file.txt"))});
     QVERIFY2(file.finished && file.exitCode == 0, qPrintable(file.describe()));
+    // The AT route on the same modem: a simulator of its own serving the same profile.
+    AtSimulatorProcess atModem;
+    const QString atSocket = work(QStringLiteral("at-route.sock"));
+    QVERIFY2(atModem.start(profile, AtSimulatorProcess::Port::Socket, atSocket), qPrintable(atModem.errorOutput()));
+    const ProgramRun at = runHost({QStringLiteral("--modem"), QStringLiteral("at:unix:") + atSocket,
+                                   QStringLiteral("--export"), work(QStringLiteral("at.txt"))});
+    QVERIFY2(at.finished && at.exitCode == 0, qPrintable(at.describe()));
 
-    QStringList documentedRows;
-    const QStringList expected = documentedDifferences(profile, &documentedRows);
-    QVERIFY(!documentedRows.isEmpty());
     const QStringList liveLines = exportLines(work(QStringLiteral("live.txt")));
-    const QStringList fileLines = exportLines(work(QStringLiteral("file.txt")));
-    // The same rows in the same order: the same window, only values differ.
-    QCOMPARE(liveLines.size(), fileLines.size());
-    QStringList differing;
-    for (int i = 0; i < fileLines.size(); ++i) {
-        const QString row = rowName(fileLines.at(i), documentedRows);
-        QVERIFY2(liveLines.at(i).startsWith(row),
-                 qPrintable(liveLines.at(i) + QStringLiteral(" / ") + fileLines.at(i)));
-        if (liveLines.at(i) != fileLines.at(i))
-            differing.append(row);
+    // Against the profile file and against the AT route: every row either route fills that
+    // ModemManager has is filled through it with the same text; only the documented ones differ.
+    const std::pair<QString, QString> others[] = {{QStringLiteral("file.txt"), profile},
+                                                  {QStringLiteral("at.txt"), profile + QStringLiteral(", AT route")}};
+    for (const auto &[other, column] : others) {
+        QStringList documentedRows;
+        QStringList documented = documentedDifferences(column, &documentedRows);
+        QVERIFY2(!documentedRows.isEmpty(), qPrintable(column));
+        documented.sort();
+        const QStringList otherLines = exportLines(work(other));
+        // The same rows in the same order: the same window, only values differ.
+        QCOMPARE(liveLines.size(), otherLines.size());
+        QStringList differing;
+        for (int i = 0; i < otherLines.size(); ++i) {
+            const QString row = rowName(otherLines.at(i), documentedRows);
+            QVERIFY2(liveLines.at(i).startsWith(row),
+                     qPrintable(liveLines.at(i) + QStringLiteral(" / ") + otherLines.at(i)));
+            if (liveLines.at(i) != otherLines.at(i))
+                differing.append(row);
+        }
+        differing.sort();
+        QVERIFY2(differing == documented,
+                 qPrintable(other + QStringLiteral(": ") + differing.join(QLatin1String(", "))));
     }
-    differing.sort();
-    QStringList documented = expected;
-    documented.sort();
-    QCOMPARE(differing, documented);
 }
 
 void tst_ModemManager::recordReplaysTheSameExport_data()
