@@ -5,6 +5,8 @@
 
 #include "SignalTechnology.h"
 
+#include <ValueCatalogue.h>
+
 #include <QString>
 
 #include <array>
@@ -27,9 +29,15 @@ struct QuantityInfo
 };
 
 const QuantityInfo &quantityInfo(Quantity quantity);
+// The catalogue's row of the quantity.
+const Schema::ValueRow &valueRow(Quantity quantity);
 
 // The band a value falls in: a value on an edge belongs to the better band.
 Band bandOf(Quantity quantity, std::optional<double> value);
 
 // "excellent", "good", "fair", "poor" or "unknown" (the CSV's words; the view translates).
 const char *bandKey(Band band);
+
+// The value as the view, the CSV and the log show it: half-dB values with one decimal
+// ("-18.5", "16.0"), whole ones as integers ("-87").
+QString valueText(Quantity quantity, double value);

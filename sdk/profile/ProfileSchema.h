@@ -176,7 +176,7 @@ struct FunctionLayout
     const FieldLayout *field(const char *name) const;
 };
 
-// Every function, in the order of the C API.
+// Every function: those with values in the order of the C API, then those without.
 const std::vector<FunctionLayout> &functions();
 // The layout of a function key; null for a key that names none.
 const FunctionLayout *function(const QString &key);

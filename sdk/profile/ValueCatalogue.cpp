@@ -78,8 +78,20 @@ constexpr ValueRow int32At(ValueId id, const char *key, const char *field, int o
 constexpr ValueRow uint32At(ValueId id, const char *key, const char *field, int bits, int offset = 0,
                             uint32_t valid = 0)
 {
-    return {id,    key,    field, FieldKind::UInt32, bits, 0, offset, valid, kPlain, "", 1, 0,
-            double((bits == 32 ? 0xFFFFFFFFull : (1ull << bits) - 1)), nullptr};
+    return {id,
+            key,
+            field,
+            FieldKind::UInt32,
+            bits,
+            0,
+            offset,
+            valid,
+            kPlain,
+            "",
+            1,
+            0,
+            double((bits == 32 ? 0xFFFFFFFFull : (1ull << bits) - 1)),
+            nullptr};
 }
 constexpr ValueRow textAt(ValueId id, const char *key, const char *field, int size, int output = 0, int offset = 0)
 {
@@ -146,8 +158,7 @@ constexpr ValueRow kRows[] = {
     int16At(ValueId::EcIo, NetSrv_GetSignalQuality, ecio, offsetof(ZEMO_SIGNAL_QUALITY, sEcio), "dB", &kEcIo),
     int16At(ValueId::LteRsrp, NetSrv_GetLteSignalQuality, rsrp, offsetof(ZEMO_LTE_SIGNAL_QUALITY, sRsrp), "dBm",
             &kRsrp),
-    int16At(ValueId::LteRsrq, NetSrv_GetLteSignalQuality, rsrq, offsetof(ZEMO_LTE_SIGNAL_QUALITY, sRsrq), "dB",
-            &kRsrq),
+    int16At(ValueId::LteRsrq, NetSrv_GetLteSignalQuality, rsrq, offsetof(ZEMO_LTE_SIGNAL_QUALITY, sRsrq), "dB", &kRsrq),
     int32At(ValueId::LtePci, NetSrv_GetLteScInfo, pci, 0, offsetof(ZEMO_LTE_SC_INFO, iPci)),
     int32At(ValueId::CsReportMode, NetSrv_GetCSRegState, mode, 0, offsetof(ZEMO_REG_STATE, iReportMode)),
     int32At(ValueId::CsStatus, NetSrv_GetCSRegState, status, 0, offsetof(ZEMO_REG_STATE, iStatus)),
@@ -158,8 +169,8 @@ constexpr ValueRow kRows[] = {
     textAt(ValueId::PsLac, NetSrv_GetPSRegState, lac, 16, 0, offsetof(ZEMO_REG_STATE, szLac)),
     textAt(ValueId::PsCellId, NetSrv_GetPSRegState, ci, 16, 0, offsetof(ZEMO_REG_STATE, szCellId)),
     int32At(ValueId::PlmnMode, NetSrv_GetCurPlmn, mode, 0),
-    {ValueId::PlmnAct, NetSrv_GetCurPlmn, act, FieldKind::UInt8, 0, 1, offsetof(ZEMO_PLMN_INFO, ucAct), 0, kPlain,
-     "", 1, 0, 255, nullptr},
+    {ValueId::PlmnAct, NetSrv_GetCurPlmn, act, FieldKind::UInt8, 0, 1, offsetof(ZEMO_PLMN_INFO, ucAct), 0, kPlain, "",
+     1, 0, 255, nullptr},
     textAt(ValueId::PlmnLongName, NetSrv_GetCurPlmn, longName, 64, 1, offsetof(ZEMO_PLMN_INFO, szLongName)),
     textAt(ValueId::PlmnShortName, NetSrv_GetCurPlmn, shortName, 64, 1, offsetof(ZEMO_PLMN_INFO, szShortName)),
     int32At(ValueId::PsState, NetSrv_GetPSState, state),
