@@ -2,11 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The values ModemManager gives, turned into the profile's fields: each conversion on its own,
-// and the profile built from one modem's values.
+// the profile built from one modem's values, and that it shows what the AT route shows for the
+// same physical value.
 
+#include <AtParsers.h>
+#include <AtProfile.h>
 #include <ModemProfile.h>
 #include <ModemReadiness.h>
 #include <RadioTechnology.h>
+#include <ValueCatalogue.h>
 
 #include <ModemManager.h>
 
@@ -17,7 +21,9 @@
 using namespace Mm::MmProfile;
 
 using ModemChange = std::function<void(ModemValues &)>;
+using ShownValues = QList<std::pair<Schema::ValueId, QString>>;
 Q_DECLARE_METATYPE(ModemChange)
+Q_DECLARE_METATYPE(ShownValues)
 Q_DECLARE_METATYPE(ReadinessFacts)
 
 namespace {
@@ -96,6 +102,8 @@ private slots:
     void fiveGAndSinr();
     void readiness_data();
     void readiness();
+    void routesShowTheSameValue_data();
+    void routesShowTheSameValue();
 };
 
 // clang-format off
@@ -730,3 +738,90 @@ void tst_MmProfile::readiness()
 
 QTEST_GUILESS_MAIN(tst_MmProfile)
 #include "tst_mmprofile.moc"
+
+// clang-format off
+void tst_MmProfile::routesShowTheSameValue_data()
+{
+    // One physical value, reported by the modem: as a 27.007 +CESQ index to the AT route, and
+    // as ModemManager gives it (its own +CESQ conversion, or a QMI or MBIM modem's dB) to this
+    // one. Each index stands for the interval [a, a + step) of TS 25.133, 36.133 and 38.133.
+    QTest::addColumn<quint32>("technologies");
+    QTest::addColumn<QByteArray>("cesq");
+    QTest::addColumn<ModemChange>("reported");
+    QTest::addColumn<ShownValues>("shown");
+    using Schema::ValueId;
+    const quint32 lte = MM_MODEM_ACCESS_TECHNOLOGY_LTE;
+    const quint32 umts = MM_MODEM_ACCESS_TECHNOLOGY_UMTS;
+    const quint32 nr = MM_MODEM_ACCESS_TECHNOLOGY_5GNR;
+    QTest::newRow("LTE RSRQ 22: [-9, -8.5) dB, RSRP 47: [-94, -93) dBm")
+        << lte << QByteArray("+CESQ: 99,99,255,255,22,47")
+        << ModemChange([](ModemValues &m) { m.lte.rsrq = -9.0; m.lte.rsrp = -94.0; })
+        << ShownValues{{ValueId::LteRsrq, "-9"}, {ValueId::LteRsrp, "-94"}};
+    // Half-dB into the whole-dB record: the whole-unit rule on both, the interval's upper end.
+    QTest::newRow("LTE RSRQ 25: [-7.5, -7) dB is -7 in the whole-dB record")
+        << lte << QByteArray("+CESQ: 99,99,255,255,25,47")
+        << ModemChange([](ModemValues &m) { m.lte.rsrq = -7.5; m.lte.rsrp = -94.0; })
+        << ShownValues{{ValueId::LteRsrq, "-7"}, {ValueId::LteRsrp, "-94"}};
+    QTest::newRow("LTE RSRQ 1: [-19.5, -19) dB is -19")
+        << lte << QByteArray("+CESQ: 99,99,255,255,1,1")
+        << ModemChange([](ModemValues &m) { m.lte.rsrq = -19.5; m.lte.rsrp = -140.0; })
+        << ShownValues{{ValueId::LteRsrq, "-19"}, {ValueId::LteRsrp, "-140"}};
+    QTest::newRow("UMTS Ec/No 36: [-6.5, -6) dB is -6, RSCP 34: [-87, -86) dBm")
+        << umts << QByteArray("+CESQ: 99,99,34,36,255,255")
+        << ModemChange([](ModemValues &m) { m.umts.rscp = -87.0; m.umts.ecio = -6.5; })
+        << ShownValues{{ValueId::Rscp, "-87"}, {ValueId::EcIo, "-6"}};
+    QTest::newRow("UMTS Ec/No 37: [-6, -5.5) dB is -6")
+        << umts << QByteArray("+CESQ: 99,99,34,37,255,255")
+        << ModemChange([](ModemValues &m) { m.umts.rscp = -87.0; m.umts.ecio = -6.0; })
+        << ShownValues{{ValueId::Rscp, "-87"}, {ValueId::EcIo, "-6"}};
+    // The library's own records keep the half dB.
+    QTest::newRow("5G NSA SS-RSRQ 50: [-18.5, -18) dB, SS-SINR 80: [16.5, 17) dB, SS-RSRP 63: -94 dBm")
+        << (lte | nr) << QByteArray("+CESQ: 99,99,255,255,22,47,50,63,80")
+        << ModemChange([](ModemValues &m) {
+               m.lte.rsrq = -9.0; m.lte.rsrp = -94.0; m.nr5g.rsrq = -18.5; m.nr5g.rsrp = -94.0; m.nr5g.snr = 16.5; })
+        << ShownValues{{ValueId::NrRsrq, "-18.5"}, {ValueId::NrSinr, "16.5"}, {ValueId::NrRsrp, "-94"},
+                       {ValueId::LteRsrq, "-9"}};
+    QTest::newRow("5G SA, the lowest steps: SS-RSRQ -43.0, SS-SINR -23.0 dB, SS-RSRP -156 dBm")
+        << nr << QByteArray("+CESQ: 99,99,255,255,255,255,1,1,1")
+        << ModemChange([](ModemValues &m) { m.nr5g.rsrq = -43.0; m.nr5g.rsrp = -156.0; m.nr5g.snr = -23.0; })
+        << ShownValues{{ValueId::NrRsrq, "-43.0"}, {ValueId::NrSinr, "-23.0"}, {ValueId::NrRsrp, "-156"}};
+    QTest::newRow("5G NSA SS-SINR 81: [17, 17.5) dB, SS-RSRQ 51: [-18, -17.5) dB")
+        << (lte | nr) << QByteArray("+CESQ: 99,99,255,255,22,47,51,63,81")
+        << ModemChange([](ModemValues &m) {
+               m.lte.rsrq = -9.0; m.lte.rsrp = -94.0; m.nr5g.rsrq = -18.0; m.nr5g.rsrp = -94.0; m.nr5g.snr = 17.0; })
+        << ShownValues{{ValueId::NrRsrq, "-18.0"}, {ValueId::NrSinr, "17.0"}};
+}
+// clang-format on
+
+void tst_MmProfile::routesShowTheSameValue()
+{
+    QFETCH(quint32, technologies);
+    QFETCH(QByteArray, cesq);
+    QFETCH(ModemChange, reported);
+    QFETCH(ShownValues, shown);
+    At::ModemState at;
+    At::Cesq reply;
+    QVERIFY2(At::parseCesq(cesq, &reply), cesq.constData());
+    at.cesq = reply;
+    const QJsonObject atProfile = At::buildProfile(at);
+
+    ModemValues mm;
+    mm.accessTechnologies = technologies;
+    reported(mm);
+    mm.hasSignal = true;
+    const QJsonObject mmProfile = buildProfile(mm, ReportModes(), true);
+
+    for (const auto &[id, text] : shown) {
+        const Schema::ValueRow &row = Schema::row(id);
+        const QJsonValue atValue = atProfile.value(QLatin1String(row.key)).toObject().value(QLatin1String(row.field));
+        const QJsonValue mmValue = mmProfile.value(QLatin1String(row.key)).toObject().value(QLatin1String(row.field));
+        QVERIFY2(atValue.isDouble() && mmValue.isDouble(), row.key);
+        QCOMPARE(mmValue.toDouble(), atValue.toDouble());
+        // As the window, the signal view and the CSV show it: through the record's units.
+        const auto display = [&row](double value) {
+            return Schema::formatValue(row, Schema::fromRecord(row, Schema::toRecord(row, value)));
+        };
+        QCOMPARE(display(atValue.toDouble()), text);
+        QCOMPARE(display(mmValue.toDouble()), text);
+    }
+}
