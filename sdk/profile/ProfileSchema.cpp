@@ -78,7 +78,7 @@ QString checkNumber(const ValueRow &row, const QJsonValue &value, const QString 
         return QString();
     // Only half steps are finer than 1 today; a finer grid would need its own words.
     Q_ASSERT(row.resolution == 0.5);
-    return fail(path, QStringLiteral("expected an integer or a half-integer from %1 to %2 (%3 steps of 0.5)")
+    return fail(path, QStringLiteral("expected an integer or a half-integer from %1 to %2 (in steps of 0.5 %3)")
                           .arg(row.low)
                           .arg(row.high)
                           .arg(QLatin1String(row.unit)));

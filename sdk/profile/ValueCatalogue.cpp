@@ -3,6 +3,7 @@
 
 #include "ValueCatalogue.h"
 
+#include "RadioTechnology.h"
 #include "ZemoSdk.h"
 
 #include <QHash>
@@ -51,6 +52,16 @@ constexpr double kTenthsHalfLow = -3276.5, kTenthsHalfHigh = 3276.5;
 constexpr char kCoverageTables[] = "published coverage tables";
 constexpr char kDataLinkTable[] = "published data-link table (handset tables: -70 / -85 / -100)";
 constexpr char kLteEdgesForNr[] = "the LTE edges (TS 38.133 reporting mirrors TS 36.133)";
+
+constexpr unsigned bitOf(Radio::Technology technology)
+{
+    return 1u << unsigned(technology);
+}
+static_assert(Tech::Gsm == bitOf(Radio::Technology::Gsm) && Tech::Wcdma == bitOf(Radio::Technology::Wcdma)
+                  && Tech::TdScdma == bitOf(Radio::Technology::TdScdma) && Tech::Lte == bitOf(Radio::Technology::Lte)
+                  && Tech::NrNsa == bitOf(Radio::Technology::NrNsa) && Tech::NrSa == bitOf(Radio::Technology::NrSa)
+                  && Tech::Cdma == bitOf(Radio::Technology::Cdma),
+              "one bit per Radio::Technology");
 
 constexpr unsigned kTwoG = Tech::Gsm | Tech::Cdma;
 constexpr unsigned kThreeG = Tech::Wcdma | Tech::TdScdma;

@@ -133,7 +133,7 @@ struct ValueRow
     // in the object it points to; output -1 for a value the function writes its own way.
     int output;
     int offset;
-    uint32_t validBit; // the record's uValid bit; 0 when the record has none
+    uint32_t validBit; // the record's uValid bit (uValid is a record's first member); 0: none
     RecordUnit recordUnit;
     const char *unit;  // "dBm", "dB", or "" for a number without a unit (or text)
     double resolution; // step of the profile value; 0 for text and structured values
