@@ -367,7 +367,8 @@ std::optional<int> codeOf(const Fields &fields, int index, Reply reply, ReplyVal
     return indexOf(fields.at(index), *replyField(reply, value));
 }
 
-bool isDigits(const Field &field)
+// Decimal digits, unquoted: what 27.007 writes a number as.
+bool isBareNumber(const Field &field)
 {
     return !field.quoted && !field.text.isEmpty() && std::all_of(field.text.begin(), field.text.end(), [](QChar c) {
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -396,7 +397,7 @@ bool readState(const Fields &fields, int first, Reply reply, bool anchored, Regi
     int cellAt = first + 2, actAt = first + 3;
     // A routing area between an area written in full and the cell: the AcT one field later.
     const ReplyField &areaRow = *replyField(reply, ReplyValue::Area);
-    if (rest >= 4 && !fields.at(actAt).text.isEmpty() && !isDigits(fields.at(actAt))
+    if (rest >= 4 && !fields.at(actAt).text.isEmpty() && !isBareNumber(fields.at(actAt))
         && fields.at(first + 1).text.size() == areaRow.width && isRoutingArea(fields.at(first + 2))
         && codeOf(fields, first + 4, reply, ReplyValue::AccessTechnology)) {
         ++cellAt;
@@ -417,7 +418,7 @@ bool readState(const Fields &fields, int first, Reply reply, bool anchored, Regi
         const std::optional<int> act = codeOf(fields, actAt, reply, ReplyValue::AccessTechnology);
         if (act)
             r.act = *act;
-        else if (isDigits(fields.at(actAt)) || !anchored)
+        else if (isBareNumber(fields.at(actAt)) || !anchored)
             return false;
     }
     *reg = r;

@@ -16,6 +16,11 @@
 //     range's end steps. For every index i in the range, index(value(i)) == i; for every value v
 //     on the step grid inside the range, value(index(v)) == v.
 //
+// The value reaches the profile through the catalogue's setter, which puts it on the catalogue
+// value's grid: the library's own records (NR) keep the half-dB steps in tenths of a dB, the
+// older whole-unit records (Ec/Io, LTE RSRQ) get the one whole-unit rule, floor(x + 0.5)
+// (Schema::wholeUnits): index 3 of <rsrq>, -18.5 <= RSRQ < -18, gives -18.
+//
 // Sources (the index ranges are 27.007's; the steps the measurement specifications'):
 //   +CSQ <rssi> 0-31, 99; <ber> 0-7, 99 (27.007 8.5): raw, the plug-in converts.
 //   +CESQ (27.007 8.69) <rxlev> 0-63, 99; <ber> 0-7, 99: raw.
