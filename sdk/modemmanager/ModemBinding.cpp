@@ -65,8 +65,12 @@ void ModemBinding::bind(MMObject *object)
                          }),
                          this);
     }
-    g_signal_connect(m_modem, "state-changed", G_CALLBACK(+[](MMModem *, gint, gint, guint, gpointer self) {
-                         static_cast<ModemBinding *>(self)->m_callbacks.changed();
+    g_signal_connect(m_modem, "state-changed", G_CALLBACK(+[](MMModem *, gint old, gint state, guint, gpointer data) {
+                         auto *self = static_cast<ModemBinding *>(data);
+                         // The defined contexts are listed only once the modem is enabled.
+                         if (old < MM_MODEM_STATE_ENABLED && state >= MM_MODEM_STATE_ENABLED)
+                             self->loadProfiles();
+                         self->m_callbacks.changed();
                      }),
                      this);
     connectNotify(m_modem);
