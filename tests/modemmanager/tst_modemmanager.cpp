@@ -735,12 +735,16 @@ void tst_ModemManager::setUpLeftAsTheUserSetIt_data()
     QTest::addColumn<bool>("signalledBefore");
     QTest::addColumn<uint>("rateDuring");
     QTest::addColumn<bool>("terminated");
+    // Another client's rate set while the host runs (0: none).
+    QTest::addColumn<uint>("rateSetMeanwhile");
     // The host needs a rate of 1 s and the location signalled; what it turned on goes again.
-    QTest::newRow("both off: the host's while it runs, off after it") << 0u << false << 1u << false;
-    QTest::newRow("both off, the host stopped by SIGTERM") << 0u << false << 1u << true;
+    QTest::newRow("both off: the host's while it runs, off after it") << 0u << false << 1u << false << 0u;
+    QTest::newRow("both off, the host stopped by SIGTERM") << 0u << false << 1u << true << 0u;
     // Another client's rate stays, a slower one too; so does its location signalling.
-    QTest::newRow("rate 5 and location signalled: left alone") << 5u << true << 5u << false;
-    QTest::newRow("rate 5, location not signalled, SIGTERM") << 5u << false << 5u << true;
+    QTest::newRow("rate 5 and location signalled: left alone") << 5u << true << 5u << false << 0u;
+    QTest::newRow("rate 5, location not signalled, SIGTERM") << 5u << false << 5u << true << 0u;
+    // No longer the host's once another client set it: only the signalling is put back.
+    QTest::newRow("both off, another client sets 5 meanwhile: 5 stays") << 0u << false << 1u << false << 5u;
 }
 // clang-format on
 
@@ -750,6 +754,7 @@ void tst_ModemManager::setUpLeftAsTheUserSetIt()
     QFETCH(bool, signalledBefore);
     QFETCH(uint, rateDuring);
     QFETCH(bool, terminated);
+    QFETCH(uint, rateSetMeanwhile);
     QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
     const QString modem = addModem(QStringLiteral("lte"));
     QVERIFY(!modem.isEmpty());
@@ -779,6 +784,13 @@ void tst_ModemManager::setUpLeftAsTheUserSetIt()
     // And it stays so while the host runs.
     QTest::qWait(600);
     QCOMPARE(reportSettings(bus, modem).text(), during.text());
+    ReportSettings after = before;
+    if (rateSetMeanwhile != 0) {
+        const ReportSettings other{rateSetMeanwhile, true};
+        const QString taken = setReportSettings(bus, modem, other);
+        QVERIFY2(taken.isEmpty(), qPrintable(taken));
+        after.rate = rateSetMeanwhile;
+    }
 
     if (terminated)
         QCOMPARE(::kill(pid_t(host.processId()), SIGTERM), 0);
@@ -789,7 +801,7 @@ void tst_ModemManager::setUpLeftAsTheUserSetIt()
         QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
                  host.readAllStandardError().constData());
     // Put back before the host ended: read at once, not waited for.
-    QCOMPARE(reportSettings(bus, modem).text(), before.text());
+    QCOMPARE(reportSettings(bus, modem).text(), after.text());
 }
 
 void tst_ModemManager::tryScriptExportsTheSimulatedModem()
