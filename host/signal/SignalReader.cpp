@@ -6,7 +6,10 @@
 #include <ValueCatalogue.h>
 #include <ZemoSdk.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,7 @@ const RecordReader recordReaders[] = {
     {Schema::Key::NetSrv_GetLteSignalQuality, readInto<ZEMO_LTE_SIGNAL_QUALITY, ZEMO_NetSrv_GetLteSignalQuality>},
     {Schema::Key::NetSrv_GetLteSinr, readInto<int16_t, ZEMO_NetSrv_GetLteSinr>},
     {Schema::Key::NetSrv_GetNrSignalQuality, readInto<ZEMO_NR_SIGNAL_QUALITY, ZEMO_NetSrv_GetNrSignalQuality>},
+    {Schema::Key::NetSrv_GetRssiDbm, readInto<ZEMO_RSSI_DBM_INFO, ZEMO_NetSrv_GetRssiDbm>},
 };
 
 bool readRecord(const char *key, RecordBytes *record)
@@ -170,23 +174,28 @@ SignalSample SignalReader::read(const QDateTime &time)
 void SignalReader::readValues(SignalSample &sample, int productType)
 {
     // Each record read once, so that two values of one record come from one state.
-    const QVector<Quantity> wanted = quantitiesOf(sample.technology);
-    QVector<const char *> read;
-    for (const Quantity first : wanted) {
-        const char *key = valueRow(first).key;
-        if (read.contains(key))
-            continue;
-        read.append(key);
-        RecordBytes record;
-        if (!readRecord(key, &record))
-            continue;
-        for (const Quantity quantity : wanted) {
-            const Schema::ValueRow &row = valueRow(quantity);
-            if (row.key != key || (row.validBit && !(record.validBits() & row.validBit)))
+    std::vector<std::pair<const char *, std::optional<RecordBytes>>> records;
+    const auto recordOf = [&](const char *key) -> const RecordBytes * {
+        auto it = std::find_if(records.begin(), records.end(), [&](const auto &r) { return r.first == key; });
+        if (it == records.end()) {
+            RecordBytes record;
+            records.emplace_back(key, readRecord(key, &record) ? std::optional<RecordBytes>(record) : std::nullopt);
+            it = records.end() - 1;
+        }
+        return it->second ? &*it->second : nullptr;
+    };
+    for (const Quantity quantity : quantitiesOf(sample.technology)) {
+        const Schema::ValueRow &primary = valueRow(quantity);
+        // A finer value the source gives wins over the quantity's older record.
+        for (const Schema::ValueRow *row : {Schema::finerOf(primary), &primary}) {
+            const RecordBytes *record = row ? recordOf(row->key) : nullptr;
+            if (!record || (row->validBit && !(record->validBits() & row->validBit)))
                 continue;
-            const double raw = record.slot(row);
-            sample.setValue(quantity, row.quantity->csqLevel ? rssiDbm(int(raw), productType == Radio::ProductTdScdma)
-                                                             : std::optional<double>(Schema::fromRecord(row, raw)));
+            const double raw = record->slot(*row);
+            const bool level = row->quantity && row->quantity->csqLevel;
+            sample.setValue(quantity, level ? rssiDbm(int(raw), productType == Radio::ProductTdScdma)
+                                            : std::optional<double>(Schema::fromRecord(*row, raw)));
+            break;
         }
     }
 }

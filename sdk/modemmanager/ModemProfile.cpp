@@ -260,6 +260,7 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
         for (const SignalValues *radio : radiosInUse(modem)) {
             if (known(radio->rssi)) {
                 b.rowRssi(rssiLevel(radio->rssi), berLevel(radio->errorRate));
+                b.set(Schema::ValueId::RssiDbm, radio->rssi);
                 break;
             }
         }

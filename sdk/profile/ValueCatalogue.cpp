@@ -68,7 +68,8 @@ constexpr unsigned kThreeG = Tech::Wcdma | Tech::TdScdma;
 constexpr unsigned kLteAnchor = Tech::Lte | Tech::NrNsa;
 constexpr unsigned kNrLeg = Tech::NrNsa | Tech::NrSa;
 
-constexpr QuantityRow kRssi{"rssi", "RSSI", {-65, -75, -85}, kDataLinkTable, -115, -40, kTwoG, false, true};
+constexpr QuantityRow kRssi{"rssi", "RSSI", {-65, -75, -85}, kDataLinkTable, -115,
+                            -40,    kTwoG,  false,           true,           int(ValueId::RssiDbm)};
 constexpr QuantityRow kRscp{"rscp", "RSCP", {-75, -85, -95}, kCoverageTables, -125, -25, kThreeG, false, false};
 constexpr QuantityRow kEcIo{"ecio", "Ec/Io", {-6, -10, -20}, kCoverageTables, -25, 0, kThreeG, false, false};
 constexpr QuantityRow kRsrp{"rsrp", "RSRP", {-80, -90, -100}, kCoverageTables, -140, -40, kLteAnchor, false, false};
@@ -213,6 +214,9 @@ constexpr ValueRow kRows[] = {
     // Written only when the entry gives it (else the number's length): output -1.
     {ValueId::SmscLength, SMSSrv_GetSMSCentreNumber, length, FieldKind::Int32, 0, -1, 0, 0, kPlain, "", 1, kInt32Low,
      kInt32High, nullptr},
+    // The library's own: RSSI in dBm as the source measured it (ModemManager's Signal.Rssi).
+    tenthsAt(ValueId::RssiDbm, NetSrv_GetRssiDbm, rssi, offsetof(ZEMO_RSSI_DBM_INFO, sRssi), ZEMO_RSSI_DBM_RSSI, "dBm",
+             1, nullptr),
 };
 constexpr int kRowCount = int(sizeof kRows / sizeof kRows[0]);
 
@@ -225,7 +229,7 @@ constexpr bool inIdOrder()
     return true;
 }
 static_assert(inIdOrder(), "the rows follow ValueId");
-static_assert(kRowCount == int(ValueId::SmscLength) + 1, "one row per ValueId");
+static_assert(kRowCount == int(ValueId::RssiDbm) + 1, "one row per ValueId");
 
 constexpr int countQuantities()
 {
@@ -289,6 +293,11 @@ int quantityIndex(ValueId id)
         n += r.quantity ? 1 : 0;
     }
     return -1;
+}
+
+const ValueRow *finerOf(const ValueRow &r)
+{
+    return r.quantity && r.quantity->finer >= 0 ? &row(ValueId(r.quantity->finer)) : nullptr;
 }
 
 double wholeUnits(double value)

@@ -83,6 +83,7 @@ enum class ValueId {
     MessageInfo,
     SmscNumber,
     SmscLength,
+    RssiDbm, // the source's RSSI in dBm, finer than RssiLevel
 };
 
 // How a record's number relates to the profile's: the record holds value * scale.
@@ -120,6 +121,9 @@ struct QuantityRow
     bool nrLeg;
     // The record holds a +CSQ level (3GPP TS 27.007), not dBm: the view converts it.
     bool csqLevel;
+    // A finer value of the same quantity a source may give beside it (its ValueId), read
+    // first; -1 for none.
+    int finer = -1;
 };
 
 struct ValueRow
@@ -162,6 +166,8 @@ inline constexpr int kQuantityCount = 9;
 const ValueRow &quantity(int index);
 // Index of a value among the quantities; -1 when it is none.
 int quantityIndex(ValueId id);
+// The finer value a quantity's row names (QuantityRow::finer); null when it names none.
+const ValueRow *finerOf(const ValueRow &row);
 
 // The whole-unit rule for an older record's whole-unit field fed from a finer value: round half
 // up, floor(x + 0.5): -18.5 -> -18, 16.5 -> 17, -7.3 -> -7. 3GPP TS 27.007 +CESQ reports half-dB

@@ -420,12 +420,14 @@ void tst_MmProfile::rssiFromTheRadioInUse_data()
     QTest::addColumn<double>("umts");
     QTest::addColumn<double>("lte");
     QTest::addColumn<int>("rssi");
+    QTest::addColumn<double>("dbm"); // the library's own RSSI record, without the +CSQ step
     const double none = unknownValue;
-    QTest::newRow("umts network: the umts value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << -77.0 << -65.0 << 18;
-    QTest::newRow("lte network: the lte value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << -101.0 << -77.0 << -65.0 << 24;
-    QTest::newRow("gsm network: the gsm value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_GSM) << -101.0 << -77.0 << -65.0 << 6;
-    QTest::newRow("umts network, only gsm known") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << none << none << 6;
-    QTest::newRow("no rssi anywhere") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << none << none << -1;
+    QTest::newRow("umts network: the umts value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << -77.0 << -65.0 << 18 << -77.0;
+    QTest::newRow("lte network: the lte value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << -101.0 << -77.0 << -65.0 << 24 << -65.0;
+    QTest::newRow("gsm network: the gsm value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_GSM) << -101.0 << -77.0 << -65.0 << 6 << -101.0;
+    QTest::newRow("umts network, only gsm known") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << none << none << 6 << -101.0;
+    QTest::newRow("even dBm: level 21 is -71, the record -72") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << -72.0 << none << 21 << -72.0;
+    QTest::newRow("no rssi anywhere") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << none << none << -1 << none;
 }
 // clang-format on
 
@@ -436,6 +438,7 @@ void tst_MmProfile::rssiFromTheRadioInUse()
     QFETCH(double, umts);
     QFETCH(double, lte);
     QFETCH(int, rssi);
+    QFETCH(double, dbm);
     ModemValues modem = umtsModem();
     modem.accessTechnologies = technologies;
     modem.gsm.rssi = gsm;
@@ -445,9 +448,11 @@ void tst_MmProfile::rssiFromTheRadioInUse()
     const QJsonObject p = buildProfile(modem, ReportModes(), true);
     if (rssi < 0) {
         QVERIFY(!p.contains(QLatin1String("NetSrv_GetRowRSSI")));
+        QVERIFY(!p.contains(QLatin1String("NetSrv_GetRssiDbm")));
         return;
     }
     QCOMPARE(entry(p, "NetSrv_GetRowRSSI").value(QLatin1String("rssi")).toInt(), rssi);
+    QCOMPARE(entry(p, "NetSrv_GetRssiDbm"), QJsonObject({{"rssi", dbm}}));
     // The error rate of that same radio: only the umts one is known.
     const int ber = entry(p, "NetSrv_GetRowRSSI").value(QLatin1String("ber")).toInt();
     QCOMPARE(ber, technologies == MM_MODEM_ACCESS_TECHNOLOGY_UMTS && !std::isnan(umts) ? 3 : 99);

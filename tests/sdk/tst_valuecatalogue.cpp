@@ -124,6 +124,8 @@ const std::map<QString, Call> &calls()
           {sizeof(ZEMO_NR_SIGNAL_QUALITY), 0}}},
         {"NetSrv_GetNrRegState",
          {[](O &o) { return ZEMO_NetSrv_GetNrRegState(o.as<ZEMO_NR_REG_STATE>(0)); }, {sizeof(ZEMO_NR_REG_STATE), 0}}},
+        {"NetSrv_GetRssiDbm",
+         {[](O &o) { return ZEMO_NetSrv_GetRssiDbm(o.as<ZEMO_RSSI_DBM_INFO>(0)); }, {sizeof(ZEMO_RSSI_DBM_INFO), 0}}},
         {"PBSrv_PBGetMemAbility",
          {[](O &o) { return ZEMO_PBSrv_PBGetMemAbility(o.as<int>(0), o.as<int>(1)); }, {4, 4}}},
         {"PBSrv_GetSize", {[](O &o) { return ZEMO_PBSrv_GetSize(ZEMO_STORAGE_DEVICE, o.as<int>(0)); }, {4, 0}}},
@@ -206,6 +208,7 @@ const std::map<ValueId, Reader> &members()
         {ValueId::NrStatus, member(0, &ZEMO_NR_REG_STATE::iStatus)},
         {ValueId::NrTac, member(0, &ZEMO_NR_REG_STATE::uTac)},
         {ValueId::NrCellId, member(0, &ZEMO_NR_REG_STATE::ullCellId)},
+        {ValueId::RssiDbm, member(0, &ZEMO_RSSI_DBM_INFO::sRssi)},
         {ValueId::SimPhonebookUsed, plain<int>(0)},
         {ValueId::SimPhonebookTotal, plain<int>(1)},
         {ValueId::PhonebookSize, plain<int>(0)},
@@ -441,6 +444,7 @@ void tst_ValueCatalogue::builderSetsOnTheGrid_data()
     QTest::newRow("SS-RSRP whole dBm")       << int(ValueId::NrRsrp) << -104.6 << -105.0 << -1050;
     QTest::newRow("SS-RSRQ beyond the record") << int(ValueId::NrRsrq) << -5000.0 << -3276.5 << -32765;
     QTest::newRow("LTE SINR finer")          << int(ValueId::LteSinr) << -7.3 << -7.5 << -75;
+    QTest::newRow("RSSI in dBm, no +CSQ step") << int(ValueId::RssiDbm) << -72.0 << -72.0 << -720;
     // clang-format on
 }
 
@@ -502,6 +506,9 @@ void tst_ValueCatalogue::quantities()
     // The CSV's columns, in order.
     QCOMPARE(keys, (QStringList{"rssi", "rscp", "ecio", "rsrp", "rsrq", "sinr", "nr_rsrp", "nr_rsrq", "nr_sinr"}));
     QCOMPARE(Schema::quantityIndex(ValueId::Imei), -1);
+    // RSSI is read in dBm where the source gives it, else from the +CSQ level.
+    QCOMPARE(Schema::finerOf(Schema::row(ValueId::RssiLevel)), &Schema::row(ValueId::RssiDbm));
+    QVERIFY(!Schema::finerOf(Schema::row(ValueId::NrSinr)));
 
     // The radio module and the catalogue agree on what each technology has, in one order.
     for (int t = int(Radio::Technology::None); t <= int(Radio::Technology::Cdma); ++t) {
