@@ -257,17 +257,19 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
     }
 
     if (modem.hasSignal) {
+        using Schema::ValueId;
+        // The +CSQ level for the record that holds one; the dBm as measured for the library's
+        // own (no level round trip: -72 dBm stays -72).
         for (const SignalValues *radio : radiosInUse(modem)) {
             if (known(radio->rssi)) {
                 b.rowRssi(rssiLevel(radio->rssi), berLevel(radio->errorRate));
-                b.set(Schema::ValueId::RssiDbm, radio->rssi);
+                b.set(ValueId::RssiDbm, measured(ValueId::RssiDbm, radio->rssi));
                 break;
             }
         }
         // Each value on its catalogue row's grid, by the rule the AT route uses: the half-dB
         // ones kept in the library's own records, the older whole-dB records by the whole-unit
         // rule (-7.5 dB RSRQ is -7 there, as +CESQ's index for [-7.5, -7) gives on the AT route).
-        using Schema::ValueId;
         if (measured(ValueId::Rscp, modem.umts.rscp) && measured(ValueId::EcIo, modem.umts.ecio))
             b.set(ValueId::Rscp, modem.umts.rscp).set(ValueId::EcIo, modem.umts.ecio);
         if (measured(ValueId::LteRsrp, modem.lte.rsrp) && measured(ValueId::LteRsrq, modem.lte.rsrq))
