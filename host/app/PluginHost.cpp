@@ -271,9 +271,8 @@ void PluginHost::openAtStartUp()
     // A window opened before the modem is read would show "Unknown" until the user presses
     // Refresh, and a modal one over the main window would hide why: on a live source it waits
     // for the modem's first page (the rest follows into it). A slow modem gets --ready-timeout,
-    // then shows what is read; one kept away
-    // (no ModemManager, no port, ...) leaves the reason on screen and the window opens once the
-    // modem is read, or when the user asks for it.
+    // then shows what is read; one kept away (no ModemManager, no port, ...) leaves the reason
+    // on screen and the window opens once the modem is read, or when the user asks for it.
     if (!m_options.headless() && !readyToOpen()) {
         m_waitingToOpen = true;
         sayIfKeptAway();
