@@ -231,6 +231,12 @@ void PluginHost::applyModemState()
         refreshOnceRead();
 }
 
+bool PluginHost::firstPageShowsModem() const
+{
+    return m_live && m_presence == ModemStatus::Presence::Absent && ZemoSim::firstPageRead()
+           && !ZemoSim::waitUntilReady(0);
+}
+
 bool PluginHost::readyToOpen() const
 {
     return !m_live || m_presence == ModemStatus::Presence::Read || ZemoSim::firstPageRead();
@@ -273,6 +279,9 @@ void PluginHost::openAtStartUp()
     // for the modem's first page (the rest follows into it). A slow modem gets --ready-timeout,
     // then shows what is read; one kept away (no ModemManager, no port, ...) leaves the reason
     // on screen and the window opens once the modem is read, or when the user asks for it.
+    // The window may open on a first page whose news is still queued: the status bar says so first.
+    if (!m_options.headless() && firstPageShowsModem())
+        setPresence(ModemStatus::Presence::Reading);
     if (!m_options.headless() && !readyToOpen()) {
         m_waitingToOpen = true;
         sayIfKeptAway();
@@ -447,8 +456,7 @@ void PluginHost::followModem()
 
 void PluginHost::showModemState()
 {
-    // A first page read says the modem answered, also when its 6000 came before the watch.
-    if (m_presence == ModemStatus::Presence::Absent && ZemoSim::firstPageRead() && !ZemoSim::waitUntilReady(0))
+    if (firstPageShowsModem())
         m_presence = ModemStatus::Presence::Reading;
     m_siblings.configure(ZemoSim::hostSection());
     applyModemState();

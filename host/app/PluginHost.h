@@ -79,6 +79,9 @@ private:
     void setPresence(ModemStatus::Presence presence);
     // The window's modem line from the presence and the source's problem.
     void applyModemState();
+    // A first page read says the modem answered, also when its 6000 came before the watch or
+    // is still queued.
+    bool firstPageShowsModem() const;
     // On a live source the diagnostics window opens once the modem's first page is read.
     bool readyToOpen() const;
     // The window opened before the modem was read whole: its page on screen is read again,
