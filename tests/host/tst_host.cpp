@@ -1645,7 +1645,7 @@ void tst_Host::liveStartUpWaitsForTheModem()
     QStringList imeis;
     for (QRegularExpressionMatchIterator it = imeiQuery.globalMatch(trace); it.hasNext();)
         imeis.append(it.next().captured(1));
-    QCOMPARE(imeis, QStringList(2, QStringLiteral("352748104829138, 0:")));
+    QCOMPARE(imeis, (QStringList{QStringLiteral("352748104829138, 0:"), QStringLiteral("352748104829138, 0:")}));
     QVERIFY2(trace.indexOf(QLatin1String("onButtonRefreshClicked: called"))
                  > trace.indexOf(QString::fromUtf8(refreshed)),
              host.err.right(3000).constData());
