@@ -18,79 +18,11 @@ QString fieldText(const char *field, size_t size)
     return QString::fromLatin1(field, int(strnlen(field, size)));
 }
 
-// A record as the library wrote it, read by the catalogue's slots.
+// A record as the library wrote it, large enough for each the quantities are in.
 struct RecordBytes
 {
     alignas(8) unsigned char bytes[64] = {};
-
-    uint32_t validBits() const
-    {
-        uint32_t bits = 0;
-        std::memcpy(&bits, bytes, sizeof bits);
-        return bits;
-    }
-
-    template <typename T>
-    double number(int offset) const
-    {
-        T value{};
-        std::memcpy(&value, bytes + offset, sizeof value);
-        return double(value);
-    }
-
-    double slot(const Schema::ValueRow &row) const
-    {
-        switch (row.kind) {
-        case Schema::FieldKind::Int16:
-            return number<int16_t>(row.offset);
-        case Schema::FieldKind::Int32:
-            return number<int32_t>(row.offset);
-        case Schema::FieldKind::UInt32:
-            return number<uint32_t>(row.offset);
-        case Schema::FieldKind::UInt64:
-            return number<uint64_t>(row.offset);
-        case Schema::FieldKind::UInt8:
-            return number<uint8_t>(row.offset);
-        default:
-            break;
-        }
-        return 0;
-    }
 };
-
-template <typename Record, ZEMO_RESULT (*Read)(Record *)>
-ZEMO_RESULT readInto(RecordBytes *record)
-{
-    static_assert(sizeof(Record) <= sizeof record->bytes, "the record fits");
-    Record typed{};
-    const ZEMO_RESULT result = Read(&typed);
-    std::memcpy(record->bytes, &typed, sizeof typed);
-    return result;
-}
-
-// The functions the quantities are read from: one line per record, none per value.
-struct RecordReader
-{
-    const char *key;
-    ZEMO_RESULT (*read)(RecordBytes *);
-};
-const RecordReader recordReaders[] = {
-    {Schema::Key::NetSrv_GetRowRSSI, readInto<ZEMO_RSSI_INFO, ZEMO_NetSrv_GetRowRSSI>},
-    {Schema::Key::NetSrv_GetSignalQuality, readInto<ZEMO_SIGNAL_QUALITY, ZEMO_NetSrv_GetSignalQuality>},
-    {Schema::Key::NetSrv_GetLteSignalQuality, readInto<ZEMO_LTE_SIGNAL_QUALITY, ZEMO_NetSrv_GetLteSignalQuality>},
-    {Schema::Key::NetSrv_GetLteSinr, readInto<int16_t, ZEMO_NetSrv_GetLteSinr>},
-    {Schema::Key::NetSrv_GetNrSignalQuality, readInto<ZEMO_NR_SIGNAL_QUALITY, ZEMO_NetSrv_GetNrSignalQuality>},
-    {Schema::Key::NetSrv_GetRssiDbm, readInto<ZEMO_RSSI_DBM_INFO, ZEMO_NetSrv_GetRssiDbm>},
-};
-
-bool readRecord(const char *key, RecordBytes *record)
-{
-    for (const RecordReader &reader : recordReaders) {
-        if (std::strcmp(reader.key, key) == 0)
-            return reader.read(record) == 0;
-    }
-    return false;
-}
 
 }
 
@@ -179,7 +111,8 @@ void SignalReader::readValues(SignalSample &sample, int productType)
         auto it = std::find_if(records.begin(), records.end(), [&](const auto &r) { return r.first == key; });
         if (it == records.end()) {
             RecordBytes record;
-            records.emplace_back(key, readRecord(key, &record) ? std::optional<RecordBytes>(record) : std::nullopt);
+            const bool read = Schema::readRecord(key, record.bytes, sizeof record.bytes);
+            records.emplace_back(key, read ? std::optional<RecordBytes>(record) : std::nullopt);
             it = records.end() - 1;
         }
         return it->second ? &*it->second : nullptr;
@@ -189,9 +122,9 @@ void SignalReader::readValues(SignalSample &sample, int productType)
         // A finer value the source gives wins over the quantity's older record.
         for (const Schema::ValueRow *row : {Schema::finerOf(primary), &primary}) {
             const RecordBytes *record = row ? recordOf(row->key) : nullptr;
-            if (!record || (row->validBit && !(record->validBits() & row->validBit)))
+            if (!record || (row->validBit && !(Schema::validBitsOf(record->bytes) & row->validBit)))
                 continue;
-            const double raw = record->slot(*row);
+            const double raw = Schema::slotNumber(*row, record->bytes);
             const bool level = row->quantity && row->quantity->csqLevel;
             sample.setValue(quantity, level ? rssiDbm(int(raw), productType == Radio::ProductTdScdma)
                                             : std::optional<double>(Schema::fromRecord(*row, raw)));

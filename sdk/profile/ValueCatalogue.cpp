@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace Schema {
@@ -325,6 +326,42 @@ QString formatValue(const ValueRow &row, double value)
 QString formatValue(ValueId id, double value)
 {
     return formatValue(row(id), value);
+}
+
+namespace {
+template <typename T>
+double numberAt(const void *record, int offset)
+{
+    T value{};
+    std::memcpy(&value, static_cast<const unsigned char *>(record) + offset, sizeof value);
+    return double(value);
+}
+} // namespace
+
+double slotNumber(const ValueRow &row, const void *record)
+{
+    switch (row.kind) {
+    case FieldKind::Int16:
+        return numberAt<int16_t>(record, row.offset);
+    case FieldKind::Int32:
+        return numberAt<int32_t>(record, row.offset);
+    case FieldKind::UInt32:
+        return numberAt<uint32_t>(record, row.offset);
+    case FieldKind::UInt64:
+        return numberAt<uint64_t>(record, row.offset);
+    case FieldKind::UInt8:
+        return numberAt<uint8_t>(record, row.offset);
+    default:
+        break;
+    }
+    return 0;
+}
+
+uint32_t validBitsOf(const void *record)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, record, sizeof bits);
+    return bits;
 }
 
 double fromRecord(const ValueRow &row, double raw)

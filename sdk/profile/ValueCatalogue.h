@@ -14,11 +14,13 @@
 // resolution is finer than 1.
 
 #include "ProfileSchema.h"
+#include "ZemoSdk.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace Schema {
@@ -189,5 +191,50 @@ QString formatValue(ValueId id, double value);
 double fromRecord(const ValueRow &row, double raw);
 // The record's number for a profile value (Tenths: value * 10, to the nearest).
 double toRecord(const ValueRow &row, double value);
+
+// The raw number in the row's slot of a record as the C API wrote it (in the record's unit);
+// 0 for a row that holds no number.
+double slotNumber(const ValueRow &row, const void *record);
+// A record's uValid (its first member).
+uint32_t validBitsOf(const void *record);
+
+namespace Detail {
+template <typename Record, ZEMO_RESULT (*Read)(Record *)>
+bool readInto(void *record, size_t size)
+{
+    if (sizeof(Record) > size)
+        return false;
+    Record typed{};
+    const bool read = Read(&typed) == 0;
+    std::memcpy(record, &typed, sizeof typed);
+    return read;
+}
+} // namespace Detail
+
+// For callers that link the device library: reads, through the C API, the record of a function
+// whose only output is the record the drawn quantities are in, into `record` (at most `size`
+// bytes). False when the call fails or the key is none of these. Inline, so that what links only
+// the schema refers to no C function. A new record of quantities is one line here.
+inline bool readRecord(const char *key, void *record, size_t size)
+{
+    struct Reader
+    {
+        const char *key;
+        bool (*read)(void *, size_t);
+    };
+    static const Reader readers[] = {
+        {Key::NetSrv_GetRowRSSI, Detail::readInto<ZEMO_RSSI_INFO, ZEMO_NetSrv_GetRowRSSI>},
+        {Key::NetSrv_GetSignalQuality, Detail::readInto<ZEMO_SIGNAL_QUALITY, ZEMO_NetSrv_GetSignalQuality>},
+        {Key::NetSrv_GetLteSignalQuality, Detail::readInto<ZEMO_LTE_SIGNAL_QUALITY, ZEMO_NetSrv_GetLteSignalQuality>},
+        {Key::NetSrv_GetLteSinr, Detail::readInto<int16_t, ZEMO_NetSrv_GetLteSinr>},
+        {Key::NetSrv_GetNrSignalQuality, Detail::readInto<ZEMO_NR_SIGNAL_QUALITY, ZEMO_NetSrv_GetNrSignalQuality>},
+        {Key::NetSrv_GetRssiDbm, Detail::readInto<ZEMO_RSSI_DBM_INFO, ZEMO_NetSrv_GetRssiDbm>},
+    };
+    for (const Reader &reader : readers) {
+        if (std::strcmp(reader.key, key) == 0)
+            return reader.read(record, size);
+    }
+    return false;
+}
 
 } // namespace Schema

@@ -271,6 +271,7 @@ private slots:
     void builderSetsOnTheGrid();
     void builderClears();
     void quantities();
+    void recordsOfQuantitiesRead();
 };
 
 void tst_ValueCatalogue::rowsFollowTheIdsAndTheLayouts()
@@ -522,6 +523,38 @@ void tst_ValueCatalogue::quantities()
         QCOMPARE(fromCatalogue, fromRadio);
     }
     QCOMPARE(Radio::quantityCount, Schema::kQuantityCount);
+}
+
+void tst_ValueCatalogue::recordsOfQuantitiesRead()
+{
+    // Every drawn value, and the finer one beside it, read back by the catalogue's record reader.
+    QList<const ValueRow *> rows;
+    for (int i = 0; i < Schema::kQuantityCount; ++i) {
+        rows.append(&Schema::quantity(i));
+        if (const ValueRow *finer = Schema::finerOf(Schema::quantity(i)))
+            rows.append(finer);
+    }
+    for (const ValueRow *row : rows) {
+        QString error;
+        QVERIFY2(load({{QLatin1String(row->key), entryFor(*row)}}, &error), qPrintable(error));
+        alignas(8) unsigned char record[64];
+        std::memset(record, kCanary, sizeof record);
+        QVERIFY2(Schema::readRecord(row->key, record, sizeof record), row->key);
+        QCOMPARE(Schema::slotNumber(*row, record), Schema::toRecord(*row, sampleValue(*row).toDouble()));
+        if (row->validBit)
+            QCOMPARE(Schema::validBitsOf(record), row->validBit);
+        // Too small a buffer is not written.
+        unsigned char tiny[1] = {kCanary};
+        QVERIFY(!Schema::readRecord(row->key, tiny, sizeof tiny));
+        QCOMPARE(tiny[0], kCanary);
+    }
+    // A function whose record holds no drawn value is not read so; nor a failing call.
+    alignas(8) unsigned char record[64] = {};
+    QVERIFY(!Schema::readRecord(Schema::Key::NetSrv_GetCurPlmn, record, sizeof record));
+    QString error;
+    QVERIFY2(load({{QLatin1String(Schema::Key::NetSrv_GetLteSinr), QJsonObject{{"result", 1}}}}, &error),
+             qPrintable(error));
+    QVERIFY(!Schema::readRecord(Schema::Key::NetSrv_GetLteSinr, record, sizeof record));
 }
 
 QTEST_GUILESS_MAIN(tst_ValueCatalogue)
