@@ -54,6 +54,7 @@ struct ModemValues
     QString operatorName;
     QString operatorCode;
     int packetServiceState = 0; // MMModem3gppPacketServiceState
+    QString initialEpsApn;      // InitialEpsBearerSettings: the APN an LTE attach asks for
 
     // .Modem.Signal
     bool hasSignal = false;
@@ -77,6 +78,9 @@ struct ModemValues
     bool hasMessaging = false;
     int messagesOnSim = 0;
     int messagesOnDevice = 0;
+
+    // .Modem.Modem3gpp.ProfileManager: the defined contexts' first APN (lowest profile ID)
+    QString firstProfileApn;
 
     // The connected .Bearer
     bool hasConnectedBearer = false;
