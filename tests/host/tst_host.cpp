@@ -1517,18 +1517,9 @@ void tst_Host::signalViewBesideTheDialog()
             QTest::qWait(100);
         }
     };
-    // A window is found by its title before the window manager manages it, and activating it
-    // fails until then (while a key chained to it still arrives): activate first, then press.
     const auto press = [this](const QString &window, const QString &key) {
-        QElapsedTimer waited;
-        waited.start();
-        while (m_x->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window})
-                   .isNull()) {
-            if (waited.elapsed() > 10000)
-                return false;
-            QTest::qWait(100);
-        }
-        return !m_x->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, key})
+        return !m_x->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                                                     QStringLiteral("key"), QStringLiteral("--window"), window, key})
                     .isNull();
     };
     // The dialog is the active window once it is shown and framed.
