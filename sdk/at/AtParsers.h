@@ -104,9 +104,9 @@ struct Cesq
     bool has(ReplyValue value) const;
 };
 // AT+CESQ -> "+CESQ: 99,99,34,37,255,255" (UTRAN), "+CESQ: 99,99,255,255,22,47" (E-UTRAN),
-// "+CESQ: 99,99,255,255,22,47,101,63,80" (E-UTRAN and NR: SS-RSRQ 7 dB, SS-RSRP -94 dBm,
-// SS-SINR 16.5 dB) or "+CESQ: 99,99,255,255,255,255,101,63,80" (NR alone). A field outside its
-// 27.007 range makes the reply unparsable.
+// "+CESQ: 99,99,255,255,22,47,101,63,80" (E-UTRAN and NR: the last three fields are the NR
+// cell's, as the value table says) or "+CESQ: 99,99,255,255,255,255,101,63,80" (NR alone). A
+// field outside its 27.007 range makes the reply unparsable.
 bool parseCesq(const QByteArray &body, Cesq *cesq);
 // The writer's side: the line a modem sends for those indexes.
 QByteArray formatCesq(const Cesq &cesq);

@@ -173,7 +173,7 @@ QJsonObject buildProfile(const ModemState &s, bool readWhole)
     // Radio
     if (s.csq)
         b.set(Schema::ValueId::RssiLevel, s.csq->rssi).set(Schema::ValueId::BerLevel, s.csq->ber);
-    // 27.007 has no LTE SINR, so NetSrv_GetLteSinr stays absent.
+    // A value no 27.007 reply carries (no row of the value table) stays absent.
     if (s.cesq)
         cesqValues(b, *s.cesq);
 

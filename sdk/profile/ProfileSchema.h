@@ -55,8 +55,7 @@ ZEMO_SCHEMA_NAME(NetSrv_GetPSState)
 ZEMO_SCHEMA_NAME(NetSrv_GetIPAddress)
 ZEMO_SCHEMA_NAME(NetSrv_GetDNS)
 ZEMO_SCHEMA_NAME(NetSrv_GetEFFile)
-// Beyond the 40: LTE SINR and 5G NR.
-ZEMO_SCHEMA_NAME(NetSrv_GetLteSinr)
+// Beyond the 40: 5G NR and RSSI in dBm (the LTE value's key sits by its row in the catalogue).
 ZEMO_SCHEMA_NAME(NetSrv_GetNrSignalQuality)
 ZEMO_SCHEMA_NAME(NetSrv_GetNrRegState)
 ZEMO_SCHEMA_NAME(NetSrv_GetRssiDbm)
@@ -112,7 +111,6 @@ ZEMO_SCHEMA_NAME(capacity)
 ZEMO_SCHEMA_NAME(count)
 ZEMO_SCHEMA_NAME(info)
 ZEMO_SCHEMA_NAME(length)
-ZEMO_SCHEMA_NAME(sinr)
 ZEMO_SCHEMA_NAME(tac)
 ZEMO_SCHEMA_NAME(nci) // NR cell identity
 } // namespace Field

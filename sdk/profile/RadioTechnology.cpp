@@ -209,6 +209,13 @@ QVector<Quantity> quantitiesOf(Technology technology)
     return quantities;
 }
 
+Quantity quantityOf(Schema::ValueId id)
+{
+    const int index = Schema::quantityIndex(id);
+    Q_ASSERT(index >= 0);
+    return Quantity(index);
+}
+
 QString statusBarNetworkType(Technology current, const QString &reported)
 {
     if (current == Technology::NrNsa || current == Technology::NrSa)

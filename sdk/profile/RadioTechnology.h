@@ -12,22 +12,17 @@
 #include <QVector>
 #include <QtGlobal>
 
+namespace Schema {
+enum class ValueId;
+}
+
 namespace Radio {
 
 enum class Technology { None, Gsm, Wcdma, TdScdma, Lte, NrNsa, NrSa, Cdma };
 
-// The radio values a technology has, one curve of the signal view each.
-enum class Quantity {
-    Rssi,
-    Rscp,
-    EcIo,
-    Rsrp,
-    Rsrq,
-    Sinr,
-    NrRsrp,
-    NrRsrq,
-    NrSinr,
-};
+// A radio value a technology has, one curve of the signal view each: the index of one of the
+// value catalogue's quantities (Schema::quantity), so the catalogue's rows name them, not this.
+enum class Quantity : int {};
 constexpr int quantityCount = 9;
 
 // ZEMO_DevSrv_GetProductType's types; ProductUnknown where the modem gave none.
@@ -109,6 +104,8 @@ bool hasLteCellIdentity(Technology technology);
 // catalogue's quantity i), in the order the signal view stacks them (NSA: the LTE anchor, then
 // the NR leg).
 QVector<Quantity> quantitiesOf(Technology technology);
+// The quantity of a catalogue value; asserts that the value is one.
+Quantity quantityOf(Schema::ValueId id);
 
 // The network type the status bar shows for the one its sibling reported: on 5G the name
 // above, since the sources name 5G each in their own way ("LTE/NR", "NR", "5G").

@@ -25,6 +25,16 @@
 
 namespace Schema {
 
+// The names that only the rows of this table and the C wrapper of the record use.
+#define ZEMO_CATALOGUE_NAME(id) inline constexpr char id[] = #id;
+namespace Key {
+ZEMO_CATALOGUE_NAME(NetSrv_GetLteSinr)
+}
+namespace Field {
+ZEMO_CATALOGUE_NAME(sinr)
+}
+#undef ZEMO_CATALOGUE_NAME
+
 // Every value of every function's entry, in the order of the C API and of each record.
 enum class ValueId {
     DevStatus,

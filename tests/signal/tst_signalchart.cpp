@@ -17,6 +17,12 @@
 
 #include <cmath>
 
+#include <RadioTechnology.h>
+#include <ValueCatalogue.h>
+
+using Radio::quantityOf;
+using Schema::ValueId;
+
 namespace {
 
 constexpr qint64 spanMs = 30 * 60 * 1000;
@@ -84,7 +90,7 @@ SignalSample sampleAt(const QDateTime &time, std::optional<double> rsrp)
     SignalSample sample;
     sample.time = time;
     sample.technology = Technology::Lte;
-    sample.setValue(Quantity::Rsrp, rsrp);
+    sample.setValue(quantityOf(ValueId::LteRsrp), rsrp);
     return sample;
 }
 
@@ -136,7 +142,7 @@ QImage fullCurve(const SignalHistory &history, const SignalChart &chart, const Q
     QPen pen(QColor(20, 80, 200));
     pen.setWidthF(2.5);
     painter.setPen(pen);
-    const QuantityInfo &info = quantityInfo(Quantity::Rsrp);
+    const QuantityInfo &info = quantityInfo(quantityOf(ValueId::LteRsrp));
     const qreal from = chart.fromMs(), to = chart.toMs();
     const auto map = [&](qreal ms, double value) {
         return plot.topLeft()
@@ -156,7 +162,7 @@ QImage fullCurve(const SignalHistory &history, const SignalChart &chart, const Q
         const qint64 ms = entry.sample.time.toMSecsSinceEpoch();
         if (ms < from)
             continue;
-        const std::optional<double> value = entry.sample.value(Quantity::Rsrp);
+        const std::optional<double> value = entry.sample.value(quantityOf(ValueId::LteRsrp));
         if (!value) {
             flush();
             continue;
@@ -190,7 +196,7 @@ private:
 void tst_SignalChart::init()
 {
     m_window = std::make_unique<QWidget>();
-    m_chart = std::make_unique<SignalChart>(Quantity::Rsrp, m_window.get());
+    m_chart = std::make_unique<SignalChart>(quantityOf(ValueId::LteRsrp), m_window.get());
     m_chart->view()->setGeometry(0, 0, 700, 320);
     m_window->resize(700, 320);
     m_window->show();
@@ -251,7 +257,7 @@ void tst_SignalChart::reducedCurveKeepsTheExtremes()
     }
     // The curve crosses the plot but for the gap, and its spikes reach their values.
     QVERIFY2(columnsWithCurve > drawn.width() * 8 / 10, qPrintable(QString::number(columnsWithCurve)));
-    const QuantityInfo &info = quantityInfo(Quantity::Rsrp);
+    const QuantityInfo &info = quantityInfo(quantityOf(ValueId::LteRsrp));
     const auto rowOf = [&](double value) {
         return int((info.axisMax - value) * drawn.height() / (info.axisMax - info.axisMin));
     };
@@ -301,7 +307,7 @@ void tst_SignalChart::sampleInsideTheNewestColumnKeepsThePlot()
         plotPicture();
     }
     const QImage moved = plotPicture();
-    SignalChart fresh(Quantity::Rsrp, m_window.get());
+    SignalChart fresh(quantityOf(ValueId::LteRsrp), m_window.get());
     fresh.view()->setGeometry(m_chart->view()->geometry());
     fresh.view()->show();
     fresh.show(history, spanMs, when, false);

@@ -13,6 +13,12 @@
 
 #include <QtTest>
 
+#include <RadioTechnology.h>
+#include <ValueCatalogue.h>
+
+using Radio::quantityOf;
+using Schema::ValueId;
+
 Q_DECLARE_METATYPE(Quantity)
 Q_DECLARE_METATYPE(Band)
 Q_DECLARE_METATYPE(Technology)
@@ -63,44 +69,44 @@ void tst_SignalModel::bandAtEdges_data()
     QTest::addColumn<Band>("band");
 
     const std::optional<double> none;
-    QTest::newRow("RSRP -44 (top of range)")  << Quantity::Rsrp << std::optional<double>(-44)   << Band::Excellent;
-    QTest::newRow("RSRP -80")                  << Quantity::Rsrp << std::optional<double>(-80)   << Band::Excellent;
-    QTest::newRow("RSRP -80.5")                << Quantity::Rsrp << std::optional<double>(-80.5) << Band::Good;
-    QTest::newRow("RSRP -90")                  << Quantity::Rsrp << std::optional<double>(-90)   << Band::Good;
-    QTest::newRow("RSRP -91")                  << Quantity::Rsrp << std::optional<double>(-91)   << Band::Fair;
-    QTest::newRow("RSRP -100")                 << Quantity::Rsrp << std::optional<double>(-100)  << Band::Fair;
-    QTest::newRow("RSRP -101")                 << Quantity::Rsrp << std::optional<double>(-101)  << Band::Poor;
-    QTest::newRow("RSRP unknown")              << Quantity::Rsrp << none                         << Band::Unknown;
-    QTest::newRow("RSRQ -10")                  << Quantity::Rsrq << std::optional<double>(-10)   << Band::Excellent;
-    QTest::newRow("RSRQ -11")                  << Quantity::Rsrq << std::optional<double>(-11)   << Band::Good;
-    QTest::newRow("RSRQ -15")                  << Quantity::Rsrq << std::optional<double>(-15)   << Band::Good;
-    QTest::newRow("RSRQ -20")                  << Quantity::Rsrq << std::optional<double>(-20)   << Band::Fair;
-    QTest::newRow("RSRQ -20.5")                << Quantity::Rsrq << std::optional<double>(-20.5) << Band::Poor;
-    QTest::newRow("SINR 20")                   << Quantity::Sinr << std::optional<double>(20)    << Band::Excellent;
-    QTest::newRow("SINR 19.5")                 << Quantity::Sinr << std::optional<double>(19.5)  << Band::Good;
-    QTest::newRow("SINR 13")                   << Quantity::Sinr << std::optional<double>(13)    << Band::Good;
-    QTest::newRow("SINR 0")                    << Quantity::Sinr << std::optional<double>(0)     << Band::Fair;
-    QTest::newRow("SINR -0.5")                 << Quantity::Sinr << std::optional<double>(-0.5)  << Band::Poor;
-    QTest::newRow("RSCP -75")                  << Quantity::Rscp << std::optional<double>(-75)   << Band::Excellent;
-    QTest::newRow("RSCP -76")                  << Quantity::Rscp << std::optional<double>(-76)   << Band::Good;
-    QTest::newRow("RSCP -85")                  << Quantity::Rscp << std::optional<double>(-85)   << Band::Good;
-    QTest::newRow("RSCP -95")                  << Quantity::Rscp << std::optional<double>(-95)   << Band::Fair;
-    QTest::newRow("RSCP -96")                  << Quantity::Rscp << std::optional<double>(-96)   << Band::Poor;
-    QTest::newRow("Ec/Io -6")                  << Quantity::EcIo << std::optional<double>(-6)    << Band::Excellent;
-    QTest::newRow("Ec/Io -7")                  << Quantity::EcIo << std::optional<double>(-7)    << Band::Good;
-    QTest::newRow("Ec/Io -10")                 << Quantity::EcIo << std::optional<double>(-10)   << Band::Good;
-    QTest::newRow("Ec/Io -20")                 << Quantity::EcIo << std::optional<double>(-20)   << Band::Fair;
-    QTest::newRow("Ec/Io -21")                 << Quantity::EcIo << std::optional<double>(-21)   << Band::Poor;
-    QTest::newRow("RSSI -65")                  << Quantity::Rssi << std::optional<double>(-65)   << Band::Excellent;
-    QTest::newRow("RSSI -67")                  << Quantity::Rssi << std::optional<double>(-67)   << Band::Good;
-    QTest::newRow("RSSI -75")                  << Quantity::Rssi << std::optional<double>(-75)   << Band::Good;
-    QTest::newRow("RSSI -85")                  << Quantity::Rssi << std::optional<double>(-85)   << Band::Fair;
-    QTest::newRow("RSSI -87")                  << Quantity::Rssi << std::optional<double>(-87)   << Band::Poor;
-    QTest::newRow("SS-RSRP -80 (as LTE)")      << Quantity::NrRsrp << std::optional<double>(-80) << Band::Excellent;
-    QTest::newRow("SS-RSRP -101")              << Quantity::NrRsrp << std::optional<double>(-101) << Band::Poor;
-    QTest::newRow("SS-RSRQ -15")               << Quantity::NrRsrq << std::optional<double>(-15) << Band::Good;
-    QTest::newRow("SS-SINR 13")                << Quantity::NrSinr << std::optional<double>(13)  << Band::Good;
-    QTest::newRow("SS-SINR -1")                << Quantity::NrSinr << std::optional<double>(-1)  << Band::Poor;
+    QTest::newRow("RSRP -44 (top of range)")  << quantityOf(ValueId::LteRsrp) << std::optional<double>(-44)   << Band::Excellent;
+    QTest::newRow("RSRP -80")                  << quantityOf(ValueId::LteRsrp) << std::optional<double>(-80)   << Band::Excellent;
+    QTest::newRow("RSRP -80.5")                << quantityOf(ValueId::LteRsrp) << std::optional<double>(-80.5) << Band::Good;
+    QTest::newRow("RSRP -90")                  << quantityOf(ValueId::LteRsrp) << std::optional<double>(-90)   << Band::Good;
+    QTest::newRow("RSRP -91")                  << quantityOf(ValueId::LteRsrp) << std::optional<double>(-91)   << Band::Fair;
+    QTest::newRow("RSRP -100")                 << quantityOf(ValueId::LteRsrp) << std::optional<double>(-100)  << Band::Fair;
+    QTest::newRow("RSRP -101")                 << quantityOf(ValueId::LteRsrp) << std::optional<double>(-101)  << Band::Poor;
+    QTest::newRow("RSRP unknown")              << quantityOf(ValueId::LteRsrp) << none                         << Band::Unknown;
+    QTest::newRow("RSRQ -10")                  << quantityOf(ValueId::LteRsrq) << std::optional<double>(-10)   << Band::Excellent;
+    QTest::newRow("RSRQ -11")                  << quantityOf(ValueId::LteRsrq) << std::optional<double>(-11)   << Band::Good;
+    QTest::newRow("RSRQ -15")                  << quantityOf(ValueId::LteRsrq) << std::optional<double>(-15)   << Band::Good;
+    QTest::newRow("RSRQ -20")                  << quantityOf(ValueId::LteRsrq) << std::optional<double>(-20)   << Band::Fair;
+    QTest::newRow("RSRQ -20.5")                << quantityOf(ValueId::LteRsrq) << std::optional<double>(-20.5) << Band::Poor;
+    QTest::newRow("SINR 20")                   << quantityOf(ValueId::LteSinr) << std::optional<double>(20)    << Band::Excellent;
+    QTest::newRow("SINR 19.5")                 << quantityOf(ValueId::LteSinr) << std::optional<double>(19.5)  << Band::Good;
+    QTest::newRow("SINR 13")                   << quantityOf(ValueId::LteSinr) << std::optional<double>(13)    << Band::Good;
+    QTest::newRow("SINR 0")                    << quantityOf(ValueId::LteSinr) << std::optional<double>(0)     << Band::Fair;
+    QTest::newRow("SINR -0.5")                 << quantityOf(ValueId::LteSinr) << std::optional<double>(-0.5)  << Band::Poor;
+    QTest::newRow("RSCP -75")                  << quantityOf(ValueId::Rscp) << std::optional<double>(-75)   << Band::Excellent;
+    QTest::newRow("RSCP -76")                  << quantityOf(ValueId::Rscp) << std::optional<double>(-76)   << Band::Good;
+    QTest::newRow("RSCP -85")                  << quantityOf(ValueId::Rscp) << std::optional<double>(-85)   << Band::Good;
+    QTest::newRow("RSCP -95")                  << quantityOf(ValueId::Rscp) << std::optional<double>(-95)   << Band::Fair;
+    QTest::newRow("RSCP -96")                  << quantityOf(ValueId::Rscp) << std::optional<double>(-96)   << Band::Poor;
+    QTest::newRow("Ec/Io -6")                  << quantityOf(ValueId::EcIo) << std::optional<double>(-6)    << Band::Excellent;
+    QTest::newRow("Ec/Io -7")                  << quantityOf(ValueId::EcIo) << std::optional<double>(-7)    << Band::Good;
+    QTest::newRow("Ec/Io -10")                 << quantityOf(ValueId::EcIo) << std::optional<double>(-10)   << Band::Good;
+    QTest::newRow("Ec/Io -20")                 << quantityOf(ValueId::EcIo) << std::optional<double>(-20)   << Band::Fair;
+    QTest::newRow("Ec/Io -21")                 << quantityOf(ValueId::EcIo) << std::optional<double>(-21)   << Band::Poor;
+    QTest::newRow("RSSI -65")                  << quantityOf(ValueId::RssiLevel) << std::optional<double>(-65)   << Band::Excellent;
+    QTest::newRow("RSSI -67")                  << quantityOf(ValueId::RssiLevel) << std::optional<double>(-67)   << Band::Good;
+    QTest::newRow("RSSI -75")                  << quantityOf(ValueId::RssiLevel) << std::optional<double>(-75)   << Band::Good;
+    QTest::newRow("RSSI -85")                  << quantityOf(ValueId::RssiLevel) << std::optional<double>(-85)   << Band::Fair;
+    QTest::newRow("RSSI -87")                  << quantityOf(ValueId::RssiLevel) << std::optional<double>(-87)   << Band::Poor;
+    QTest::newRow("SS-RSRP -80 (as LTE)")      << quantityOf(ValueId::NrRsrp) << std::optional<double>(-80) << Band::Excellent;
+    QTest::newRow("SS-RSRP -101")              << quantityOf(ValueId::NrRsrp) << std::optional<double>(-101) << Band::Poor;
+    QTest::newRow("SS-RSRQ -15")               << quantityOf(ValueId::NrRsrq) << std::optional<double>(-15) << Band::Good;
+    QTest::newRow("SS-SINR 13")                << quantityOf(ValueId::NrSinr) << std::optional<double>(13)  << Band::Good;
+    QTest::newRow("SS-SINR -1")                << quantityOf(ValueId::NrSinr) << std::optional<double>(-1)  << Band::Poor;
 }
 // clang-format on
 
@@ -257,17 +263,17 @@ void tst_SignalModel::csvRows_data()
 
     SignalSample lte = sampleAt(1, Technology::Lte, QStringLiteral("3E07"), QStringLiteral("1B4D208"));
     lte.time = lte.time.addMSecs(250);
-    lte.setValue(Quantity::Rsrp, -80);
-    lte.setValue(Quantity::Rsrq, -10.5);
+    lte.setValue(quantityOf(ValueId::LteRsrp), -80);
+    lte.setValue(quantityOf(ValueId::LteRsrq), -10.5);
     // A value of another technology is not logged.
-    lte.setValue(Quantity::Rscp, -70);
+    lte.setValue(quantityOf(ValueId::Rscp), -70);
     QTest::newRow("LTE, cell change")
         << lte << QStringLiteral("cell 1B4D208 (eNB 111826 / 0x1B4D2, sector 8 / 0x08)")
         << QByteArray("2026-12-26T06:00:01.250Z,LTE,1B4D208,3E07,,,,,,,-80,excellent,-10.5,good,,unknown,,,,,,,"
                       "\"cell 1B4D208 (eNB 111826 / 0x1B4D2, sector 8 / 0x08)\"\n");
     SignalSample wcdma = sampleAt(0, Technology::Wcdma, QStringLiteral("1A2B"), QStringLiteral("01A3C5F7"));
-    wcdma.setValue(Quantity::Rscp, -87);
-    wcdma.setValue(Quantity::EcIo, -6);
+    wcdma.setValue(quantityOf(ValueId::Rscp), -87);
+    wcdma.setValue(quantityOf(ValueId::EcIo), -6);
     QTest::newRow("WCDMA") << wcdma << QString()
                            << QByteArray("2026-12-26T06:00:00.000Z,WCDMA,01A3C5F7,1A2B,,,-87,fair,-6,excellent,"
                                          ",,,,,,,,,,,,\n");
@@ -298,7 +304,7 @@ void tst_SignalModel::windowStatistics()
     for (int second = 0; second <= 2 * 3600; ++second) {
         SignalSample sample = sampleAt(second, Technology::Lte, QStringLiteral("3E07"), QStringLiteral("1B4D207"));
         if (second % 60 != 7)
-            sample.setValue(Quantity::Rsrp, -140 + second % 100);
+            sample.setValue(quantityOf(ValueId::LteRsrp), -140 + second % 100);
         history.add(sample);
     }
     // Only the last half hour is kept.
@@ -307,7 +313,7 @@ void tst_SignalModel::windowStatistics()
 
     const QDateTime now = history.latest()->sample.time;
     // The last 60 s: seconds 7141..7200 have second % 100 = 41..99 and 0; 7147 is unknown.
-    const std::optional<SignalStats> minute = history.stats(Quantity::Rsrp, now.addSecs(-59));
+    const std::optional<SignalStats> minute = history.stats(quantityOf(ValueId::LteRsrp), now.addSecs(-59));
     QVERIFY(minute);
     QCOMPARE(minute->min, -140.0);
     QCOMPARE(minute->max, -41.0);
@@ -315,7 +321,7 @@ void tst_SignalModel::windowStatistics()
     for (int rest = 41; rest <= 99; ++rest)
         sum += rest == 47 ? 0 : -140 + rest;
     QCOMPARE(minute->average, sum / 59);
-    QVERIFY(!history.stats(Quantity::Rsrq, now.addSecs(-59)));
+    QVERIFY(!history.stats(quantityOf(ValueId::LteRsrq), now.addSecs(-59)));
 
     // A cell change is marked on its own sample only.
     SignalSample moved = sampleAt(2 * 3600 + 1, Technology::Lte, QStringLiteral("3E07"), QStringLiteral("1B4D208"));

@@ -34,6 +34,12 @@
 
 #include <memory>
 
+#include <RadioTechnology.h>
+#include <ValueCatalogue.h>
+
+using Radio::quantityOf;
+using Schema::ValueId;
+
 Q_DECLARE_METATYPE(Quantity)
 
 namespace {
@@ -150,24 +156,24 @@ void tst_SignalView::curvesDrawnBetweenSamples_data()
     QTest::addColumn<QString>("entry");        // the watched value's next state
     QTest::addColumn<QString>("valueShown");   // the watched value as the view shows it then
 
-    QTest::newRow("WCDMA") << "wcdma" << QStringList{"rscp", "ecio"} << Quantity::Rscp
+    QTest::newRow("WCDMA") << "wcdma" << QStringList{"rscp", "ecio"} << quantityOf(ValueId::Rscp)
                            << "NetSrv_GetSignalQuality" << R"({"rscp": -70, "ecio": -6})" << "-70 dBm";
-    QTest::newRow("TD-SCDMA") << "td-scdma" << QStringList{"rscp", "ecio"} << Quantity::EcIo
+    QTest::newRow("TD-SCDMA") << "td-scdma" << QStringList{"rscp", "ecio"} << quantityOf(ValueId::EcIo)
                               << "NetSrv_GetSignalQuality" << R"({"rscp": -92, "ecio": -15})" << "-15 dB";
-    QTest::newRow("LTE") << "lte" << QStringList{"rsrp", "rsrq", "sinr"} << Quantity::Rsrp
+    QTest::newRow("LTE") << "lte" << QStringList{"rsrp", "rsrq", "sinr"} << quantityOf(ValueId::LteRsrp)
                          << "NetSrv_GetLteSignalQuality" << R"({"rsrp": -75, "rsrq": -9})" << "-75 dBm";
-    QTest::newRow("CDMA: RSSI") << "cdma" << QStringList{"rssi"} << Quantity::Rssi
+    QTest::newRow("CDMA: RSSI") << "cdma" << QStringList{"rssi"} << quantityOf(ValueId::RssiLevel)
                                 << "NetSrv_GetRowRSSI" << R"({"rssi": 28, "ber": 99})" << "-57 dBm";
     // The source's own dBm goes before the +CSQ level (which would say -57 dBm).
-    QTest::newRow("CDMA: RSSI in dBm") << "cdma" << QStringList{"rssi"} << Quantity::Rssi
+    QTest::newRow("CDMA: RSSI in dBm") << "cdma" << QStringList{"rssi"} << quantityOf(ValueId::RssiLevel)
                                        << "NetSrv_GetRssiDbm" << R"({"rssi": -72})" << "-72 dBm";
     QTest::newRow("5G NSA: anchor SINR") << "5g-nsa"
-        << QStringList{"rsrp", "rsrq", "sinr", "nr_rsrp", "nr_rsrq", "nr_sinr"} << Quantity::Sinr
+        << QStringList{"rsrp", "rsrq", "sinr", "nr_rsrp", "nr_rsrq", "nr_sinr"} << quantityOf(ValueId::LteSinr)
         << "NetSrv_GetLteSinr" << R"({"sinr": 30})" << "30.0 dB";
     QTest::newRow("5G NSA: NR leg") << "5g-nsa"
-        << QStringList{"rsrp", "rsrq", "sinr", "nr_rsrp", "nr_rsrq", "nr_sinr"} << Quantity::NrRsrp
+        << QStringList{"rsrp", "rsrq", "sinr", "nr_rsrp", "nr_rsrq", "nr_sinr"} << quantityOf(ValueId::NrRsrp)
         << "NetSrv_GetNrSignalQuality" << R"({"rsrp": -70, "rsrq": -11, "sinr": 18})" << "-70 dBm";
-    QTest::newRow("5G SA") << "5g-sa" << QStringList{"nr_rsrp", "nr_rsrq", "nr_sinr"} << Quantity::NrSinr
+    QTest::newRow("5G SA") << "5g-sa" << QStringList{"nr_rsrp", "nr_rsrq", "nr_sinr"} << quantityOf(ValueId::NrSinr)
                            << "NetSrv_GetNrSignalQuality" << R"({"rsrp": -84, "rsrq": -10, "sinr": 2})" << "2.0 dB";
 }
 // clang-format on
@@ -232,7 +238,7 @@ void tst_SignalView::changesMarked()
     view.setSampleInterval(3600 * 1000);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(view.chart(Quantity::Rsrp)->marks().isEmpty());
+    QVERIFY(view.chart(quantityOf(ValueId::LteRsrp))->marks().isEmpty());
 
     // Next sector of the same eNB.
     QVERIFY(ZemoSim::setFunction(QStringLiteral("NetSrv_GetPSRegState"),
@@ -240,11 +246,11 @@ void tst_SignalView::changesMarked()
     QTest::qWait(300);
     view.sampleNow();
     const QString sector = QStringLiteral("cell 1B4D208 (eNB 111826 / 0x1B4D2, sector 8 / 0x08)");
-    QCOMPARE(view.chart(Quantity::Rsrp)->marks().size(), 1);
-    QCOMPARE(view.chart(Quantity::Rsrp)->marks().first().second, sector);
+    QCOMPARE(view.chart(quantityOf(ValueId::LteRsrp))->marks().size(), 1);
+    QCOMPARE(view.chart(quantityOf(ValueId::LteRsrp))->marks().first().second, sector);
     // The plots below mark the same moment without repeating the text.
-    QCOMPARE(view.chart(Quantity::Rsrq)->marks().size(), 1);
-    QCOMPARE(view.chart(Quantity::Rsrq)->marks().first().second, QString());
+    QCOMPARE(view.chart(quantityOf(ValueId::LteRsrq))->marks().size(), 1);
+    QCOMPARE(view.chart(quantityOf(ValueId::LteRsrq))->marks().first().second, QString());
     auto *changes = view.findChild<QListWidget *>(QStringLiteral("SignalView_listChanges"));
     QVERIFY(changes);
     QCOMPARE(changes->count(), 1);
@@ -258,10 +264,10 @@ void tst_SignalView::changesMarked()
                                  QJsonObject{{"rsrp", -85}, {"rsrq", -11}, {"sinr", 17}}, &error));
     QTest::qWait(300);
     view.sampleNow();
-    QVERIFY(view.chart(Quantity::NrRsrp));
-    QCOMPARE(view.chart(Quantity::Rsrp)->marks().size(), 2);
-    QCOMPARE(view.chart(Quantity::Rsrp)->marks().last().second, QStringLiteral("5G NSA"));
-    QCOMPARE(view.chart(Quantity::NrRsrp)->marks().size(), 2);
+    QVERIFY(view.chart(quantityOf(ValueId::NrRsrp)));
+    QCOMPARE(view.chart(quantityOf(ValueId::LteRsrp))->marks().size(), 2);
+    QCOMPARE(view.chart(quantityOf(ValueId::LteRsrp))->marks().last().second, QStringLiteral("5G NSA"));
+    QCOMPARE(view.chart(quantityOf(ValueId::NrRsrp))->marks().size(), 2);
     QCOMPARE(changes->count(), 2);
     QVERIFY2(changes->item(0)->text().endsWith(QStringLiteral("5G NSA")), qPrintable(changes->item(0)->text()));
     const auto *network = view.findChild<QLabel *>(QStringLiteral("SignalView_labelNetwork"));
@@ -477,7 +483,7 @@ void tst_SignalView::refusedSetUpInsteadOfEmptyPlots()
     QVERIFY2(problem->text().startsWith(QStringLiteral("ModemManager refused the signal set-up (not authorised): ")),
              qPrintable(problem->text()));
     QCOMPARE(view.history().latest()->sample.technology, Technology::Wcdma);
-    QVERIFY(!view.chart(Quantity::Rscp));
+    QVERIFY(!view.chart(quantityOf(ValueId::Rscp)));
     auto *empty = view.findChild<QLabel *>(QStringLiteral("SignalView_labelNoValues"));
     QVERIFY(empty && empty->isVisible());
     ZemoSim::stopSource();
