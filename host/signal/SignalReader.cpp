@@ -75,9 +75,9 @@ SignalSample SignalReader::read(const QDateTime &time)
         ZEMO_NR_REG_STATE nr{};
         if (ZEMO_NetSrv_GetNrRegState(&nr) == 0) {
             if (nr.uValid & ZEMO_NR_REG_TAC)
-                sample.area = QString::number(nr.uTac, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+                sample.area = Schema::hexText(Schema::row(Schema::ValueId::NrTac), nr.uTac);
             if (nr.uValid & ZEMO_NR_REG_CELL_ID)
-                sample.cell = QString::number(nr.ullCellId, 16).toUpper().rightJustified(9, QLatin1Char('0'));
+                sample.cell = Schema::hexText(Schema::row(Schema::ValueId::NrCellId), double(nr.ullCellId));
         }
         readValues(sample, productType);
         return sample;

@@ -328,6 +328,14 @@ QString formatValue(ValueId id, double value)
     return formatValue(row(id), value);
 }
 
+QString hexText(const ValueRow &row, double value)
+{
+    const bool bits = row.kind == FieldKind::UInt32 || row.kind == FieldKind::UInt64;
+    if (!bits || row.size <= 0 || !std::isfinite(value) || value != std::floor(value) || value < 0 || value > row.high)
+        return QString();
+    return QString::number(qulonglong(value), 16).toUpper().rightJustified((row.size + 3) / 4, QLatin1Char('0'));
+}
+
 namespace {
 template <typename T>
 double numberAt(const void *record, int offset)

@@ -197,6 +197,11 @@ std::optional<double> profileValue(const ValueRow &row, double value);
 QString formatValue(const ValueRow &row, double value);
 QString formatValue(ValueId id, double value);
 
+// An identity number as upper-case hex text with the digits its row's bit width gives, leading
+// zeros kept: a 24-bit TAC 0xA1B2 is "00A1B2", a 36-bit NR cell identity 0x12345A7 "0012345A7".
+// Empty for a value that is no whole number in the row's range, or a row without a bit width.
+QString hexText(const ValueRow &row, double value);
+
 // Reads the profile value back from a record slot holding `raw` (Tenths: raw / 10).
 double fromRecord(const ValueRow &row, double raw);
 // The record's number for a profile value (Tenths: value * 10, to the nearest).

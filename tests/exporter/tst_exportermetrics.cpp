@@ -108,9 +108,17 @@ void tst_ExporterMetrics::modemState_data()
                           "NetSrv_GetNrSignalQuality": {"rsrp": -87, "rsrq": -11.5, "sinr": 18}})")
         << QStringList{QStringLiteral(
                            "modem_network_info{modem=m1,registration=home,technology=5G SA,operator=Meridian,"
-                           "area=A1B2,cell=FEFF68005}"),
+                           "area=00A1B2,cell=FEFF68005}"),
                        QStringLiteral("modem_signal_nr_rsrq_db{modem=m1} -11.5")}
         << QStringList{QStringLiteral("modem_signal_rsrp_dbm")};
+    // A 24-bit TAC in six hex digits and a 36-bit cell identity in nine, as the modem writes them.
+    QTest::newRow("standalone 5G keeps the leading zeros of area and cell")
+        << true << int(Kind::None) << QByteArray(R"({"NetSrv_GetCurPlmn": {"act": 11, "long": "Meridian"},
+                          "NetSrv_GetNrRegState": {"status": 5, "tac": 161, "nci": 19088807}})")
+        << QStringList{QStringLiteral(
+               "modem_network_info{modem=m1,registration=roaming,technology=5G SA,operator=Meridian,"
+               "area=0000A1,cell=0012345A7}")}
+        << QStringList{QStringLiteral("area=A1,"), QStringLiteral("cell=12345A7}")};
 }
 
 void tst_ExporterMetrics::modemState()

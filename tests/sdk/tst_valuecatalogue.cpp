@@ -267,6 +267,8 @@ private slots:
     void wholeUnitRuleStaysInTheReportedInterval();
     void formatting_data();
     void formatting();
+    void identitiesInHexWithTheirWidth_data();
+    void identitiesInHexWithTheirWidth();
     void builderSetsOnTheGrid_data();
     void builderSetsOnTheGrid();
     void builderClears();
@@ -429,6 +431,33 @@ void tst_ValueCatalogue::formatting()
     QFETCH(double, value);
     QFETCH(QString, shown);
     QCOMPARE(Schema::formatValue(ValueId(id), value), shown);
+}
+
+void tst_ValueCatalogue::identitiesInHexWithTheirWidth_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    // clang-format off
+    QTest::newRow("TAC, two leading zeros")   << int(ValueId::NrTac) << double(0xA1B2) << "00A1B2";
+    QTest::newRow("TAC, all 24 bits")         << int(ValueId::NrTac) << double(0xFFFFFE) << "FFFFFE";
+    QTest::newRow("TAC zero")                 << int(ValueId::NrTac) << 0.0 << "000000";
+    QTest::newRow("TAC beyond 24 bits")       << int(ValueId::NrTac) << double(0x1000000) << "";
+    QTest::newRow("TAC negative")             << int(ValueId::NrTac) << -1.0 << "";
+    QTest::newRow("TAC not whole")            << int(ValueId::NrTac) << 10.5 << "";
+    QTest::newRow("NCI, leading zeros")       << int(ValueId::NrCellId) << double(0x12345A7) << "0012345A7";
+    QTest::newRow("NCI, all 36 bits")         << int(ValueId::NrCellId) << double(0xFFFFFFFFFull) << "FFFFFFFFF";
+    QTest::newRow("NCI beyond 36 bits")       << int(ValueId::NrCellId) << double(0x1000000000ull) << "";
+    QTest::newRow("a value without bits")     << int(ValueId::LteRsrp) << 10.0 << "";
+    // clang-format on
+}
+
+void tst_ValueCatalogue::identitiesInHexWithTheirWidth()
+{
+    QFETCH(int, id);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QCOMPARE(Schema::hexText(Schema::row(ValueId(id)), value), shown);
 }
 
 void tst_ValueCatalogue::builderSetsOnTheGrid_data()

@@ -3,6 +3,8 @@
 
 #include "ModemFleet.h"
 
+#include <ProfileSchema.h>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -121,8 +123,10 @@ QString ModemFleet::labelOf(const Modem &modem, const QJsonObject &profile) cons
 {
     if (modem.source == QLatin1String("modemmanager"))
         return modem.deviceIdentifier;
-    const QString imei =
-        profile.value(QLatin1String("DevSrv_GetImeiInfo")).toObject().value(QLatin1String("imei")).toString();
+    const QString imei = profile.value(QLatin1String(Schema::Key::DevSrv_GetImeiInfo))
+                             .toObject()
+                             .value(QLatin1String(Schema::Field::imei))
+                             .toString();
     std::lock_guard<std::mutex> lock(modem.labelMutex);
     if (!imei.isEmpty())
         modem.label = imeiLabel(imei);

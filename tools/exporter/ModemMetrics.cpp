@@ -5,7 +5,9 @@
 
 #include "SignalRows.h"
 
+#include <ProfileSchema.h>
 #include <RadioTechnology.h>
+#include <ValueCatalogue.h>
 
 #include <QJsonArray>
 
@@ -20,6 +22,9 @@ using Kind = ZemoSim::SourceProblem::Kind;
 
 namespace {
 
+namespace Key = Schema::Key;
+namespace Field = Schema::Field;
+
 const char *const kUp = "modem_up";
 const char *const kProblem = "modem_problem";
 const char *const kNetwork = "modem_network_info";
@@ -33,7 +38,7 @@ QJsonObject entryOf(const QJsonObject &profile, const char *key)
 {
     const QJsonObject entry = profile.value(QLatin1String(key)).toObject();
     // A function that failed reports nothing, whatever its entry still lists.
-    if (entry.value(QLatin1String("result")).toDouble(0) != 0)
+    if (entry.value(QLatin1String(Field::result)).toDouble(0) != 0)
         return QJsonObject();
     return entry;
 }
@@ -53,9 +58,9 @@ std::optional<int> integerOf(const QJsonObject &profile, const char *key, const 
 
 Radio::Technology technologyOf(const QJsonObject &profile)
 {
-    const std::optional<int> act = integerOf(profile, "NetSrv_GetCurPlmn", "act");
-    return Radio::technologyOf(integerOf(profile, "DevSrv_GetProductType", "type").value_or(Radio::ProductUnknown),
-                               act.value_or(-1));
+    const std::optional<int> act = integerOf(profile, Key::NetSrv_GetCurPlmn, Field::act);
+    return Radio::technologyOf(
+        integerOf(profile, Key::DevSrv_GetProductType, Field::type).value_or(Radio::ProductUnknown), act.value_or(-1));
 }
 
 struct NetworkLabels
@@ -73,27 +78,28 @@ NetworkLabels networkOf(const QJsonObject &profile)
     NetworkLabels labels;
     const Radio::Technology technology = technologyOf(profile);
     labels.technology = Radio::technologyName(technology);
-    labels.operatorName = textOf(profile, "NetSrv_GetCurPlmn", "long");
+    labels.operatorName = textOf(profile, Key::NetSrv_GetCurPlmn, Field::longName);
     if (labels.operatorName.isEmpty())
-        labels.operatorName = textOf(profile, "NetSrv_GetCurPlmn", "short");
+        labels.operatorName = textOf(profile, Key::NetSrv_GetCurPlmn, Field::shortName);
     // On standalone 5G the registration and the cell are the 5G ones.
-    const QJsonObject nr = entryOf(profile, "NetSrv_GetNrRegState");
+    const QJsonObject nr = entryOf(profile, Key::NetSrv_GetNrRegState);
     if (technology == Radio::Technology::NrSa && !nr.isEmpty()) {
-        if (nr.value(QLatin1String("status")).isDouble())
-            labels.registration = registrationName(nr.value(QLatin1String("status")).toInt());
-        if (nr.value(QLatin1String("tac")).isDouble())
-            labels.area = QString::number(qint64(nr.value(QLatin1String("tac")).toDouble()), 16).toUpper();
-        if (nr.value(QLatin1String("nci")).isDouble())
-            labels.cell = QString::number(qint64(nr.value(QLatin1String("nci")).toDouble()), 16).toUpper();
+        if (nr.value(QLatin1String(Field::status)).isDouble())
+            labels.registration = registrationName(nr.value(QLatin1String(Field::status)).toInt());
+        // With the digits of their bit widths, leading zeros kept.
+        labels.area =
+            Schema::hexText(Schema::row(Schema::ValueId::NrTac), nr.value(QLatin1String(Field::tac)).toDouble(-1));
+        labels.cell =
+            Schema::hexText(Schema::row(Schema::ValueId::NrCellId), nr.value(QLatin1String(Field::nci)).toDouble(-1));
     } else {
         // The packet-switched registration first: it is the one a data modem lives on.
-        for (const char *key : {"NetSrv_GetPSRegState", "NetSrv_GetCSRegState"}) {
+        for (const char *key : {Key::NetSrv_GetPSRegState, Key::NetSrv_GetCSRegState}) {
             const QJsonObject reg = entryOf(profile, key);
-            if (reg.isEmpty() || !reg.value(QLatin1String("status")).isDouble())
+            if (reg.isEmpty() || !reg.value(QLatin1String(Field::status)).isDouble())
                 continue;
-            labels.registration = registrationName(reg.value(QLatin1String("status")).toInt());
-            labels.area = reg.value(QLatin1String("lac")).toString();
-            labels.cell = reg.value(QLatin1String("ci")).toString();
+            labels.registration = registrationName(reg.value(QLatin1String(Field::status)).toInt());
+            labels.area = reg.value(QLatin1String(Field::lac)).toString();
+            labels.cell = reg.value(QLatin1String(Field::ci)).toString();
             break;
         }
     }
@@ -248,11 +254,12 @@ std::vector<MetricFamily> metricFamilies(const FleetReading &fleet, bool exposeI
         if (!up)
             continue;
         const QJsonObject &profile = modem.profile;
-        families.add(kDevice, gauge({who, label("source", modem.source),
-                                     label("manufacturer", textOf(profile, "DevSrv_GetCustomizeName", "name")),
-                                     label("model", textOf(profile, "DevSrv_GetDeviceName", "name")),
-                                     label("firmware", textOf(profile, "DevSrv_GetFirmwareVersion", "firmware"))},
-                                    1));
+        families.add(kDevice,
+                     gauge({who, label("source", modem.source),
+                            label("manufacturer", textOf(profile, Key::DevSrv_GetCustomizeName, Field::name)),
+                            label("model", textOf(profile, Key::DevSrv_GetDeviceName, Field::name)),
+                            label("firmware", textOf(profile, Key::DevSrv_GetFirmwareVersion, Field::firmware))},
+                           1));
         const NetworkLabels network = networkOf(profile);
         if (network.any)
             families.add(kNetwork,
@@ -265,11 +272,12 @@ std::vector<MetricFamily> metricFamilies(const FleetReading &fleet, bool exposeI
                 families.add(row.metric.toStdString(), gauge({who}, *value));
         }
         if (exposeIdentity)
-            families.add(kIdentity, gauge({who, label("imei", textOf(profile, "DevSrv_GetImeiInfo", "imei")),
-                                           label("imsi", textOf(profile, "DevSrv_GetImsiInfo", "imsi")),
-                                           label("iccid", textOf(profile, "NetSrv_GetEFFile", "iccid")),
-                                           label("number", textOf(profile, "DevSrv_ReadUserNumItem", "number"))},
-                                          1));
+            families.add(kIdentity,
+                         gauge({who, label("imei", textOf(profile, Key::DevSrv_GetImeiInfo, Field::imei)),
+                                label("imsi", textOf(profile, Key::DevSrv_GetImsiInfo, Field::imsi)),
+                                label("iccid", textOf(profile, Key::NetSrv_GetEFFile, Field::iccid)),
+                                label("number", textOf(profile, Key::DevSrv_ReadUserNumItem, Field::number))},
+                               1));
     }
     if (fleet.manager) {
         std::vector<ClientMetric::Label> labels;
