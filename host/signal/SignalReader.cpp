@@ -67,8 +67,14 @@ SignalSample SignalReader::read(const QDateTime &time)
 
     int productType = -1;
     sample.technology = readTechnology(&productType);
-    if (sample.technology == Technology::None)
+    if (sample.technology == Technology::None) {
+        // No network, or no modem at all: one that is there answers its status or its IMEI
+        // (the first thing a source reads).
+        int status = 0;
+        char imei[ZEMO_SHORT_TEXT_SIZE] = {};
+        sample.modem = ZEMO_DevSrv_GetDevStatus(&status) == 0 || ZEMO_DevSrv_GetImeiInfo(imei) == 0;
         return sample;
+    }
 
     // Standalone NR registers with the 5G core (+C5GREG): its area and cell are NR's own.
     if (sample.technology == Technology::NrSa) {

@@ -8,8 +8,12 @@
 QString describeChange(const SignalSample &before, const SignalSample &now, const ChangeWords &words)
 {
     QStringList parts;
-    if (now.technology != before.technology)
-        parts.append(now.technology == Technology::None ? words.noNetwork : technologyName(now.technology));
+    if (now.technology != before.technology || now.modem != before.modem) {
+        if (now.technology != Technology::None)
+            parts.append(technologyName(now.technology));
+        else
+            parts.append(now.modem ? words.noNetwork : words.noModem);
+    }
     if (now.area != before.area && !now.area.isEmpty())
         parts.append(words.area.arg(now.area));
     if (now.cell != before.cell && !now.cell.isEmpty())

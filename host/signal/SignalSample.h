@@ -17,8 +17,9 @@ struct SignalSample
 {
     QDateTime time; // UTC
     Technology technology = Technology::None;
-    QString cell; // cell identity as the modem gives it (hex text), empty when unknown
-    QString area; // location or tracking area code (hex text), empty when unknown
+    bool modem = true; // whether a modem answered at all; without one there is no technology
+    QString cell;      // cell identity as the modem gives it (hex text), empty when unknown
+    QString area;      // location or tracking area code (hex text), empty when unknown
     std::array<std::optional<double>, quantityCount> values;
 
     std::optional<double> value(Quantity quantity) const { return values[size_t(quantity)]; }
@@ -29,11 +30,13 @@ struct SignalSample
 struct ChangeWords
 {
     QString noNetwork = QStringLiteral("no network");
+    QString noModem = QStringLiteral("no modem");
     QString area = QStringLiteral("area %1");
     QString cell = QStringLiteral("cell %1");
 };
 
 // What differs between two samples for the time axis: the new technology, area code or cell,
 // as a short text ("LTE, area 3E07, cell 1B4D207 (eNB 111826 / 0x1B4D2, sector 7 / 0x07)");
-// empty when none changed. A modem that loses its network is marked "no network".
+// empty when none changed. A modem that loses its network is marked "no network", a modem
+// that goes away "no modem".
 QString describeChange(const SignalSample &before, const SignalSample &now, const ChangeWords &words = ChangeWords());

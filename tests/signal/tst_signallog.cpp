@@ -102,6 +102,7 @@ private slots:
     void servedValuesAndBands();
     void cellChangesMarkedOnTheirRow_data();
     void cellChangesMarkedOnTheirRow();
+    void modemGoneAndBackMarked();
     void onePerInterval();
     void killedRunKeepsItsRows();
     void pictureAfterTheRun();
@@ -350,6 +351,25 @@ void tst_SignalLog::cellChangesMarkedOnTheirRow()
         QVERIFY2(rowHas(row, state), qPrintable(describe(row)));
         QCOMPARE(row.value(QStringLiteral("change")), QString());
     }
+}
+
+void tst_SignalLog::modemGoneAndBackMarked()
+{
+    // A modem that goes away is "no modem", not a modem without a network; the rows go on.
+    QVERIFY(m_sim->stop());
+    QList<Row> seen;
+    QString why;
+    QVERIFY2(applyAndWait({}, {QStringLiteral("technology="), QStringLiteral("change=no modem")}, &seen, &why),
+             qPrintable(why));
+    for (const Row &row : seen)
+        QVERIFY2(row.value(QStringLiteral("change")) != QLatin1String("no network"), qPrintable(describe(row)));
+    const QString socket = m_work->filePath(QStringLiteral("modem.sock"));
+    QVERIFY2(m_sim->start(QStringLiteral("lte"), AtSimulatorProcess::Port::Socket, socket),
+             qPrintable(m_sim->errorOutput()));
+    seen.clear();
+    QVERIFY2(applyAndWait({}, {QStringLiteral("technology=LTE")}, &seen, &why), qPrintable(why));
+    QVERIFY2(seen.last().value(QStringLiteral("change")).startsWith(QLatin1String("LTE")),
+             qPrintable(describe(seen.last())));
 }
 
 void tst_SignalLog::onePerInterval()

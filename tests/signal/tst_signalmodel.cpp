@@ -54,6 +54,8 @@ private slots:
     void cellDescription();
     void changeMarks_data();
     void changeMarks();
+    void modemAwayMarked_data();
+    void modemAwayMarked();
     void csvRows_data();
     void csvRows();
     void windowStatistics();
@@ -253,6 +255,36 @@ void tst_SignalModel::changeMarks()
     QCOMPARE(describeChange(sampleAt(0, beforeTechnology, beforeArea, beforeCell),
                             sampleAt(1, nowTechnology, nowArea, nowCell)),
              change);
+}
+
+void tst_SignalModel::modemAwayMarked_data()
+{
+    QTest::addColumn<bool>("beforeModem");
+    QTest::addColumn<Technology>("beforeTechnology");
+    QTest::addColumn<bool>("nowModem");
+    QTest::addColumn<Technology>("nowTechnology");
+    QTest::addColumn<QString>("change");
+    // clang-format off
+    QTest::newRow("modem gone from LTE")       << true  << Technology::Lte  << false << Technology::None << "no modem";
+    QTest::newRow("modem gone, no network")    << true  << Technology::None << false << Technology::None << "no modem";
+    QTest::newRow("back without a network")    << false << Technology::None << true  << Technology::None << "no network";
+    QTest::newRow("back on LTE")               << false << Technology::None << true  << Technology::Lte  << "LTE";
+    QTest::newRow("still away")                << false << Technology::None << false << Technology::None << "";
+    // clang-format on
+}
+
+void tst_SignalModel::modemAwayMarked()
+{
+    QFETCH(bool, beforeModem);
+    QFETCH(Technology, beforeTechnology);
+    QFETCH(bool, nowModem);
+    QFETCH(Technology, nowTechnology);
+    QFETCH(QString, change);
+    SignalSample before = sampleAt(0, beforeTechnology, QString(), QString());
+    before.modem = beforeModem;
+    SignalSample now = sampleAt(1, nowTechnology, QString(), QString());
+    now.modem = nowModem;
+    QCOMPARE(describeChange(before, now), change);
 }
 
 void tst_SignalModel::csvRows_data()
