@@ -166,6 +166,7 @@ void AtSession::portLost(int event)
     m_queue.clear();
     m_laterInPass.clear();
     m_firstPageDue = false;
+    m_firstPageChecking = false;
     m_current = Command();
     m_checkPending = false;
     m_checkingIdentity = false;
@@ -208,6 +209,7 @@ void AtSession::resynchronise()
     m_queue.clear();
     m_laterInPass.clear();
     m_firstPageDue = false;
+    m_firstPageChecking = false;
     m_current = Command();
     m_checkPending = false;
     m_checkingIdentity = false;
@@ -295,7 +297,11 @@ void AtSession::replied(const AtResponse &response)
     m_current = Command();
     if (m_checkingIdentity) {
         m_checkingIdentity = false;
-        checkIdentity(response);
+        const bool firstPage = m_firstPageChecking;
+        m_firstPageChecking = false;
+        // The first page goes out only once the IMEI read again says it is one modem's.
+        if (checkIdentity(response) && firstPage)
+            publishState(false);
         return;
     }
     const Fit fit = replyFit(command, response);
@@ -325,31 +331,47 @@ void AtSession::replied(const AtResponse &response)
         m_needIdentity = true;
 }
 
-// The IMEI read again: another one is another modem behind the same port.
-void AtSession::checkIdentity(const AtResponse &response)
+// The IMEI read again: another one is another modem behind the same port. True when it is
+// the same modem, or one that gave no IMEI to compare with.
+bool AtSession::checkIdentity(const AtResponse &response)
 {
-    if (!response.ok() || !m_state.imei)
-        return;
+    if (!m_state.imei)
+        return true;
+    if (!response.ok())
+        return false;
     QString imei;
-    if (!parseImei(response.body, &imei))
+    if (!parseImei(response.body, &imei)) {
         doubtfulReply();
-    else if (imei != *m_state.imei)
+        return false;
+    }
+    if (imei != *m_state.imei) {
         modemReplaced();
+        return false;
+    }
+    return true;
 }
 
 void AtSession::sendNext()
 {
     if (m_waiting || m_settling)
         return;
+    bool identityCheck = false;
     if (m_queue.isEmpty() && !m_laterInPass.isEmpty()) {
-        // The first page is answered: the window may open on it while the rest is read.
-        if (m_firstPageDue)
-            publishState(false);
-        m_firstPageDue = false;
-        m_queue.append(m_laterInPass);
-        m_laterInPass.clear();
+        if (m_firstPageDue) {
+            // The first page is answered: the window may open on it while the rest is read,
+            // once the IMEI read again shows that no other modem answered part of the page.
+            m_firstPageDue = false;
+            m_firstPageChecking = true;
+            identityCheck = true;
+        } else {
+            m_queue.append(m_laterInPass);
+            m_laterInPass.clear();
+        }
     }
-    if (m_queue.isEmpty()) {
+    if (identityCheck) {
+        m_checkingIdentity = true;
+        m_current = Command{kIdentityCheck, nullptr, "imei (compared)"};
+    } else if (m_queue.isEmpty()) {
         if (!m_inPass)
             return;
         if (m_checkPending) {
@@ -451,6 +473,7 @@ void AtSession::beginPass(bool synchronise)
     // would otherwise publish one modem's identity beside another's state.
     m_checkPending = true;
     m_checkingIdentity = false;
+    m_firstPageChecking = false;
     m_passClock.start();
     m_pollTimer.start();
     sendNext();

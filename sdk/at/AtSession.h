@@ -97,7 +97,7 @@ private:
 
     void sendNext();
     void replied(const AtResponse &response);
-    void checkIdentity(const AtResponse &response);
+    bool checkIdentity(const AtResponse &response);
     // reportModeCommands() of the modes the client wants.
     QList<Command> reportModes();
     void requestPass();
@@ -124,8 +124,9 @@ private:
     CommandQueue m_queue;
     // The pass's commands after the first page's, queued once those are answered.
     QList<Command> m_laterInPass;
-    bool m_firstPageDue = false;   // the first page is published before m_laterInPass goes out
-    QList<Command> m_modeCommands; // reportModeCommands() of the modes below
+    bool m_firstPageDue = false;      // the first page is published before m_laterInPass goes out
+    bool m_firstPageChecking = false; // the IMEI read out is the one before the first page
+    QList<Command> m_modeCommands;    // reportModeCommands() of the modes below
     int m_modeCommandsCs = -1;
     int m_modeCommandsPs = -1;
     Command m_current;

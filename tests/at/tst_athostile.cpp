@@ -530,7 +530,8 @@ void tst_AtHostile::swappedDuringTheFirstPass_data()
     QTest::addColumn<Transport>("transport");
     // The command before whose answer the second modem takes the port.
     QTest::addColumn<QByteArray>("swapAt");
-    const QByteArrayList points = {"AT+CGMI", "AT+CGMM", "AT+CGMR", "AT+CGSN", "AT+CIMI", "AT+CPIN?",
+    // The first page (the IMEI, then the rest of it up to AT+GCAP), then the rest of the pass.
+    const QByteArrayList points = {"AT+CGMI", "AT+CGMM", "AT+CGMR", "AT+CGSN", "AT+GCAP", "AT+CIMI", "AT+CPIN?",
                                    "AT+CSQ", "AT+CREG?", "AT+COPS?", "AT+CNUM", "AT+CGPADDR"};
     for (const QByteArray &point : points) {
         QTest::newRow(("pty, at " + point).constData()) << Transport::Pty << point;
@@ -540,7 +541,9 @@ void tst_AtHostile::swappedDuringTheFirstPass_data()
 // clang-format on
 
 // The modem is swapped for another while the first pass reads it: what is published when the
-// source is ready is the second modem's, whole; nothing of the first is beside it.
+// source is ready is the second modem's, whole; nothing of the first is beside it. Nor is it in
+// any state published before: the first page, published ahead of the rest, is looked at as each
+// command comes (the source publishes before it sends the next one).
 void tst_AtHostile::swappedDuringTheFirstPass()
 {
     QFETCH(Transport, transport);
@@ -548,7 +551,13 @@ void tst_AtHostile::swappedDuringTheFirstPass()
     m_peer = std::make_unique<HostilePeer>(transport, path(transport));
     HostilePeer *peer = m_peer.get();
     bool swapped = false;
-    m_peer->reply = [peer, swapAt, &swapped](const QByteArray &c, int n) {
+    QString mixed;
+    m_peer->reply = [peer, swapAt, &swapped, &mixed](const QByteArray &c, int n) {
+        const QMap<QString, QByteArray> shown = libraryValues();
+        const QString notFirst = wrongValues(shown, trueValues(firstModem), {});
+        const QString notSecond = wrongValues(shown, trueValues(secondModem), {});
+        if (mixed.isEmpty() && !notFirst.isEmpty() && !notSecond.isEmpty())
+            mixed = QStringLiteral("before %1: %2").arg(QString::fromLatin1(c), notFirst);
         if (c == swapAt && n == 1) {
             peer->identity = secondModem;
             swapped = true;
@@ -561,6 +570,7 @@ void tst_AtHostile::swappedDuringTheFirstPass()
     QVERIFY2(swapped, "the first pass never sent the command");
     const QString wrong = wrongValues(libraryValues(), trueValues(secondModem), trueValues(secondModem).keys());
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY2(mixed.isEmpty(), qPrintable(QStringLiteral("a state of two modems was published, ") + mixed));
 }
 
 // A registration report starts a pass at once, not at the next poll: reports 300 ms apart

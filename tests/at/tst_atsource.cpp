@@ -475,8 +475,9 @@ void tst_AtSource::firstPageAheadOfTheRest()
     QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 10000); // the modem here answers from this thread
     QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::firstPageRead(), 2000);
     QVERIFY(!ZemoSim::waitUntilReady(0));
-    const QByteArrayList firstPage{"ATE0",    "AT",      "AT+CMEE=1", "AT+CSCS=\"IRA\"", "AT+CGSN",
-                                   "AT+CGMI", "AT+CGMM", "AT+CGMR",   "AT+GCAP",         "AT+CREG=2"};
+    // The IMEI again before the page is published: no other modem answered part of it.
+    const QByteArrayList firstPage{"ATE0",    "AT",      "AT+CMEE=1", "AT+CSCS=\"IRA\"", "AT+CGSN",  "AT+CGMI",
+                                   "AT+CGMM", "AT+CGMR", "AT+GCAP",   "AT+CGSN",         "AT+CREG=2"};
     QCOMPARE(m_modem->commands, firstPage);
     QCOMPARE(::imei(), QByteArray("352748104829138"));
     QCOMPARE(deviceName(), QByteArray("ZM-2000"));
