@@ -14,6 +14,8 @@
 
 #include <QtGlobal>
 
+#include <cmath>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -162,6 +164,49 @@ QString csLocationText(const char *caller, RegStateField field)
     DIAG_TRACE_FOR(caller,
                    "%s: %s: %s: ZEMO_NetSrv_GetCSRegState(%s) success %li:", traceText(state.*field).constData(), rc);
     return DeviceText::ascii(state.*field);
+}
+
+// A dB value of the library's own records, held in tenths of a dB, as display text: one
+// decimal for a value 3GPP reports in half-dB steps ("-18.5", "-7.0"), else whole dB ("-105").
+enum class DecibelStep { Whole, Half };
+QString decibelText(int tenths, DecibelStep step)
+{
+    if (step == DecibelStep::Half)
+        return QString::number(tenths / 10.0, 'f', 1);
+    // Whole dB: round half up, as the library fills the whole-unit records.
+    return QString::number(int(std::floor(tenths / 10.0 + 0.5)), 10);
+}
+
+// One value of the NR signal record; empty when the call fails or the record lacks it.
+QString nrSignalText(const char *caller, uint32_t validBit, int16_t ZEMO_NR_SIGNAL_QUALITY::*field, DecibelStep step)
+{
+    ZEMO_NR_SIGNAL_QUALITY info{};
+    DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: calling ZEMO_NetSrv_GetNrSignalQuality()");
+    const ZEMO_RESULT rc = ZEMO_NetSrv_GetNrSignalQuality(&info);
+    DIAG_TRACE_FOR(caller,
+                   "<======= %s: %s: %s: ZEMO_NetSrv_GetNrSignalQuality(%d, %u) returned %li:", int(info.*field),
+                   unsigned(info.uValid), rc);
+    if (rc != 0 || !(info.uValid & validBit))
+        return QString();
+    return decibelText(info.*field, step);
+}
+
+// The NR registration record, when the call succeeds and holds the value.
+std::optional<ZEMO_NR_REG_STATE> nrRegistration(const char *caller, uint32_t validBit)
+{
+    ZEMO_NR_REG_STATE state{};
+    DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: calling ZEMO_NetSrv_GetNrRegState()");
+    const ZEMO_RESULT rc = ZEMO_NetSrv_GetNrRegState(&state);
+    DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: ZEMO_NetSrv_GetNrRegState(%u) returned %li:", unsigned(state.uValid),
+                   rc);
+    if (rc != 0 || !(state.uValid & validBit))
+        return std::nullopt;
+    return state;
+}
+
+QString upperHex(quint64 value)
+{
+    return QString::number(value, 16).toUpper();
 }
 
 using AddressQuery = ZEMO_RESULT (*)(const char *deviceName, const char *profileName, char *buffer, int size);
@@ -673,6 +718,75 @@ QString DiagnosticsUILogic::GetLACCode()
     return csLocationText(__func__, &ZEMO_REG_STATE::szLac);
 }
 
+namespace {
+ZEMO_PLMN_INFO presetPlmn()
+{
+    ZEMO_PLMN_INFO info{};
+    info.ucAct = 1;
+    return info;
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Newer networks
+
+NetworkRows::NrLink DiagnosticsUILogic::GetNrLink()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    int mode = -1;
+    ZEMO_PLMN_INFO info = presetPlmn();
+    DIAG_TRACE("========> %s: %s: %s: calling ZEMO_NetSrv_GetCurPlmn()");
+    const ZEMO_RESULT rc = ZEMO_NetSrv_GetCurPlmn(&mode, &info);
+    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetCurPlmn(%d) returned %li:", int(info.ucAct), rc);
+    if (rc != 0)
+        return NetworkRows::NrLink::None;
+    return NetworkRows::nrLinkOf(info.ucAct);
+}
+
+QString DiagnosticsUILogic::GetNrRsrp()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    return nrSignalText(__func__, ZEMO_NR_SIGNAL_RSRP, &ZEMO_NR_SIGNAL_QUALITY::sRsrp, DecibelStep::Whole);
+}
+
+QString DiagnosticsUILogic::GetNrRsrq()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    return nrSignalText(__func__, ZEMO_NR_SIGNAL_RSRQ, &ZEMO_NR_SIGNAL_QUALITY::sRsrq, DecibelStep::Half);
+}
+
+QString DiagnosticsUILogic::GetNrSinr()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    return nrSignalText(__func__, ZEMO_NR_SIGNAL_SINR, &ZEMO_NR_SIGNAL_QUALITY::sSinr, DecibelStep::Half);
+}
+
+QString DiagnosticsUILogic::GetNrCellID()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    const std::optional<ZEMO_NR_REG_STATE> state = nrRegistration(__func__, ZEMO_NR_REG_CELL_ID);
+    return state ? upperHex(state->ullCellId) : QString();
+}
+
+QString DiagnosticsUILogic::GetNrTac()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    const std::optional<ZEMO_NR_REG_STATE> state = nrRegistration(__func__, ZEMO_NR_REG_TAC);
+    return state ? upperHex(state->uTac) : QString();
+}
+
+QString DiagnosticsUILogic::GetLteSinr()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    int16_t sinr = 0;
+    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetLteSinr()");
+    const ZEMO_RESULT rc = ZEMO_NetSrv_GetLteSinr(&sinr);
+    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetLteSinr(%d) returned %li:", int(sinr), rc);
+    if (rc != 0)
+        return QString();
+    return decibelText(sinr, DecibelStep::Half);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Registration and network settings
 
@@ -742,15 +856,6 @@ QString DiagnosticsUILogic::GetPsAttachment()
     else if (state == 0)
         result = QStringLiteral("IDS_LANG_NOT_ATTACHED");
     return result;
-}
-
-namespace {
-ZEMO_PLMN_INFO presetPlmn()
-{
-    ZEMO_PLMN_INFO info{};
-    info.ucAct = 1;
-    return info;
-}
 }
 
 QString DiagnosticsUILogic::GetSelectionMode()

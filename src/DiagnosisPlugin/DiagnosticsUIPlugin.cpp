@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 
@@ -111,15 +112,6 @@ std::unique_ptr<QFormLayout> newPageForm()
     return form;
 }
 
-// Rows the "Network status" page and the export leave out for the current network.
-bool isExcludedForNetwork(const QString &itemName, bool isLte)
-{
-    if (isLte)
-        return itemName == QLatin1String("CS network registration")
-               || itemName == QLatin1String("PS network registration");
-    return itemName == QLatin1String("RSRP") || itemName == QLatin1String("RSRQ") || itemName == QLatin1String("PCI");
-}
-
 // The item lookups of the tabbed dialog, one ordered table per lookup function: the first row
 // whose item name equals the configured one (exactly) answers.
 enum class ItemText {
@@ -172,6 +164,12 @@ const ItemQuery kNetStatusItems[] = {
     {"RSRP", [](DiagnosticsUILogic &l) { return l.GetRSRP(); }, ItemText::AsIs},
     {"RSRQ", [](DiagnosticsUILogic &l) { return l.GetRSRQ(); }, ItemText::AsIs},
     {"PCI", [](DiagnosticsUILogic &l) { return l.GetLtePCI(); }, ItemText::AsIs},
+    {"LTE SINR", [](DiagnosticsUILogic &l) { return l.GetLteSinr(); }, ItemText::AsIs},
+    {"SS-RSRP", [](DiagnosticsUILogic &l) { return l.GetNrRsrp(); }, ItemText::AsIs},
+    {"SS-RSRQ", [](DiagnosticsUILogic &l) { return l.GetNrRsrq(); }, ItemText::AsIs},
+    {"SS-SINR", [](DiagnosticsUILogic &l) { return l.GetNrSinr(); }, ItemText::AsIs},
+    {"NR cell ID", [](DiagnosticsUILogic &l) { return l.GetNrCellID(); }, ItemText::AsIs},
+    {"NR TAC", [](DiagnosticsUILogic &l) { return l.GetNrTac(); }, ItemText::AsIs},
 };
 
 const ItemQuery kNetStatusItemsVer2[] = {
@@ -708,11 +706,28 @@ QString DiagnosticsUIPlugin::itemValue(const DiagTabInfo &tab, const DiagItemInf
     return value;
 }
 
+NetworkRows::Network DiagnosticsUIPlugin::currentNetwork(bool isLte, const QList<DiagItemInfo> *items)
+{
+    NetworkRows::Network network;
+    network.isLte = isLte;
+    // The device is asked only for rows that need it, and not while it is away.
+    if (!m_pLogic || !m_bDeviceAvailable || !items)
+        return network;
+    const bool needed = std::any_of(items->cbegin(), items->cend(), [](const DiagItemInfo &item) {
+        return item.show && NetworkRows::dependsOnMoreThanLte(item.name);
+    });
+    if (!needed)
+        return network;
+    network.nr = m_pLogic->GetNrLink();
+    network.lteSinr = isLte && !m_pLogic->GetLteSinr().isEmpty();
+    return network;
+}
+
 void DiagnosticsUIPlugin::fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel)
 {
     const bool isLte = m_pLogic->isLTENetwork();
     if (tab.name == QLatin1String(NetworkStatusTab))
-        setNewLayout(page, tab.plistItem, isLte);
+        setNewLayout(page, tab.plistItem, currentNetwork(isLte, tab.plistItem));
     // A value is shown as the device gave it, also under a right-to-left layout: Qt lays out a
     // text without right-to-left letters left to right, so "-87" reads "-87" there too. Moving
     // the minus behind the digits would make it read "87-".
@@ -810,12 +825,19 @@ void DiagnosticsUIPlugin::onButtonRefreshClicked()
 
 void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items, bool isLte)
 {
+    NetworkRows::Network network;
+    network.isLte = isLte;
+    setNewLayout(page, items, network);
+}
+
+void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items, const NetworkRows::Network &network)
+{
     DIAG_TRACE("%s: %s: %s: Enterd");
     if (!page || !m_pwidgetDiagnostic || !items)
         return;
     // A fill calls this once per row: after the first call the page holds these rows already,
     // and building them again would only queue show events for every label.
-    if (m_pageIndex.holdsRows(page, *items, isLte)) {
+    if (m_pageIndex.holdsRows(page, *items, network)) {
         DIAG_TRACE("%s: %s: %s: Leaved");
         return;
     }
@@ -826,7 +848,7 @@ void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items
     auto form = newPageForm();
     PageLabelIndex::Rows rows;
     rows.items = *items;
-    rows.isLte = isLte;
+    rows.network = network;
     for (const DiagItemInfo &item : qAsConst(*items)) {
         if (!item.show)
             continue;
@@ -838,7 +860,7 @@ void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items
             m_pageIndex.forgetRows(page);
             return;
         }
-        if (isExcludedForNetwork(item.name, isLte)) {
+        if (NetworkRows::isExcluded(item.name, network)) {
             nameLabel->setVisible(false);
             valueLabel->setVisible(false);
             rows.hidden << nameLabel << valueLabel;
@@ -916,7 +938,17 @@ int DiagnosticsUIPlugin::saveToFile(QString fileName)
             file.writeLine(tr(tab.resourceID));
             if (m_pLogic && tab.plistItem) {
                 for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
-                    if (!item.show || isExcludedForNetwork(item.name, m_pLogic->isLTENetwork()))
+                    if (!item.show)
+                        continue;
+                    NetworkRows::Network network;
+                    network.isLte = m_pLogic->isLTENetwork();
+                    // The device is asked about the rest of the network only for the rows
+                    // that follow it; the device flag does not count here, as for the values.
+                    if (NetworkRows::dependsOnMoreThanLte(item.name)) {
+                        network.nr = m_pLogic->GetNrLink();
+                        network.lteSinr = network.isLte && !m_pLogic->GetLteSinr().isEmpty();
+                    }
+                    if (NetworkRows::isExcluded(item.name, network))
                         continue;
                     QString value;
                     getValueLabelVal(tab.name, item.name, value);

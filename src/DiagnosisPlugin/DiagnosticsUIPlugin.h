@@ -5,6 +5,7 @@
 
 #include "DiagnosisPluginExport.h"
 #include "DiagnosticsConfigParse.h"
+#include "NetworkRows.h"
 #include "PageLabelIndex.h"
 
 #include <DiagnosisContract.h>
@@ -83,8 +84,11 @@ public:
     QString getNetSetTabItemValue(QString itemName);
     QString getNetSetTabItemValueVer2(QString itemName);
 
-    // Rebuilds the rows of the "Network status" page for an LTE or a non-LTE network.
+    // Rebuilds the rows of the "Network status" page for an LTE or a non-LTE network without
+    // an NR leg.
     void setNewLayout(QWidget *page, QList<DiagItemInfo> *items, bool isLte);
+    // The same for any network, the NR rows and the LTE SINR included.
+    void setNewLayout(QWidget *page, QList<DiagItemInfo> *items, const NetworkRows::Network &network);
 
     // 0 written, 3 the file could not be opened, 13 nothing to write from or a write failed.
     int saveToFile(QString fileName);
@@ -100,6 +104,8 @@ private slots:
 
 private:
     QString itemValue(const DiagTabInfo &tab, const DiagItemInfo &item);
+    // The network the rows of a page follow, given the LTE answer already asked.
+    NetworkRows::Network currentNetwork(bool isLte, const QList<DiagItemInfo> *items);
     void fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel);
     void showExportMessage(const char *captionKey, const char *textKey, const QString &reason = QString());
 
