@@ -24,7 +24,7 @@ NrLink nrLinkOf(int accessTechnology);
 
 struct Network
 {
-    bool isLte = false;  // the status bar's answer
+    bool isLte = false; // the status bar's answer
     NrLink nr = NrLink::None;
     bool lteSinr = false; // the modem gives the LTE SINR
     bool operator==(const Network &other) const
