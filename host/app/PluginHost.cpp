@@ -154,6 +154,10 @@ bool PluginHost::start()
     connect(m_window.get(), &HostWindow::diagnosticsRequested, this, [this] { openDiagnostics(); });
     connect(m_window.get(), &HostWindow::signalViewRequested, this, &PluginHost::openSignalView);
     connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
+    connect(&m_refresh, &DiagnosticsRefresh::read, m_window.get(), [this](const QTime &time) {
+        m_window->showReadAt(time);
+        qCInfo(lcHost, "status bar: %s", qPrintable(m_window->readAt()));
+    });
     if (!loadPlugin())
         return false;
     reportConfiguration();
@@ -196,8 +200,20 @@ void PluginHost::watchDevice()
 
 void PluginHost::setPresence(ModemStatus::Presence presence)
 {
+    // A modem read whole again while the diagnostics window was open: the page it shows was
+    // filled while the modem was away (or still being read) and is read again.
+    const bool readAgain = presence == ModemStatus::Presence::Read && m_presence != ModemStatus::Presence::Read
+                           && m_refresh.following();
     m_presence = presence;
     applyModemState();
+    if (!readAgain)
+        return;
+    // From the event loop: the plug-in hears of the modem from the same events, queued as well,
+    // and reads it only once it knows it is there.
+    QTimer::singleShot(0, this, [this] {
+        if (m_refresh.refresh())
+            qCInfo(lcHost, "the modem is read again: the diagnostics window read its page again");
+    });
 }
 
 void PluginHost::applyModemState()
@@ -517,6 +533,7 @@ bool PluginHost::openDiagnostics()
     m_window->updateNetworkStatus();
     const bool shown = m_plugin->ShowWindow(m_window.get());
     qCInfo(lcHost, "ShowWindow: %s", shown ? "shown" : "failed");
+    m_refresh.follow(shown ? findDiagnosticsWindow(m_window.get()) : nullptr);
     reportConfiguration();
     return shown;
 }

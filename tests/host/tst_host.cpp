@@ -245,6 +245,8 @@ private slots:
     void screenshot_data();
     void screenshot();
     void realWindowUnderXvfb();
+    void refreshFeedbackUnderXvfb();
+    void readAtText();
     void windowTrace_data();
     void windowTrace();
     void headlessLeavesSettingsAlone_data();
@@ -993,6 +995,104 @@ void tst_Host::realWindowUnderXvfb()
     QVERIFY2(image.width() >= 200 && image.height() >= 200,
              qPrintable(QStringLiteral("%1x%2").arg(image.width()).arg(image.height())));
     QVERIFY2(inkPixels(image, image.rect()) >= 500, "the screenshot shows no text");
+}
+
+// Refresh says in the host's status bar when it read the modem, and a modem that comes back
+// while the diagnostics window is open has its page read again, as Refresh would; on a real X
+// server with a window manager, Refresh pressed from the keyboard.
+void tst_Host::refreshFeedbackUnderXvfb()
+{
+    const QStringList missing = XSession::missingPrograms(true);
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: %1").arg(missing.join(QStringLiteral(", ")))));
+    m_x.reset(new XSession);
+    QVERIFY2(m_x->start(QSize(1280, 1024), true), qPrintable(m_x->error()));
+
+    // The shipped modem, taken away and brought back while the windows are open.
+    QJsonObject profile =
+        QJsonDocument::fromJson(readFileBytes(sourceDir() + QStringLiteral("/profiles/wcdma.json"))).object();
+    const QString imei =
+        profile.value(QStringLiteral("DevSrv_GetImeiInfo")).toObject().value(QStringLiteral("imei")).toString();
+    QVERIFY(!imei.isEmpty());
+    QJsonArray events;
+    for (const auto &event : {std::pair<int, int>{100, 6000}, {300, 6014}, {2500, 6601}, {2900, 6000}, {3100, 6014}})
+        events.append(QJsonObject{{"afterMs", event.first}, {"event", event.second}});
+    profile.insert(QStringLiteral("events"), events);
+    const QString profileFile = work(QStringLiteral("comes-back.json"));
+    QVERIFY(writeFileBytes(profileFile, QJsonDocument(profile).toJson()));
+
+    QProcessEnvironment env = m_x->clientEnvironment(m_home->path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true\ndefault.debug=true"));
+    RunningHost host;
+    host.process.setProcessEnvironment(env);
+    host.process.start(hostPath(), {QStringLiteral("--modem"), profileFile, QStringLiteral("--trace")});
+    QVERIFY(host.process.waitForStarted(hostTimeoutMs));
+    const auto said = [&] { return lines(host.err); };
+    // Index of the first line at or after `from` that holds the text, or -1.
+    const auto at = [&](const QString &text, int from) {
+        const QStringList trace = said();
+        for (int i = qMax(0, from); i < trace.size(); ++i) {
+            if (trace.at(i).contains(text))
+                return i;
+        }
+        return -1;
+    };
+    const auto explain = [&](const char *what) {
+        return qPrintable(QStringLiteral("%1 in:\n%2").arg(QLatin1String(what), said().join(QLatin1Char('\n'))));
+    };
+    const QByteArray readAt = "diagnosis.host: status bar: Read at ";
+
+    // Back: the page is read again once the modem is read whole, not while it is away.
+    QVERIFY2(host.waitForError("diagnosis.host: the modem is read again", hostTimeoutMs), explain("no read on return"));
+    QVERIFY2(host.waitForError(readAt, 5000), explain("no read time"));
+    const int away = at(QStringLiteral("onDeviceUnavailable: called"), 0);
+    const int shown = at(QStringLiteral("diagnosis.host: ShowWindow: shown"), 0);
+    QVERIFY2(shown >= 0 && away > shown, explain("the window opened after the modem went away"));
+    QVERIFY2(at(QString::fromLatin1(readAt), 0) > away, explain("a read time before the modem came back"));
+    const int back = at(QStringLiteral("diagnosis.host: status bar: Meridian Mobile"), away);
+    const int refreshed = at(QStringLiteral("onButtonRefreshClicked: called"), back);
+    QVERIFY2(back > away && refreshed > back, explain("no Refresh after the modem was back"));
+    // The page's values, read from the modem (not the unknown text of a modem away).
+    const int imeiRead = at(QStringLiteral("ZEMO_DevSrv_GetImeiInfo returned: %1, 0").arg(imei), refreshed);
+    const int readTime = at(QString::fromLatin1(readAt), refreshed);
+    QVERIFY2(imeiRead > refreshed && readTime > imeiRead, explain("the page was not read before its read time"));
+    QVERIFY2(QRegularExpression(QStringLiteral("Read at \\d\\d:\\d\\d:\\d\\d$")).match(said().at(readTime)).hasMatch(),
+             explain("the read time is not HH:MM:SS"));
+
+    // The user's Refresh: from Cancel, which has the focus, Tab leads to Refresh.
+    const QStringList dialogs = m_x->windowsTitled(QStringLiteral("Diagnostics"));
+    QCOMPARE(dialogs.size(), 1);
+    const int before = said().size();
+    QVERIFY(!m_x->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                  dialogs.first(), QStringLiteral("key"), QStringLiteral("--window"),
+                                                  dialogs.first(), QStringLiteral("Tab"), QStringLiteral("space")})
+                 .isNull());
+    QElapsedTimer timer;
+    timer.start();
+    while (at(QString::fromLatin1(readAt), before) < 0 && timer.elapsed() < 10000
+           && host.process.state() == QProcess::Running) {
+        host.process.waitForReadyRead(100);
+        host.err += host.process.readAllStandardError();
+    }
+    const int pressed = at(QStringLiteral("onButtonRefreshClicked: called"), before);
+    QVERIFY2(pressed >= before && at(QString::fromLatin1(readAt), pressed) > pressed,
+             explain("no read time for Refresh"));
+    QCOMPARE(host.process.state(), QProcess::Running);
+}
+
+// The status bar's words for a read.
+void tst_Host::readAtText()
+{
+    SimulatedSiblings siblings;
+    HostWindow window(QStringLiteral("wcdma"), false, &siblings, true);
+    QVERIFY(window.readAt().isEmpty());
+    window.showReadAt(QTime(9, 5, 7));
+    QCOMPARE(window.readAt(), QStringLiteral("Read at 09:05:07"));
+    auto *label = window.findChild<QLabel *>(QStringLiteral("HostWindow_labelReadAt"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), window.readAt());
+    QCOMPARE(label->parentWidget(), window.statusBar());
 }
 
 // clang-format off
