@@ -47,6 +47,14 @@
         <source>No service</source>
         <translation>Kein Netz</translation>
     </message>
+    <message>
+        <source>Read at %1</source>
+        <translation>Gelesen um %1</translation>
+    </message>
+    <message>
+        <source>The diagnostics window read the modem at %1</source>
+        <translation>Das Diagnosefenster hat das Modem um %1 gelesen</translation>
+    </message>
 </context>
 <context>
     <name>ModemStatus</name>

@@ -47,6 +47,14 @@
         <source>No service</source>
         <translation>No service</translation>
     </message>
+    <message>
+        <source>Read at %1</source>
+        <translation>Read at %1</translation>
+    </message>
+    <message>
+        <source>The diagnostics window read the modem at %1</source>
+        <translation>The diagnostics window read the modem at %1</translation>
+    </message>
 </context>
 <context>
     <name>ModemStatus</name>

@@ -156,7 +156,7 @@ bool PluginHost::start()
     connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
     connect(&m_refresh, &DiagnosticsRefresh::read, m_window.get(), [this](const QTime &time) {
         m_window->showReadAt(time);
-        qCInfo(lcHost, "status bar: %s", qPrintable(m_window->readAt()));
+        qCInfo(lcHost, "read time in the status bar: %s", qPrintable(m_window->readAt()));
     });
     if (!loadPlugin())
         return false;

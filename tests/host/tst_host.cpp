@@ -246,6 +246,7 @@ private slots:
     void screenshot();
     void realWindowUnderXvfb();
     void refreshFeedbackUnderXvfb();
+    void readAtText_data();
     void readAtText();
     void windowTrace_data();
     void windowTrace();
@@ -1041,7 +1042,7 @@ void tst_Host::refreshFeedbackUnderXvfb()
     const auto explain = [&](const char *what) {
         return qPrintable(QStringLiteral("%1 in:\n%2").arg(QLatin1String(what), said().join(QLatin1Char('\n'))));
     };
-    const QByteArray readAt = "diagnosis.host: status bar: Read at ";
+    const QByteArray readAt = "diagnosis.host: read time in the status bar: Read at ";
 
     // Back: the page is read again once the modem is read whole, not while it is away.
     QVERIFY2(host.waitForError("diagnosis.host: the modem is read again", hostTimeoutMs), explain("no read on return"));
@@ -1081,14 +1082,30 @@ void tst_Host::refreshFeedbackUnderXvfb()
     QCOMPARE(host.process.state(), QProcess::Running);
 }
 
+void tst_Host::readAtText_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English") << "en"
+                             << "Read at 09:05:07";
+    QTest::newRow("German") << "de"
+                            << "Gelesen um 09:05:07";
+}
+
 // The status bar's words for a read.
 void tst_Host::readAtText()
 {
+    QFETCH(QString, language);
+    QFETCH(QString, shown);
+    QTranslator translator;
+    QVERIFY(translator.load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language)));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const auto removeTranslator = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
     SimulatedSiblings siblings;
     HostWindow window(QStringLiteral("wcdma"), false, &siblings, true);
     QVERIFY(window.readAt().isEmpty());
     window.showReadAt(QTime(9, 5, 7));
-    QCOMPARE(window.readAt(), QStringLiteral("Read at 09:05:07"));
+    QCOMPARE(window.readAt(), shown);
     auto *label = window.findChild<QLabel *>(QStringLiteral("HostWindow_labelReadAt"));
     QVERIFY(label);
     QCOMPARE(label->text(), window.readAt());
