@@ -68,23 +68,13 @@ QString technologyName(Technology technology)
 
 QVector<Quantity> quantitiesOf(Technology technology)
 {
-    switch (technology) {
-    case Technology::Gsm:
-    case Technology::Cdma:
-        return {Quantity::Rssi};
-    case Technology::Wcdma:
-    case Technology::TdScdma:
-        return {Quantity::Rscp, Quantity::EcIo};
-    case Technology::Lte:
-        return {Quantity::Rsrp, Quantity::Rsrq, Quantity::Sinr};
-    case Technology::NrNsa:
-        return {Quantity::Rsrp, Quantity::Rsrq, Quantity::Sinr, Quantity::NrRsrp, Quantity::NrRsrq, Quantity::NrSinr};
-    case Technology::NrSa:
-        return {Quantity::NrRsrp, Quantity::NrRsrq, Quantity::NrSinr};
-    case Technology::None:
-        break;
+    // The catalogue says which technologies have a quantity; its order is the view's.
+    QVector<Quantity> list;
+    for (int i = 0; i < quantityCount; ++i) {
+        if (valueRow(Quantity(i)).quantity->technologies & (1u << unsigned(technology)))
+            list.append(Quantity(i));
     }
-    return {};
+    return list;
 }
 
 bool hasLteCellIdentity(Technology technology)

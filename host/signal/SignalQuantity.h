@@ -3,13 +3,17 @@
 
 #pragma once
 
+#include <ValueCatalogue.h>
+
 #include <QString>
 
 #include <array>
 #include <optional>
 
-// The radio values the signal view draws, one per curve.
-enum class Quantity {
+// The radio values the signal view draws, one per curve: the value catalogue's quantities, in
+// its order. The names are for the code that means one of them; a quantity the catalogue adds
+// is Quantity(n) without a name of its own.
+enum class Quantity : int {
     Rssi,
     Rscp,
     EcIo,
@@ -20,7 +24,7 @@ enum class Quantity {
     NrRsrq,
     NrSinr,
 };
-constexpr int quantityCount = 9;
+constexpr int quantityCount = Schema::kQuantityCount;
 
 // Quality bands, best first; Unknown for a value the modem did not give.
 enum class Band { Excellent, Good, Fair, Poor, Unknown };
@@ -39,9 +43,15 @@ struct QuantityInfo
 };
 
 const QuantityInfo &quantityInfo(Quantity quantity);
+// The catalogue's row of the quantity.
+const Schema::ValueRow &valueRow(Quantity quantity);
 
 // The band a value falls in: a value on an edge belongs to the better band.
 Band bandOf(Quantity quantity, std::optional<double> value);
 
 // "excellent", "good", "fair", "poor" or "unknown" (the CSV's words; the view translates).
 const char *bandKey(Band band);
+
+// The value as the view, the CSV and the log show it: half-dB values with one decimal
+// ("-18.5", "16.0"), whole ones as integers ("-87").
+QString valueText(Quantity quantity, double value);

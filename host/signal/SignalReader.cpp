@@ -3,6 +3,7 @@
 
 #include "SignalReader.h"
 
+#include <ValueCatalogue.h>
 #include <ZemoSdk.h>
 
 #include <cstring>
@@ -14,6 +15,79 @@ constexpr int productTdScdma = 2;
 QString fieldText(const char *field, size_t size)
 {
     return QString::fromLatin1(field, int(strnlen(field, size)));
+}
+
+// A record as the library wrote it, read by the catalogue's slots.
+struct RecordBytes
+{
+    alignas(8) unsigned char bytes[64] = {};
+
+    uint32_t validBits() const
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, bytes, sizeof bits);
+        return bits;
+    }
+
+    template <typename T>
+    double number(int offset) const
+    {
+        T value{};
+        std::memcpy(&value, bytes + offset, sizeof value);
+        return double(value);
+    }
+
+    double slot(const Schema::ValueRow &row) const
+    {
+        switch (row.kind) {
+        case Schema::FieldKind::Int16:
+            return number<int16_t>(row.offset);
+        case Schema::FieldKind::Int32:
+            return number<int32_t>(row.offset);
+        case Schema::FieldKind::UInt32:
+            return number<uint32_t>(row.offset);
+        case Schema::FieldKind::UInt64:
+            return number<uint64_t>(row.offset);
+        case Schema::FieldKind::UInt8:
+            return number<uint8_t>(row.offset);
+        default:
+            break;
+        }
+        return 0;
+    }
+};
+
+template <typename Record, ZEMO_RESULT (*Read)(Record *)>
+ZEMO_RESULT readInto(RecordBytes *record)
+{
+    static_assert(sizeof(Record) <= sizeof record->bytes, "the record fits");
+    Record typed{};
+    const ZEMO_RESULT result = Read(&typed);
+    std::memcpy(record->bytes, &typed, sizeof typed);
+    return result;
+}
+
+// The functions the quantities are read from: one line per record, none per value.
+struct RecordReader
+{
+    const char *key;
+    ZEMO_RESULT (*read)(RecordBytes *);
+};
+const RecordReader recordReaders[] = {
+    {Schema::Key::NetSrv_GetRowRSSI, readInto<ZEMO_RSSI_INFO, ZEMO_NetSrv_GetRowRSSI>},
+    {Schema::Key::NetSrv_GetSignalQuality, readInto<ZEMO_SIGNAL_QUALITY, ZEMO_NetSrv_GetSignalQuality>},
+    {Schema::Key::NetSrv_GetLteSignalQuality, readInto<ZEMO_LTE_SIGNAL_QUALITY, ZEMO_NetSrv_GetLteSignalQuality>},
+    {Schema::Key::NetSrv_GetLteSinr, readInto<int16_t, ZEMO_NetSrv_GetLteSinr>},
+    {Schema::Key::NetSrv_GetNrSignalQuality, readInto<ZEMO_NR_SIGNAL_QUALITY, ZEMO_NetSrv_GetNrSignalQuality>},
+};
+
+bool readRecord(const char *key, RecordBytes *record)
+{
+    for (const RecordReader &reader : recordReaders) {
+        if (std::strcmp(reader.key, key) == 0)
+            return reader.read(record) == 0;
+    }
+    return false;
 }
 
 }
@@ -100,39 +174,22 @@ void SignalReader::readValues(SignalSample &sample, int productType)
 {
     // Each record read once, so that two values of one record come from one state.
     const QVector<Quantity> wanted = quantitiesOf(sample.technology);
-    if (wanted.contains(Quantity::Rssi)) {
-        ZEMO_RSSI_INFO rssi{};
-        if (ZEMO_NetSrv_GetRowRSSI(&rssi) == 0)
-            sample.setValue(Quantity::Rssi, rssiDbm(rssi.sRssi, productType == productTdScdma));
-    }
-    if (wanted.contains(Quantity::Rscp)) {
-        ZEMO_SIGNAL_QUALITY quality{};
-        if (ZEMO_NetSrv_GetSignalQuality(&quality) == 0) {
-            sample.setValue(Quantity::Rscp, quality.sRscp);
-            sample.setValue(Quantity::EcIo, quality.sEcio);
-        }
-    }
-    if (wanted.contains(Quantity::Rsrp)) {
-        ZEMO_LTE_SIGNAL_QUALITY quality{};
-        if (ZEMO_NetSrv_GetLteSignalQuality(&quality) == 0) {
-            sample.setValue(Quantity::Rsrp, quality.sRsrp);
-            sample.setValue(Quantity::Rsrq, quality.sRsrq);
-        }
-    }
-    if (wanted.contains(Quantity::Sinr)) {
-        int16_t sinr = 0;
-        if (ZEMO_NetSrv_GetLteSinr(&sinr) == 0)
-            sample.setValue(Quantity::Sinr, sinr);
-    }
-    if (wanted.contains(Quantity::NrRsrp)) {
-        ZEMO_NR_SIGNAL_QUALITY nr{};
-        if (ZEMO_NetSrv_GetNrSignalQuality(&nr) == 0) {
-            if (nr.uValid & ZEMO_NR_SIGNAL_RSRP)
-                sample.setValue(Quantity::NrRsrp, nr.sRsrp);
-            if (nr.uValid & ZEMO_NR_SIGNAL_RSRQ)
-                sample.setValue(Quantity::NrRsrq, nr.sRsrq);
-            if (nr.uValid & ZEMO_NR_SIGNAL_SINR)
-                sample.setValue(Quantity::NrSinr, nr.sSinr);
+    QVector<const char *> read;
+    for (const Quantity first : wanted) {
+        const char *key = valueRow(first).key;
+        if (read.contains(key))
+            continue;
+        read.append(key);
+        RecordBytes record;
+        if (!readRecord(key, &record))
+            continue;
+        for (const Quantity quantity : wanted) {
+            const Schema::ValueRow &row = valueRow(quantity);
+            if (row.key != key || (row.validBit && !(record.validBits() & row.validBit)))
+                continue;
+            const double raw = record.slot(row);
+            sample.setValue(quantity, row.quantity->csqLevel ? rssiDbm(int(raw), productType == productTdScdma)
+                                                             : std::optional<double>(Schema::fromRecord(row, raw)));
         }
     }
 }

@@ -157,11 +157,14 @@ enum class FieldKind {
     StorageInts, // object: storage number -> array of `size` integers
 };
 
+struct ValueRow;
+
 struct FieldLayout
 {
     const char *name;
     FieldKind kind;
     int size;
+    const ValueRow *value; // the field's row of the value catalogue
 };
 
 struct FunctionLayout
