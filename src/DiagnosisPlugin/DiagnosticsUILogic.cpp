@@ -10,11 +10,10 @@
 #include <CommonUtils.h>
 #include <SiblingInterfaces.h>
 #include <Startup.h>
+#include <ValueCatalogue.h>
 #include <ZemoSdk.h>
 
 #include <QtGlobal>
-
-#include <cmath>
 
 #include <memory>
 #include <mutex>
@@ -166,19 +165,16 @@ QString csLocationText(const char *caller, RegStateField field)
     return DeviceText::ascii(state.*field);
 }
 
-// A dB value of the library's own records, held in tenths of a dB, as display text: one
-// decimal for a value 3GPP reports in half-dB steps ("-18.5", "-7.0"), else whole dB ("-105").
-enum class DecibelStep { Whole, Half };
-QString decibelText(int tenths, DecibelStep step)
+// A number of the library's own records as shown everywhere: the catalogue knows its unit in
+// the record (tenths of a dB) and its resolution (one decimal for half-dB values).
+QString recordValueText(Schema::ValueId id, double raw)
 {
-    if (step == DecibelStep::Half)
-        return QString::number(tenths / 10.0, 'f', 1);
-    // Whole dB: round half up, as the library fills the whole-unit records.
-    return QString::number(int(std::floor(tenths / 10.0 + 0.5)), 10);
+    const Schema::ValueRow &row = Schema::row(id);
+    return Schema::formatValue(row, Schema::fromRecord(row, raw));
 }
 
 // One value of the NR signal record; empty when the call fails or the record lacks it.
-QString nrSignalText(const char *caller, uint32_t validBit, int16_t ZEMO_NR_SIGNAL_QUALITY::*field, DecibelStep step)
+QString nrSignalText(const char *caller, uint32_t validBit, int16_t ZEMO_NR_SIGNAL_QUALITY::*field, Schema::ValueId id)
 {
     ZEMO_NR_SIGNAL_QUALITY info{};
     DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: calling ZEMO_NetSrv_GetNrSignalQuality()");
@@ -188,7 +184,7 @@ QString nrSignalText(const char *caller, uint32_t validBit, int16_t ZEMO_NR_SIGN
                    unsigned(info.uValid), rc);
     if (rc != 0 || !(info.uValid & validBit))
         return QString();
-    return decibelText(info.*field, step);
+    return recordValueText(id, info.*field);
 }
 
 // The NR registration record, when the call succeeds and holds the value.
@@ -746,19 +742,19 @@ NetworkRows::NrLink DiagnosticsUILogic::GetNrLink()
 QString DiagnosticsUILogic::GetNrRsrp()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    return nrSignalText(__func__, ZEMO_NR_SIGNAL_RSRP, &ZEMO_NR_SIGNAL_QUALITY::sRsrp, DecibelStep::Whole);
+    return nrSignalText(__func__, ZEMO_NR_SIGNAL_RSRP, &ZEMO_NR_SIGNAL_QUALITY::sRsrp, Schema::ValueId::NrRsrp);
 }
 
 QString DiagnosticsUILogic::GetNrRsrq()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    return nrSignalText(__func__, ZEMO_NR_SIGNAL_RSRQ, &ZEMO_NR_SIGNAL_QUALITY::sRsrq, DecibelStep::Half);
+    return nrSignalText(__func__, ZEMO_NR_SIGNAL_RSRQ, &ZEMO_NR_SIGNAL_QUALITY::sRsrq, Schema::ValueId::NrRsrq);
 }
 
 QString DiagnosticsUILogic::GetNrSinr()
 {
     DIAG_TRACE("%s: %s: %s: called");
-    return nrSignalText(__func__, ZEMO_NR_SIGNAL_SINR, &ZEMO_NR_SIGNAL_QUALITY::sSinr, DecibelStep::Half);
+    return nrSignalText(__func__, ZEMO_NR_SIGNAL_SINR, &ZEMO_NR_SIGNAL_QUALITY::sSinr, Schema::ValueId::NrSinr);
 }
 
 QString DiagnosticsUILogic::GetNrCellID()
@@ -784,7 +780,7 @@ QString DiagnosticsUILogic::GetLteSinr()
     DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetLteSinr(%d) returned %li:", int(sinr), rc);
     if (rc != 0)
         return QString();
-    return decibelText(sinr, DecibelStep::Half);
+    return recordValueText(Schema::ValueId::LteSinr, sinr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -399,6 +399,10 @@ void tst_Host::exportProfile_data()
     QTest::newRow("default profile") << QStringList() << "export-wcdma.txt" << saved << false;
     QTest::newRow("wcdma") << QStringList{"--modem", "wcdma"} << "export-wcdma.txt" << saved << false;
     QTest::newRow("lte") << QStringList{"--modem", "lte"} << "export-lte.txt" << saved << false;
+    QTest::newRow("5g-nsa") << QStringList{"--modem", "5g-nsa"} << "export-5g-nsa.txt" << saved << false;
+    QTest::newRow("5g-sa") << QStringList{"--modem", "5g-sa"} << "export-5g-sa.txt" << saved << false;
+    QTest::newRow("5g-nsa, German") << QStringList{"--modem", "5g-nsa", "--lang", "de"} << "export-5g-nsa-de.txt"
+                                    << QStringLiteral("Hinweis: Die Diagnosedaten wurden gespeichert.") << false;
     QTest::newRow("td-scdma") << QStringList{"--modem", "td-scdma"} << "export-td-scdma.txt" << saved << false;
     QTest::newRow("cdma") << QStringList{"--modem", "cdma"} << "export-cdma.txt" << saved << false;
     QTest::newRow("no-device") << QStringList{"--modem", "no-device"} << "export-no-device.txt" << saved << false;
@@ -441,6 +445,8 @@ void tst_Host::recordReplays_data()
     QTest::addColumn<QString>("golden");
     QTest::newRow("wcdma") << "wcdma" << "export-wcdma.txt";
     QTest::newRow("lte") << "lte" << "export-lte.txt";
+    QTest::newRow("5g-nsa") << "5g-nsa" << "export-5g-nsa.txt";
+    QTest::newRow("5g-sa") << "5g-sa" << "export-5g-sa.txt";
     QTest::newRow("cdma") << "cdma" << "export-cdma.txt";
     QTest::newRow("status bar the only sibling") << QFINDTESTDATA("data/statusbar-only.json")
                                                  << "export-statusbar-only.txt";

@@ -931,21 +931,25 @@ struct NetworkSetting
     bool lteSinr;
 };
 
-void simulateNetwork(const NetworkSetting &network)
+// False when the simulated modem refused a value.
+bool simulateNetwork(const NetworkSetting &network)
 {
+    bool taken = true;
     if (network.act < 0)
         ZemoSim::setResult(QStringLiteral("NetSrv_GetCurPlmn"), 1);
     else
-        ZemoSim::setFunction(QStringLiteral("NetSrv_GetCurPlmn"),
-                             {{"mode", 0}, {"act", network.act}, {"long", "Test Net"}, {"short", "TN"}});
-    // The library's own records hold dB values in tenths.
-    ZemoSim::setFunction(QStringLiteral("NetSrv_GetNrSignalQuality"), {{"rsrp", -1050}, {"rsrq", -185}, {"sinr", 165}});
-    ZemoSim::setFunction(QStringLiteral("NetSrv_GetNrRegState"),
-                         {{"status", 1}, {"tac", 0xA1B2}, {"nci", double(0xFF0000105ull)}});
+        taken &= ZemoSim::setFunction(QStringLiteral("NetSrv_GetCurPlmn"),
+                                      {{"mode", 0}, {"act", network.act}, {"long", "Test Net"}, {"short", "TN"}});
+    // In dB as a profile writes them; the library's records hold them in tenths.
+    taken &= ZemoSim::setFunction(QStringLiteral("NetSrv_GetNrSignalQuality"),
+                                  {{"rsrp", -105}, {"rsrq", -18.5}, {"sinr", 16.5}});
+    taken &= ZemoSim::setFunction(QStringLiteral("NetSrv_GetNrRegState"),
+                                  {{"status", 1}, {"tac", 0xA1B2}, {"nci", double(0xFF0000105ull)}});
     if (network.lteSinr)
-        ZemoSim::setFunction(QStringLiteral("NetSrv_GetLteSinr"), {{"sinr", -70}});
+        taken &= ZemoSim::setFunction(QStringLiteral("NetSrv_GetLteSinr"), {{"sinr", -7}});
     else
         ZemoSim::setResult(QStringLiteral("NetSrv_GetLteSinr"), 1);
+    return taken;
 }
 
 }
@@ -996,7 +1000,7 @@ void tst_TabbedDialog::networkRowsFollowTheNetwork()
 {
     QFETCH(NetworkSetting, network);
     QFETCH(QStringList, hidden);
-    simulateNetwork(network);
+    QVERIFY(simulateNetwork(network));
     m_fixture->siblings().statusBar.lte = network.lte;
     QVERIFY(openDialog(configWithNrRows()));
     switchTo(NetStatus);
@@ -1044,22 +1048,23 @@ void tst_TabbedDialog::nrValues_data()
     const QString signal = QStringLiteral("NetSrv_GetNrSignalQuality");
     const QString registration = QStringLiteral("NetSrv_GetNrRegState");
     const QString unknown = QStringLiteral("IDS_MAINFRM_UNKNOWN");
-    // Tenths of a dB in the record: SS-RSRP in whole dBm, the half-dB values with one decimal.
-    QTest::newRow("SS-RSRP") << "SS-RSRP" << signal << QJsonObject{{"rsrp", -1050}} << "-105";
-    QTest::newRow("SS-RSRQ half dB") << "SS-RSRQ" << signal << QJsonObject{{"rsrq", -185}} << "-18.5";
-    QTest::newRow("SS-RSRQ whole dB keeps its decimal") << "SS-RSRQ" << signal << QJsonObject{{"rsrq", -70}} << "-7.0";
-    QTest::newRow("SS-SINR") << "SS-SINR" << signal << QJsonObject{{"sinr", 165}} << "16.5";
-    QTest::newRow("SS-SINR below zero") << "SS-SINR" << signal << QJsonObject{{"sinr", -5}} << "-0.5";
+    // The profile in dB, the record in tenths of a dB: SS-RSRP in whole dBm, the half-dB values
+    // with one decimal. A plug-in that took the record for whole dB would show "-185".
+    QTest::newRow("SS-RSRP") << "SS-RSRP" << signal << QJsonObject{{"rsrp", -105}} << "-105";
+    QTest::newRow("SS-RSRQ half dB") << "SS-RSRQ" << signal << QJsonObject{{"rsrq", -18.5}} << "-18.5";
+    QTest::newRow("SS-RSRQ whole dB keeps its decimal") << "SS-RSRQ" << signal << QJsonObject{{"rsrq", -7}} << "-7.0";
+    QTest::newRow("SS-SINR") << "SS-SINR" << signal << QJsonObject{{"sinr", 16.5}} << "16.5";
+    QTest::newRow("SS-SINR below zero") << "SS-SINR" << signal << QJsonObject{{"sinr", -0.5}} << "-0.5";
     QTest::newRow("SS-SINR zero") << "SS-SINR" << signal << QJsonObject{{"sinr", 0}} << "0.0";
-    QTest::newRow("value the record lacks") << "SS-RSRQ" << signal << QJsonObject{{"rsrp", -1050}} << unknown;
-    QTest::newRow("signal call fails") << "SS-RSRP" << signal << QJsonObject{{"rsrp", -1050}, {"result", 1}} << unknown;
+    QTest::newRow("value the record lacks") << "SS-RSRQ" << signal << QJsonObject{{"rsrp", -105}} << unknown;
+    QTest::newRow("signal call fails") << "SS-RSRP" << signal << QJsonObject{{"rsrp", -105}, {"result", 1}} << unknown;
     QTest::newRow("NR cell ID in hex") << "NR cell ID" << registration
                                        << QJsonObject{{"nci", double(0xFF0000105ull)}} << "FF0000105";
     QTest::newRow("NR cell ID, all 36 bits") << "NR cell ID" << registration
                                              << QJsonObject{{"nci", double(0xFFFFFFFFFull)}} << "FFFFFFFFF";
     QTest::newRow("NR TAC in hex") << "NR TAC" << registration << QJsonObject{{"tac", 0xA1B2}} << "A1B2";
     QTest::newRow("NR TAC lacking") << "NR TAC" << registration << QJsonObject{{"nci", 5}} << unknown;
-    QTest::newRow("LTE SINR") << "LTE SINR" << "NetSrv_GetLteSinr" << QJsonObject{{"sinr", 165}} << "16.5";
+    QTest::newRow("LTE SINR") << "LTE SINR" << "NetSrv_GetLteSinr" << QJsonObject{{"sinr", 16.5}} << "16.5";
     QTest::newRow("LTE SINR fails") << "LTE SINR" << "NetSrv_GetLteSinr" << QJsonObject{{"result", 1}} << unknown;
 }
 // clang-format on
@@ -1081,7 +1086,7 @@ void tst_TabbedDialog::nrValues()
 // While the modem is away nothing asks it: the NR rows go, and the page keeps its other rows.
 void tst_TabbedDialog::nrRowsWithoutTheDevice()
 {
-    simulateNetwork({true, 13, true});
+    QVERIFY(simulateNetwork({true, 13, true}));
     m_fixture->siblings().statusBar.lte = true;
     QVERIFY(openDialog(configWithNrRows()));
     switchTo(NetStatus);
