@@ -10,6 +10,7 @@
 #include "DiagnosticsUIPluginInspector.h"
 #include "DiagnosticsUILogic.h"
 #include "ExportTextFile.h"
+#include "NetworkBeyondLte.h"
 
 #include <Change.h>
 #include <ExtendDialog.h>
@@ -22,7 +23,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 
@@ -706,28 +706,12 @@ QString DiagnosticsUIPlugin::itemValue(const DiagTabInfo &tab, const DiagItemInf
     return value;
 }
 
-NetworkRows::Network DiagnosticsUIPlugin::currentNetwork(bool isLte, const QList<DiagItemInfo> *items)
-{
-    NetworkRows::Network network;
-    network.isLte = isLte;
-    // The device is asked only for rows that need it, and not while it is away.
-    if (!m_pLogic || !m_bDeviceAvailable || !items)
-        return network;
-    const bool needed = std::any_of(items->cbegin(), items->cend(), [](const DiagItemInfo &item) {
-        return item.show && NetworkRows::dependsOnMoreThanLte(item.name);
-    });
-    if (!needed)
-        return network;
-    network.nr = m_pLogic->GetNrLink();
-    network.lteSinr = isLte && !m_pLogic->GetLteSinr().isEmpty();
-    return network;
-}
-
-void DiagnosticsUIPlugin::fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel)
+void DiagnosticsUIPlugin::fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel,
+                                   NetworkBeyondLte &network)
 {
     const bool isLte = m_pLogic->isLTENetwork();
     if (tab.name == QLatin1String(NetworkStatusTab))
-        setNewLayout(page, tab.plistItem, currentNetwork(isLte, tab.plistItem));
+        setNewLayout(page, tab.plistItem, network.with(isLte, tab.plistItem));
     // A value is shown as the device gave it, also under a right-to-left layout: Qt lays out a
     // text without right-to-left letters left to right, so "-87" reads "-87" there too. Moving
     // the minus behind the digits would make it read "87-".
@@ -762,6 +746,7 @@ void DiagnosticsUIPlugin::onTabChange(int index)
         if (!tab.show || !tr(tab.resourceID).contains(caption, Qt::CaseInsensitive))
             continue;
         if (tab.plistItem) {
+            NetworkBeyondLte network(m_bDeviceAvailable ? m_pLogic : nullptr);
             for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
                 if (!item.show || !m_pwidgetDiagnostic)
                     continue;
@@ -772,7 +757,7 @@ void DiagnosticsUIPlugin::onTabChange(int index)
                 auto *nameLabel = page ? m_pageIndex.label(page, nameLabelObjectName(item.name)) : nullptr;
                 if (!valueLabel || !nameLabel || !page || !m_pLogic)
                     continue;
-                fillItem(tab, item, page, valueLabel);
+                fillItem(tab, item, page, valueLabel, network);
             }
         }
         break;
@@ -809,6 +794,7 @@ void DiagnosticsUIPlugin::onButtonRefreshClicked()
             continue;
         QWidget *page = m_pageIndex.page(m_ptabWidgetDiag, pageObjectName(tab.name));
         if (tab.plistItem) {
+            NetworkBeyondLte network(m_bDeviceAvailable ? m_pLogic : nullptr);
             for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
                 if (!item.show || !page || !m_pwidgetDiagnostic || !m_pLogic)
                     continue;
@@ -816,7 +802,7 @@ void DiagnosticsUIPlugin::onButtonRefreshClicked()
                 auto *nameLabel = m_pageIndex.label(page, nameLabelObjectName(item.name));
                 if (!valueLabel || !nameLabel)
                     continue;
-                fillItem(tab, item, page, valueLabel);
+                fillItem(tab, item, page, valueLabel, network);
             }
         }
         return;
@@ -932,6 +918,8 @@ int DiagnosticsUIPlugin::saveToFile(QString fileName)
     // Written to a temporary file that replaces the chosen one only when every line got
     // through: a full disk or a failing device file leaves an earlier export as it was.
     const auto writeTabs = [this, tabs](ExportTextFile &file) {
+        // The device flag does not count here, as for the values.
+        NetworkBeyondLte network(m_pLogic);
         for (const DiagTabInfo &tab : *tabs) {
             if (!tab.show)
                 continue;
@@ -940,15 +928,7 @@ int DiagnosticsUIPlugin::saveToFile(QString fileName)
                 for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
                     if (!item.show)
                         continue;
-                    NetworkRows::Network network;
-                    network.isLte = m_pLogic->isLTENetwork();
-                    // The device is asked about the rest of the network only for the rows
-                    // that follow it; the device flag does not count here, as for the values.
-                    if (NetworkRows::dependsOnMoreThanLte(item.name)) {
-                        network.nr = m_pLogic->GetNrLink();
-                        network.lteSinr = network.isLte && !m_pLogic->GetLteSinr().isEmpty();
-                    }
-                    if (NetworkRows::isExcluded(item.name, network))
+                    if (NetworkRows::isExcluded(item.name, network.with(m_pLogic->isLTENetwork(), item.name)))
                         continue;
                     QString value;
                     getValueLabelVal(tab.name, item.name, value);

@@ -21,6 +21,7 @@
 class DiagnosticsCdmaUI;
 class DiagnosticsUILogic;
 class ExtendDialog;
+class NetworkBeyondLte;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -104,9 +105,8 @@ private slots:
 
 private:
     QString itemValue(const DiagTabInfo &tab, const DiagItemInfo &item);
-    // The network the rows of a page follow, given the LTE answer already asked.
-    NetworkRows::Network currentNetwork(bool isLte, const QList<DiagItemInfo> *items);
-    void fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel);
+    void fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel,
+                  NetworkBeyondLte &network);
     void showExportMessage(const char *captionKey, const char *textKey, const QString &reason = QString());
 
     DiagnosticsUILogic *m_pLogic = nullptr;

@@ -1023,9 +1023,13 @@ void tst_TabbedDialog::networkRowsFollowTheNetwork()
         QVERIFY2(valueLabel(NetStatus, row)->isHidden(), qPrintable(row));
     }
 
-    // Refresh keeps the rows as they are.
+    // Refresh keeps the rows as they are, and asks for the network beyond the LTE answer once.
+    ZemoSim::clearCalls();
     refresh();
     QCOMPARE(formWidgets(NetStatus), widgets);
+    QCOMPARE(deviceCalls().count(QStringLiteral("NetSrv_GetCurPlmn")), 1);
+    // Once for the question, once for the row's value (a fill reads hidden rows too).
+    QCOMPARE(deviceCalls().count(QStringLiteral("NetSrv_GetLteSinr")), 2);
 
     const QString file = outPath(QStringLiteral("diagnostics.txt"));
     const QString complaint = pressSave(file);
