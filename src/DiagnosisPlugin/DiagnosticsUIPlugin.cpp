@@ -20,6 +20,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -110,6 +113,35 @@ std::unique_ptr<QFormLayout> newPageForm()
     auto form = std::make_unique<QFormLayout>();
     form->setVerticalSpacing(PageRowSpacing);
     return form;
+}
+
+// A page with more rows than the fixed-size tab widget has room for (the Network status page on
+// 5G) scrolls instead of squeezing its rows below their text's height. The page stays the
+// rows' parent and keeps its form; only the tab holds it in a scroll area. What counts is the
+// most rows a network shows at once: the form's hint holds every row.
+void scrollWhenTaller(QTabWidget *tabs, QWidget *page, const QStringList &rows)
+{
+    const int index = tabs->indexOf(page);
+    QLayout *form = page->layout();
+    if (index < 0 || !form || rows.isEmpty())
+        return;
+    const int frame = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+    const int room = TabWidgetMaxHeight - tabs->tabBar()->sizeHint().height() - 2 * frame;
+    const QMargins margins = form->contentsMargins();
+    const int rowsHeight = form->sizeHint().height() - margins.top() - margins.bottom();
+    const int needed = margins.top() + margins.bottom() + rowsHeight * NetworkRows::mostShown(rows) / int(rows.size());
+    if (needed <= room)
+        return;
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QString caption = tabs->tabText(index);
+    const int current = tabs->currentIndex();
+    tabs->removeTab(index);
+    tabs->insertTab(index, scroll, caption);
+    scroll->setWidget(page);
+    tabs->setCurrentIndex(current);
 }
 
 // The item lookups of the tabbed dialog, one ordered table per lookup function: the first row
@@ -596,9 +628,11 @@ int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
         DIAG_TRACE("%s: %s: %s: Input Parameter has a problem");
         return Failure;
     }
+    QStringList rowNames;
     for (const DiagItemInfo &item : qAsConst(*tabInfo.plistItem)) {
         if (!item.show)
             continue;
+        rowNames << item.name;
         auto *nameLabel = new QLabel(page);
         auto *valueLabel = new ValueLabel(page);
         nameLabel->setText(tr(item.resourceID));
@@ -611,6 +645,7 @@ int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
         form->addRow(nameLabel, valueLabel);
     }
     page->setLayout(form.release());
+    scrollWhenTaller(m_ptabWidgetDiag, page, rowNames);
     DIAG_TRACE("%s: %s: %s: %s Tab creation successful", tabInfo.name.toLocal8Bit().constData());
     return Success;
 }

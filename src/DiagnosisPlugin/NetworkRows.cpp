@@ -5,6 +5,7 @@
 
 #include <ZemoSdk.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace NetworkRows {
@@ -71,6 +72,20 @@ bool isExcluded(const QString &itemName, const Network &network)
     if (isLteSinr(itemName))
         return !network.isLte || !network.lteSinr;
     return false;
+}
+
+int mostShown(const QStringList &itemNames)
+{
+    int most = 0;
+    for (const bool isLte : {false, true}) {
+        for (const NrLink nr : {NrLink::None, NrLink::NonStandalone, NrLink::Standalone}) {
+            const Network network{isLte, nr, true};
+            const auto shown = std::count_if(itemNames.cbegin(), itemNames.cend(),
+                                             [&](const QString &name) { return !isExcluded(name, network); });
+            most = std::max(most, int(shown));
+        }
+    }
+    return most;
 }
 
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Which rows of the "Network status" page (and of the export) the current network has. The
 // LTE rows and the two registration rows follow the status bar's LTE answer alone; the 5G NR
@@ -40,5 +41,8 @@ bool dependsOnMoreThanLte(const QString &itemName);
 
 // Whether the row is left out on this network.
 bool isExcluded(const QString &itemName, const Network &network);
+
+// The most of these rows that any network shows at once.
+int mostShown(const QStringList &itemNames);
 
 }

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -340,8 +341,16 @@ void tst_TabbedDialog::switchTo(const QString &tab)
 {
     QWidget *p = page(tab);
     QVERIFY2(p, qPrintable(tab));
-    tabWidget()->setCurrentWidget(p);
-    QCOMPARE(tabWidget()->currentWidget(), p);
+    // A page taller than the tab widget is held by a scroll area of its tab.
+    QTabWidget *tabs = tabWidget();
+    int index = tabs->indexOf(p);
+    for (int i = 0; index < 0 && i < tabs->count(); ++i) {
+        if (qobject_cast<QScrollArea *>(tabs->widget(i)) && tabs->widget(i)->isAncestorOf(p))
+            index = i;
+    }
+    tabs->setCurrentIndex(index);
+    QVERIFY2(index >= 0, qPrintable(tab));
+    QCOMPARE(tabs->currentIndex(), index);
 }
 
 void tst_TabbedDialog::refresh()
@@ -1004,6 +1013,10 @@ void tst_TabbedDialog::networkRowsFollowTheNetwork()
     m_fixture->siblings().statusBar.lte = network.lte;
     QVERIFY(openDialog(configWithNrRows()));
     switchTo(NetStatus);
+
+    // More rows than the tab widget has room for: the page scrolls and keeps its form.
+    QVERIFY(qobject_cast<QScrollArea *>(tabWidget()->currentWidget()));
+    QCOMPARE(static_cast<QScrollArea *>(tabWidget()->currentWidget())->widget(), page(NetStatus));
 
     QStringList expected = kNetworkStatusRows;
     for (const QString &row : hidden)
