@@ -42,6 +42,8 @@ public:
     // has it whole).
     QString networkStatus() const;
     QString notice() const;
+    // What the user can do about what keeps the modem away; empty when nothing does.
+    QString hint() const;
 
 signals:
     void diagnosticsRequested();
@@ -68,6 +70,7 @@ private:
     QLabel *m_readAt = nullptr;
     bool m_chrome;
     QLabel *m_noticeLabel = nullptr;
+    QLabel *m_hintLabel = nullptr;
     QLabel *m_statusNotice = nullptr;
     bool m_closing = false;
     bool m_placedSent = false;
