@@ -22,8 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -101,6 +99,9 @@ const int BottomRightMargin = 15;
 // row spacing they need more height than the page has and the layout squeezes each row below
 // its text's height. A pixel less between rows lets every row keep its full line.
 const int PageRowSpacing = 5;
+// The rows of the configuration before 5G (16 of them shown on LTE): a page with more shown at
+// once scrolls.
+const int RowsWithoutScrolling = 18;
 
 const char NetworkStatusTab[] = "Network status";
 
@@ -116,22 +117,14 @@ std::unique_ptr<QFormLayout> newPageForm()
     return form;
 }
 
-// A page with more rows than the fixed-size tab widget has room for (the Network status page on
-// 5G) scrolls instead of squeezing its rows below their text's height. The page stays the
-// rows' parent and keeps its form; only the tab holds it in a scroll area. What counts is the
-// most rows a network shows at once: the form's hint holds every row.
+// A page that shows more rows at once than the fixed-size window was laid out for (the Network
+// status page on 5G: up to 23) scrolls instead of squeezing its rows below their text's height.
+// The page stays the rows' parent and keeps its form; only its tab holds it in a scroll area.
+// Counted in rows, not pixels, so that a page is built alike on every Qt and font.
 void scrollWhenTaller(QTabWidget *tabs, QWidget *page, const QStringList &rows)
 {
     const int index = tabs->indexOf(page);
-    QLayout *form = page->layout();
-    if (index < 0 || !form || rows.isEmpty())
-        return;
-    const int frame = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
-    const int room = TabWidgetMaxHeight - tabs->tabBar()->sizeHint().height() - 2 * frame;
-    const QMargins margins = form->contentsMargins();
-    const int rowsHeight = form->sizeHint().height() - margins.top() - margins.bottom();
-    const int needed = margins.top() + margins.bottom() + rowsHeight * NetworkRows::mostShown(rows) / int(rows.size());
-    if (needed <= room)
+    if (index < 0 || NetworkRows::mostShown(rows) <= RowsWithoutScrolling)
         return;
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
