@@ -121,21 +121,29 @@ std::unique_ptr<QFormLayout> newPageForm()
 // status page on 5G: up to 23) scrolls instead of squeezing its rows below their text's height.
 // The page stays the rows' parent and keeps its form; only its tab holds it in a scroll area.
 // Counted in rows, not pixels, so that a page is built alike on every Qt and font.
-void scrollWhenTaller(QTabWidget *tabs, QWidget *page, const QStringList &rows)
+bool scrolls(const DiagTabInfo &tab)
 {
-    const int index = tabs->indexOf(page);
-    if (index < 0 || NetworkRows::mostShown(rows) <= RowsWithoutScrolling)
-        return;
+    if (!tab.plistItem)
+        return false;
+    QStringList rows;
+    for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
+        if (item.show)
+            rows << item.name;
+    }
+    return NetworkRows::mostShown(rows) > RowsWithoutScrolling;
+}
+
+// What the tab widget holds for a page: the page, or a scroll area around it.
+QWidget *tabFor(QWidget *page, bool scrolling)
+{
+    if (!scrolling)
+        return page;
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QString caption = tabs->tabText(index);
-    const int current = tabs->currentIndex();
-    tabs->removeTab(index);
-    tabs->insertTab(index, scroll, caption);
     scroll->setWidget(page);
-    tabs->setCurrentIndex(current);
+    return scroll;
 }
 
 // The item lookups of the tabbed dialog, one ordered table per lookup function: the first row
@@ -592,7 +600,7 @@ int DiagnosticsUIPlugin::dynamicTabCreation()
         auto *page = new QWidget(m_ptabWidgetDiag);
         page->setObjectName(pageObjectName(tab.name));
         m_pageIndex.addPage(page);
-        m_ptabWidgetDiag->addTab(page, tr(tab.resourceID));
+        m_ptabWidgetDiag->addTab(tabFor(page, scrolls(tab)), tr(tab.resourceID));
     }
     for (const DiagTabInfo &tab : *tabs) {
         if (tab.show && createTab(tab) != Success) {
@@ -622,11 +630,9 @@ int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
         DIAG_TRACE("%s: %s: %s: Input Parameter has a problem");
         return Failure;
     }
-    QStringList rowNames;
     for (const DiagItemInfo &item : qAsConst(*tabInfo.plistItem)) {
         if (!item.show)
             continue;
-        rowNames << item.name;
         auto *nameLabel = new QLabel(page);
         auto *valueLabel = new ValueLabel(page);
         nameLabel->setText(tr(item.resourceID));
@@ -640,7 +646,6 @@ int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
         form->addRow(nameLabel, valueLabel);
     }
     page->setLayout(form.release());
-    scrollWhenTaller(m_ptabWidgetDiag, page, rowNames);
     DIAG_TRACE("%s: %s: %s: %s Tab creation successful", tabInfo.name.toLocal8Bit().constData());
     return Success;
 }
