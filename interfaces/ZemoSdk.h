@@ -188,6 +188,18 @@ ZEMO_STATIC_ASSERT(offsetof(ZEMO_NR_REG_STATE, uTac) == 8, "TAC at 8");
 ZEMO_STATIC_ASSERT(offsetof(ZEMO_NR_REG_STATE, ullCellId) == 16, "NR cell identity at 16");
 enum { ZEMO_NR_REG_STATUS = 1, ZEMO_NR_REG_TAC = 2, ZEMO_NR_REG_CELL_ID = 4 };
 
+/* Received signal strength of the serving cell in dBm as the source measured it, finer than
+ * ZEMO_NetSrv_GetRowRSSI's +CSQ level (2 dB steps from -113 dBm). */
+typedef struct ZEMO_RSSI_DBM_INFO
+{
+    uint32_t uValid; /* ZEMO_RSSI_DBM_* bits */
+    int16_t sRssi;   /* RSSI, 0.1 dBm (whole dBm steps) */
+    int16_t reserved;
+} ZEMO_RSSI_DBM_INFO;
+ZEMO_STATIC_ASSERT(sizeof(ZEMO_RSSI_DBM_INFO) == 8, "RSSI dBm record is 8 bytes");
+ZEMO_STATIC_ASSERT(offsetof(ZEMO_RSSI_DBM_INFO, sRssi) == 4, "RSSI at 4");
+enum { ZEMO_RSSI_DBM_RSSI = 1 };
+
 /* Access technologies of ZEMO_PLMN_INFO::ucAct on 5G (3GPP TS 27.007 <AcT>). */
 enum { ZEMO_ACT_EUTRAN_5GCN = 10, ZEMO_ACT_NR_5GCN = 11, ZEMO_ACT_NGRAN = 12, ZEMO_ACT_EUTRAN_NR = 13 };
 
@@ -233,6 +245,7 @@ ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetEFFile(int selector, char *buffer);
 ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetLteSinr(int16_t *sinr);
 ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetNrSignalQuality(ZEMO_NR_SIGNAL_QUALITY *info);
 ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetNrRegState(ZEMO_NR_REG_STATE *state);
+ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetRssiDbm(ZEMO_RSSI_DBM_INFO *info);
 
 /* Phone book service */
 ZEMO_API ZEMO_RESULT ZEMO_PBSrv_PBGetMemAbility(int *used, int *total);

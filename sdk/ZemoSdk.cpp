@@ -333,6 +333,11 @@ ZEMO_RESULT ZEMO_NetSrv_GetNrRegState(ZEMO_NR_REG_STATE *state)
     return answer(Key::NetSrv_GetNrRegState, state);
 }
 
+ZEMO_RESULT ZEMO_NetSrv_GetRssiDbm(ZEMO_RSSI_DBM_INFO *info)
+{
+    return answer(Key::NetSrv_GetRssiDbm, info);
+}
+
 // Phone book service
 
 ZEMO_RESULT ZEMO_PBSrv_PBGetMemAbility(int *used, int *total)

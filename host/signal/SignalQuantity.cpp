@@ -3,6 +3,8 @@
 
 #include "SignalQuantity.h"
 
+static_assert(quantityCount == Schema::kQuantityCount, "one curve per quantity of the catalogue");
+
 namespace {
 
 // The quantities as the view reads them, from the catalogue's rows (bands and their sources are

@@ -3,28 +3,14 @@
 
 #pragma once
 
+#include "SignalTechnology.h"
+
 #include <ValueCatalogue.h>
 
 #include <QString>
 
 #include <array>
 #include <optional>
-
-// The radio values the signal view draws, one per curve: the value catalogue's quantities, in
-// its order. The names are for the code that means one of them; a quantity the catalogue adds
-// is Quantity(n) without a name of its own.
-enum class Quantity : int {
-    Rssi,
-    Rscp,
-    EcIo,
-    Rsrp,
-    Rsrq,
-    Sinr,
-    NrRsrp,
-    NrRsrq,
-    NrSinr,
-};
-constexpr int quantityCount = Schema::kQuantityCount;
 
 // Quality bands, best first; Unknown for a value the modem did not give.
 enum class Band { Excellent, Good, Fair, Poor, Unknown };

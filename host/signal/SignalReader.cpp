@@ -6,89 +6,23 @@
 #include <ValueCatalogue.h>
 #include <ZemoSdk.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
-
-constexpr int productTdScdma = 2;
 
 QString fieldText(const char *field, size_t size)
 {
     return QString::fromLatin1(field, int(strnlen(field, size)));
 }
 
-// A record as the library wrote it, read by the catalogue's slots.
+// A record as the library wrote it, large enough for each the quantities are in.
 struct RecordBytes
 {
     alignas(8) unsigned char bytes[64] = {};
-
-    uint32_t validBits() const
-    {
-        uint32_t bits = 0;
-        std::memcpy(&bits, bytes, sizeof bits);
-        return bits;
-    }
-
-    template <typename T>
-    double number(int offset) const
-    {
-        T value{};
-        std::memcpy(&value, bytes + offset, sizeof value);
-        return double(value);
-    }
-
-    double slot(const Schema::ValueRow &row) const
-    {
-        switch (row.kind) {
-        case Schema::FieldKind::Int16:
-            return number<int16_t>(row.offset);
-        case Schema::FieldKind::Int32:
-            return number<int32_t>(row.offset);
-        case Schema::FieldKind::UInt32:
-            return number<uint32_t>(row.offset);
-        case Schema::FieldKind::UInt64:
-            return number<uint64_t>(row.offset);
-        case Schema::FieldKind::UInt8:
-            return number<uint8_t>(row.offset);
-        default:
-            break;
-        }
-        return 0;
-    }
 };
-
-template <typename Record, ZEMO_RESULT (*Read)(Record *)>
-ZEMO_RESULT readInto(RecordBytes *record)
-{
-    static_assert(sizeof(Record) <= sizeof record->bytes, "the record fits");
-    Record typed{};
-    const ZEMO_RESULT result = Read(&typed);
-    std::memcpy(record->bytes, &typed, sizeof typed);
-    return result;
-}
-
-// The functions the quantities are read from: one line per record, none per value.
-struct RecordReader
-{
-    const char *key;
-    ZEMO_RESULT (*read)(RecordBytes *);
-};
-const RecordReader recordReaders[] = {
-    {Schema::Key::NetSrv_GetRowRSSI, readInto<ZEMO_RSSI_INFO, ZEMO_NetSrv_GetRowRSSI>},
-    {Schema::Key::NetSrv_GetSignalQuality, readInto<ZEMO_SIGNAL_QUALITY, ZEMO_NetSrv_GetSignalQuality>},
-    {Schema::Key::NetSrv_GetLteSignalQuality, readInto<ZEMO_LTE_SIGNAL_QUALITY, ZEMO_NetSrv_GetLteSignalQuality>},
-    {Schema::Key::NetSrv_GetLteSinr, readInto<int16_t, ZEMO_NetSrv_GetLteSinr>},
-    {Schema::Key::NetSrv_GetNrSignalQuality, readInto<ZEMO_NR_SIGNAL_QUALITY, ZEMO_NetSrv_GetNrSignalQuality>},
-};
-
-bool readRecord(const char *key, RecordBytes *record)
-{
-    for (const RecordReader &reader : recordReaders) {
-        if (std::strcmp(reader.key, key) == 0)
-            return reader.read(record) == 0;
-    }
-    return false;
-}
 
 }
 
@@ -149,8 +83,7 @@ SignalSample SignalReader::read(const QDateTime &time)
         return sample;
     }
     // LTE and the NSA anchor register on the packet-switched side (+CEREG); the others on both.
-    const bool packet = sample.technology == Technology::Lte || sample.technology == Technology::NrNsa
-                        || sample.technology == Technology::NrSa;
+    const bool packet = Radio::registersInTrackingArea(sample.technology);
     ZEMO_REG_STATE reg{};
     bool &asked = packet ? m_askedPsLocation : m_askedCsLocation;
     auto readRegistration = packet ? ZEMO_NetSrv_GetPSRegState : ZEMO_NetSrv_GetCSRegState;
@@ -173,23 +106,29 @@ SignalSample SignalReader::read(const QDateTime &time)
 void SignalReader::readValues(SignalSample &sample, int productType)
 {
     // Each record read once, so that two values of one record come from one state.
-    const QVector<Quantity> wanted = quantitiesOf(sample.technology);
-    QVector<const char *> read;
-    for (const Quantity first : wanted) {
-        const char *key = valueRow(first).key;
-        if (read.contains(key))
-            continue;
-        read.append(key);
-        RecordBytes record;
-        if (!readRecord(key, &record))
-            continue;
-        for (const Quantity quantity : wanted) {
-            const Schema::ValueRow &row = valueRow(quantity);
-            if (row.key != key || (row.validBit && !(record.validBits() & row.validBit)))
+    std::vector<std::pair<const char *, std::optional<RecordBytes>>> records;
+    const auto recordOf = [&](const char *key) -> const RecordBytes * {
+        auto it = std::find_if(records.begin(), records.end(), [&](const auto &r) { return r.first == key; });
+        if (it == records.end()) {
+            RecordBytes record;
+            const bool read = Schema::readRecord(key, record.bytes, sizeof record.bytes);
+            records.emplace_back(key, read ? std::optional<RecordBytes>(record) : std::nullopt);
+            it = records.end() - 1;
+        }
+        return it->second ? &*it->second : nullptr;
+    };
+    for (const Quantity quantity : quantitiesOf(sample.technology)) {
+        const Schema::ValueRow &primary = valueRow(quantity);
+        // A finer value the source gives wins over the quantity's older record.
+        for (const Schema::ValueRow *row : {Schema::finerOf(primary), &primary}) {
+            const RecordBytes *record = row ? recordOf(row->key) : nullptr;
+            if (!record || (row->validBit && !(Schema::validBitsOf(record->bytes) & row->validBit)))
                 continue;
-            const double raw = record.slot(row);
-            sample.setValue(quantity, row.quantity->csqLevel ? rssiDbm(int(raw), productType == productTdScdma)
-                                                             : std::optional<double>(Schema::fromRecord(row, raw)));
+            const double raw = Schema::slotNumber(*row, record->bytes);
+            const bool level = row->quantity && row->quantity->csqLevel;
+            sample.setValue(quantity, level ? rssiDbm(int(raw), productType == Radio::ProductTdScdma)
+                                            : std::optional<double>(Schema::fromRecord(*row, raw)));
+            break;
         }
     }
 }

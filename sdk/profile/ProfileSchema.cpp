@@ -78,7 +78,7 @@ QString checkNumber(const ValueRow &row, const QJsonValue &value, const QString 
         return QString();
     // Only half steps are finer than 1 today; a finer grid would need its own words.
     Q_ASSERT(row.resolution == 0.5);
-    return fail(path, QStringLiteral("expected an integer or a half-integer from %1 to %2 (%3 steps of 0.5)")
+    return fail(path, QStringLiteral("expected an integer or a half-integer from %1 to %2 (in steps of 0.5 %3)")
                           .arg(row.low)
                           .arg(row.high)
                           .arg(QLatin1String(row.unit)));
@@ -135,62 +135,22 @@ const FieldLayout *FunctionLayout::field(const char *name) const
 const std::vector<FunctionLayout> &functions()
 {
     using namespace Key;
-    // Every function in the order of the C API; its fields are its rows of the value catalogue.
-    static const char *const keys[] = {
-        DevSrv_GetDevStatus,
-        DevSrv_GetProductType,
-        DevSrv_GetCustomizeName,
-        DevSrv_GetFirmwareVersion,
-        DevSrv_GetImeiInfo,
-        DevSrv_GetSN,
-        DevSrv_GetDeviceName,
-        DevSrv_GetESN,
-        DevSrv_GetPortInfo,
-        DevSrv_GetVoltage,
-        DevSrv_GetNumberOfCarrier,
-        DevSrv_GetPinStatus,
-        DevSrv_GetSimStatus,
-        DevSrv_GetImsiInfo,
-        DevSrv_GetUserNumMemAbility,
-        DevSrv_ReadUserNumItem,
-        DevSrv_RegisterDevMgrCallback,
-        DevSrv_RegisterDevInitEventCallback,
-        DevSrv_UnRegisterDevMgrCallback,
-        DevSrv_UnRegisterDevInitEventCallback,
-        NetSrv_GetPrlVer,
-        NetSrv_GetRowRSSI,
-        NetSrv_GetSignalQuality,
-        NetSrv_GetLteSignalQuality,
-        NetSrv_GetLteScInfo,
-        NetSrv_GetCSRegState,
-        NetSrv_GetPSRegState,
-        NetSrv_SetCSRegReport,
-        NetSrv_SetPSRegReport,
-        NetSrv_GetCurPlmn,
-        NetSrv_GetPSState,
-        NetSrv_GetIPAddress,
-        NetSrv_GetDNS,
-        NetSrv_GetEFFile,
-        NetSrv_GetLteSinr,
-        NetSrv_GetNrSignalQuality,
-        NetSrv_GetNrRegState,
-        PBSrv_PBGetMemAbility,
-        PBSrv_GetSize,
-        PBSrv_GetCapacity,
-        SMSSrv_SMSRecordSetGetRecordCount,
-        SMSSrv_GetRecordInfo,
-        SMSSrv_GetSMSCentreNumber,
+    // The functions that give only a result; every other function is its rows of the value
+    // catalogue, in the catalogue's order (the C API's).
+    static const char *const withoutValues[] = {
+        DevSrv_RegisterDevMgrCallback,   DevSrv_RegisterDevInitEventCallback,
+        DevSrv_UnRegisterDevMgrCallback, DevSrv_UnRegisterDevInitEventCallback,
+        NetSrv_SetCSRegReport,           NetSrv_SetPSRegReport,
     };
     static const std::vector<FunctionLayout> all = [] {
         std::vector<FunctionLayout> list;
-        for (const char *key : keys) {
-            FunctionLayout function{key, {}};
-            for (const ValueRow &r : values()) {
-                if (std::strcmp(r.key, key) == 0)
-                    function.fields.push_back({r.field, r.kind, r.size, &r});
-            }
-            list.push_back(std::move(function));
+        for (const ValueRow &r : values()) {
+            if (list.empty() || std::strcmp(list.back().key, r.key) != 0)
+                list.push_back({r.key, {}});
+            list.back().fields.push_back({r.field, r.kind, r.size, &r});
         }
+        for (const char *key : withoutValues)
+            list.push_back({key, {}});
         return list;
     }();
     return all;

@@ -3,6 +3,7 @@
 
 #include "ValueCatalogue.h"
 
+#include "RadioTechnology.h"
 #include "ZemoSdk.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace Schema {
@@ -52,12 +54,23 @@ constexpr char kCoverageTables[] = "published coverage tables";
 constexpr char kDataLinkTable[] = "published data-link table (handset tables: -70 / -85 / -100)";
 constexpr char kLteEdgesForNr[] = "the LTE edges (TS 38.133 reporting mirrors TS 36.133)";
 
+constexpr unsigned bitOf(Radio::Technology technology)
+{
+    return 1u << unsigned(technology);
+}
+static_assert(Tech::Gsm == bitOf(Radio::Technology::Gsm) && Tech::Wcdma == bitOf(Radio::Technology::Wcdma)
+                  && Tech::TdScdma == bitOf(Radio::Technology::TdScdma) && Tech::Lte == bitOf(Radio::Technology::Lte)
+                  && Tech::NrNsa == bitOf(Radio::Technology::NrNsa) && Tech::NrSa == bitOf(Radio::Technology::NrSa)
+                  && Tech::Cdma == bitOf(Radio::Technology::Cdma),
+              "one bit per Radio::Technology");
+
 constexpr unsigned kTwoG = Tech::Gsm | Tech::Cdma;
 constexpr unsigned kThreeG = Tech::Wcdma | Tech::TdScdma;
 constexpr unsigned kLteAnchor = Tech::Lte | Tech::NrNsa;
 constexpr unsigned kNrLeg = Tech::NrNsa | Tech::NrSa;
 
-constexpr QuantityRow kRssi{"rssi", "RSSI", {-65, -75, -85}, kDataLinkTable, -115, -40, kTwoG, false, true};
+constexpr QuantityRow kRssi{"rssi", "RSSI", {-65, -75, -85}, kDataLinkTable, -115,
+                            -40,    kTwoG,  false,           true,           int(ValueId::RssiDbm)};
 constexpr QuantityRow kRscp{"rscp", "RSCP", {-75, -85, -95}, kCoverageTables, -125, -25, kThreeG, false, false};
 constexpr QuantityRow kEcIo{"ecio", "Ec/Io", {-6, -10, -20}, kCoverageTables, -25, 0, kThreeG, false, false};
 constexpr QuantityRow kRsrp{"rsrp", "RSRP", {-80, -90, -100}, kCoverageTables, -140, -40, kLteAnchor, false, false};
@@ -202,6 +215,9 @@ constexpr ValueRow kRows[] = {
     // Written only when the entry gives it (else the number's length): output -1.
     {ValueId::SmscLength, SMSSrv_GetSMSCentreNumber, length, FieldKind::Int32, 0, -1, 0, 0, kPlain, "", 1, kInt32Low,
      kInt32High, nullptr},
+    // The library's own: RSSI in dBm as the source measured it (ModemManager's Signal.Rssi).
+    tenthsAt(ValueId::RssiDbm, NetSrv_GetRssiDbm, rssi, offsetof(ZEMO_RSSI_DBM_INFO, sRssi), ZEMO_RSSI_DBM_RSSI, "dBm",
+             1, nullptr),
 };
 constexpr int kRowCount = int(sizeof kRows / sizeof kRows[0]);
 
@@ -214,7 +230,7 @@ constexpr bool inIdOrder()
     return true;
 }
 static_assert(inIdOrder(), "the rows follow ValueId");
-static_assert(kRowCount == int(ValueId::SmscLength) + 1, "one row per ValueId");
+static_assert(kRowCount == int(ValueId::RssiDbm) + 1, "one row per ValueId");
 
 constexpr int countQuantities()
 {
@@ -280,6 +296,11 @@ int quantityIndex(ValueId id)
     return -1;
 }
 
+const ValueRow *finerOf(const ValueRow &r)
+{
+    return r.quantity && r.quantity->finer >= 0 ? &row(ValueId(r.quantity->finer)) : nullptr;
+}
+
 double wholeUnits(double value)
 {
     return std::floor(value + 0.5);
@@ -305,6 +326,42 @@ QString formatValue(const ValueRow &row, double value)
 QString formatValue(ValueId id, double value)
 {
     return formatValue(row(id), value);
+}
+
+namespace {
+template <typename T>
+double numberAt(const void *record, int offset)
+{
+    T value{};
+    std::memcpy(&value, static_cast<const unsigned char *>(record) + offset, sizeof value);
+    return double(value);
+}
+} // namespace
+
+double slotNumber(const ValueRow &row, const void *record)
+{
+    switch (row.kind) {
+    case FieldKind::Int16:
+        return numberAt<int16_t>(record, row.offset);
+    case FieldKind::Int32:
+        return numberAt<int32_t>(record, row.offset);
+    case FieldKind::UInt32:
+        return numberAt<uint32_t>(record, row.offset);
+    case FieldKind::UInt64:
+        return numberAt<uint64_t>(record, row.offset);
+    case FieldKind::UInt8:
+        return numberAt<uint8_t>(record, row.offset);
+    default:
+        break;
+    }
+    return 0;
+}
+
+uint32_t validBitsOf(const void *record)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, record, sizeof bits);
+    return bits;
 }
 
 double fromRecord(const ValueRow &row, double raw)

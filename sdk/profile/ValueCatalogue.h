@@ -14,11 +14,13 @@
 // resolution is finer than 1.
 
 #include "ProfileSchema.h"
+#include "ZemoSdk.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace Schema {
@@ -83,6 +85,7 @@ enum class ValueId {
     MessageInfo,
     SmscNumber,
     SmscLength,
+    RssiDbm, // the source's RSSI in dBm, finer than RssiLevel
 };
 
 // How a record's number relates to the profile's: the record holds value * scale.
@@ -120,6 +123,9 @@ struct QuantityRow
     bool nrLeg;
     // The record holds a +CSQ level (3GPP TS 27.007), not dBm: the view converts it.
     bool csqLevel;
+    // A finer value of the same quantity a source may give beside it (its ValueId), read
+    // first; -1 for none.
+    int finer = -1;
 };
 
 struct ValueRow
@@ -133,7 +139,7 @@ struct ValueRow
     // in the object it points to; output -1 for a value the function writes its own way.
     int output;
     int offset;
-    uint32_t validBit; // the record's uValid bit; 0 when the record has none
+    uint32_t validBit; // the record's uValid bit (uValid is a record's first member); 0: none
     RecordUnit recordUnit;
     const char *unit;  // "dBm", "dB", or "" for a number without a unit (or text)
     double resolution; // step of the profile value; 0 for text and structured values
@@ -162,6 +168,8 @@ inline constexpr int kQuantityCount = 9;
 const ValueRow &quantity(int index);
 // Index of a value among the quantities; -1 when it is none.
 int quantityIndex(ValueId id);
+// The finer value a quantity's row names (QuantityRow::finer); null when it names none.
+const ValueRow *finerOf(const ValueRow &row);
 
 // The whole-unit rule for an older record's whole-unit field fed from a finer value: round half
 // up, floor(x + 0.5): -18.5 -> -18, 16.5 -> 17, -7.3 -> -7. 3GPP TS 27.007 +CESQ reports half-dB
@@ -183,5 +191,50 @@ QString formatValue(ValueId id, double value);
 double fromRecord(const ValueRow &row, double raw);
 // The record's number for a profile value (Tenths: value * 10, to the nearest).
 double toRecord(const ValueRow &row, double value);
+
+// The raw number in the row's slot of a record as the C API wrote it (in the record's unit);
+// 0 for a row that holds no number.
+double slotNumber(const ValueRow &row, const void *record);
+// A record's uValid (its first member).
+uint32_t validBitsOf(const void *record);
+
+namespace Detail {
+template <typename Record, ZEMO_RESULT (*Read)(Record *)>
+bool readInto(void *record, size_t size)
+{
+    if (sizeof(Record) > size)
+        return false;
+    Record typed{};
+    const bool read = Read(&typed) == 0;
+    std::memcpy(record, &typed, sizeof typed);
+    return read;
+}
+} // namespace Detail
+
+// For callers that link the device library: reads, through the C API, the record of a function
+// whose only output is the record the drawn quantities are in, into `record` (at most `size`
+// bytes). False when the call fails or the key is none of these. Inline, so that what links only
+// the schema refers to no C function. A new record of quantities is one line here.
+inline bool readRecord(const char *key, void *record, size_t size)
+{
+    struct Reader
+    {
+        const char *key;
+        bool (*read)(void *, size_t);
+    };
+    static const Reader readers[] = {
+        {Key::NetSrv_GetRowRSSI, Detail::readInto<ZEMO_RSSI_INFO, ZEMO_NetSrv_GetRowRSSI>},
+        {Key::NetSrv_GetSignalQuality, Detail::readInto<ZEMO_SIGNAL_QUALITY, ZEMO_NetSrv_GetSignalQuality>},
+        {Key::NetSrv_GetLteSignalQuality, Detail::readInto<ZEMO_LTE_SIGNAL_QUALITY, ZEMO_NetSrv_GetLteSignalQuality>},
+        {Key::NetSrv_GetLteSinr, Detail::readInto<int16_t, ZEMO_NetSrv_GetLteSinr>},
+        {Key::NetSrv_GetNrSignalQuality, Detail::readInto<ZEMO_NR_SIGNAL_QUALITY, ZEMO_NetSrv_GetNrSignalQuality>},
+        {Key::NetSrv_GetRssiDbm, Detail::readInto<ZEMO_RSSI_DBM_INFO, ZEMO_NetSrv_GetRssiDbm>},
+    };
+    for (const Reader &reader : readers) {
+        if (std::strcmp(reader.key, key) == 0)
+            return reader.read(record, size);
+    }
+    return false;
+}
 
 } // namespace Schema

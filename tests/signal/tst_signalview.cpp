@@ -158,6 +158,9 @@ void tst_SignalView::curvesDrawnBetweenSamples_data()
                          << "NetSrv_GetLteSignalQuality" << R"({"rsrp": -75, "rsrq": -9})" << "-75 dBm";
     QTest::newRow("CDMA: RSSI") << "cdma" << QStringList{"rssi"} << Quantity::Rssi
                                 << "NetSrv_GetRowRSSI" << R"({"rssi": 28, "ber": 99})" << "-57 dBm";
+    // The source's own dBm goes before the +CSQ level (which would say -57 dBm).
+    QTest::newRow("CDMA: RSSI in dBm") << "cdma" << QStringList{"rssi"} << Quantity::Rssi
+                                       << "NetSrv_GetRssiDbm" << R"({"rssi": -72})" << "-72 dBm";
     QTest::newRow("5G NSA: anchor SINR") << "5g-nsa"
         << QStringList{"rsrp", "rsrq", "sinr", "nr_rsrp", "nr_rsrq", "nr_sinr"} << Quantity::Sinr
         << "NetSrv_GetLteSinr" << R"({"sinr": 30})" << "30.0 dB";
