@@ -3,7 +3,7 @@
 
 #include "NetworkRows.h"
 
-#include <ZemoSdk.h>
+#include <RadioTechnology.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -45,11 +45,12 @@ bool isLteSinr(const QString &itemName)
 
 NrLink nrLinkOf(int accessTechnology)
 {
-    switch (accessTechnology) {
-    case ZEMO_ACT_NR_5GCN:
-    case ZEMO_ACT_NGRAN:
+    // The library's radio technology module decides; a modem of the GSM family, since the
+    // tabbed window is for those.
+    switch (Radio::technologyOf(Radio::ProductWcdma, accessTechnology)) {
+    case Radio::Technology::NrSa:
         return NrLink::Standalone;
-    case ZEMO_ACT_EUTRAN_NR:
+    case Radio::Technology::NrNsa:
         return NrLink::NonStandalone;
     default:
         return NrLink::None;

@@ -18,7 +18,8 @@ enum class NrLink {
     Standalone,    // NR on its own, on a 5G core
 };
 
-// From the operator's access technology (3GPP TS 27.007 +COPS <AcT>):
+// From the operator's access technology (3GPP TS 27.007 +COPS <AcT>), as the library's radio
+// technology module names it:
 //   +COPS: 0,0,"Meridian Mobile",13    AcT 13: E-UTRA-NR dual connectivity
 // 11 (NR connected to a 5GCN) and 12 (NG-RAN) are standalone; anything else has no NR leg.
 NrLink nrLinkOf(int accessTechnology);
