@@ -44,14 +44,10 @@ if ! (cd "$root" && dpkg-checkbuilddeps ${profile_list:+-P"$profile_list"} 2>/de
         ${profile_list:+-P "$profile_list"} "$root"
 fi
 
-# The tree's files as git knows them (committed or not, never ignored ones such as build/).
 version=$(cd "$root" && dpkg-parsechangelog -S Version)
 rm -rf "$out"
 tree=$out/diagnosis-$version
-mkdir -p "$tree"
-(cd "$root" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
-    tar --null -T - -cf -) | tar -xf - -C "$tree"
+"$root/scripts/copy-tree.sh" "$tree"
 
 jobs=${BUILD_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8

@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The DiagnosisPlugin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a build needs (when missing), configures and builds.
-#   scripts/setup.sh [--window] [BUILD_DIR] [extra cmake arguments...]
+#   scripts/setup.sh [--window] [--preset NAME] [BUILD_DIR] [extra cmake arguments...]
 # --window: only what the demo host's window needs to build and run (scripts/run.sh), and only
 # those targets; otherwise everything the tests, the sanitizer and fuzz builds need, and all.
+# --preset: the configuration from CMakePresets.json (default, qt5, asan, fuzz; --window: window).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 window_only=false
@@ -12,11 +13,17 @@ if [ "${1:-}" = "--window" ]; then
     window_only=true
     shift
 fi
+preset=default
+if [ "${1:-}" = "--preset" ]; then
+    preset=$2
+    shift 2
+fi
 build=${1:-$root/build}
 shift || true
 
 # Qt 6 unless the arguments ask for Qt 5 (-DDIAG_QT_MAJOR=5).
 qt_major=6
+[ "$preset" = qt5 ] && qt_major=5
 for arg in "$@"; do
     case "$arg" in -DDIAG_QT_MAJOR=*) qt_major=${arg#-DDIAG_QT_MAJOR=} ;; esac
 done
@@ -56,14 +63,14 @@ if $window_only; then
     # A new build folder leaves out the suites and benchmarks; one that has them keeps them
     # (scripts/test.sh made it), and only the window's targets are brought up to date.
     parts=()
-    [ -f "$build/CMakeCache.txt" ] || parts=(-DDIAG_BUILD_TESTS=OFF -DDIAG_BUILD_BENCH=OFF)
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${parts[@]}" "$@"
+    [ -f "$build/CMakeCache.txt" ] || parts=(--preset window)
+    cmake -S "$root" "${parts[@]}" -B "$build" "$@"
     # BUILD_TARGETS (space-separated) builds only those targets and what they need.
 targets=()
 for target in ${BUILD_TARGETS:-}; do targets+=(--target "$target"); done
 cmake --build "$build" -j "$jobs" "${targets[@]}" --target diagnosis-host DiagnosisPlugin diagnosis_translations diagnosis-atsim
 else
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIAG_BUILD_TESTS=ON -DDIAG_BUILD_BENCH=ON "$@"
+    cmake -S "$root" --preset "$preset" -B "$build" "$@"
     # BUILD_TARGETS (space-separated) builds only those targets and what they need.
 targets=()
 for target in ${BUILD_TARGETS:-}; do targets+=(--target "$target"); done

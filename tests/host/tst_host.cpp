@@ -293,6 +293,10 @@ private:
                        const QString &program = hostPath());
     ProgramRun runHost(const QStringList &arguments) { return runHost(arguments, headlessEnvironment()); }
     QString work(const QString &relative) const { return m_work->path() + QLatin1Char('/') + relative; }
+    // The host that nobody runs (as root, the host runs as nobody): the build tree's own when
+    // nobody may reach it, otherwise a copy of what it loads in the work folder, with env
+    // pointing there. The work and home folders are opened to nobody either way.
+    void prepareHostForNobody(QString &host, QProcessEnvironment &env);
     QWidget *openReferenceDialog(const QString &profile, bool rtl);
     void closeReferenceDialog();
 
@@ -331,6 +335,47 @@ void tst_Host::init()
     m_work.reset(new QTemporaryDir);
     QVERIFY(m_home->isValid());
     QVERIFY(m_work->isValid());
+}
+
+void tst_Host::prepareHostForNobody(QString &host, QProcessEnvironment &env)
+{
+    for (const QString &path : {m_work->path(), m_home->path()})
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+    const QString base = buildBaseDir();
+    host = hostPath();
+    QStringList lsan = env.value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QString suppressionsPrefix = QStringLiteral("suppressions=");
+    bool reachable = OrdinaryUser::may(host, X_OK) && OrdinaryUser::may(base + QStringLiteral("/lib"), R_OK | X_OK)
+                     && OrdinaryUser::may(base + QStringLiteral("/" DIAG_PLUGIN_SUBDIR), R_OK | X_OK);
+    for (const QString &option : lsan) {
+        if (option.startsWith(suppressionsPrefix))
+            reachable = reachable && OrdinaryUser::may(option.mid(suppressionsPrefix.size()), R_OK);
+    }
+    if (reachable)
+        return;
+    const QString tree = work(QStringLiteral("tree"));
+    QVERIFY(copyFileTo(host, tree + QStringLiteral("/bin/diagnosis-host")));
+    for (const char *part : {"lib", "plugins", "translations", "profiles"}) {
+        QDirIterator files(base + QLatin1Char('/') + QLatin1String(part), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QVERIFY(copyFileTo(file, tree + file.mid(base.size())));
+        }
+    }
+    host = tree + QStringLiteral("/bin/diagnosis-host");
+    // The build tree's run path names the original lib/; the sanitizer's suppressions file lies
+    // in the source tree, out of nobody's reach too.
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), tree + QStringLiteral("/lib"));
+    for (QString &option : lsan) {
+        if (!option.startsWith(suppressionsPrefix))
+            continue;
+        const QString copy = tree + QStringLiteral("/lsan.supp");
+        QVERIFY(copyFileTo(option.mid(suppressionsPrefix.size()), copy));
+        option = suppressionsPrefix + copy;
+    }
+    if (!lsan.isEmpty())
+        env.insert(QStringLiteral("LSAN_OPTIONS"), lsan.join(QLatin1Char(':')));
+    QVERIFY2(OrdinaryUser::may(host, X_OK), qPrintable(QStringLiteral("nobody cannot run the copy %1").arg(host)));
 }
 
 void tst_Host::cleanup()
@@ -1445,14 +1490,16 @@ void tst_Host::liveStatusUnderX()
     if (modemManager)
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
     const bool asNobody = scenario == QLatin1String("no permission");
+    QString program = hostPath();
     if (asNobody) {
-        for (const QString &path : {m_work->path(), m_home->path()})
-            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+        prepareHostForNobody(program, env);
+        if (QTest::currentTestFailed())
+            return;
     }
     RunningHost host(asNobody);
     host.process.setProcessEnvironment(env);
     host.process.setWorkingDirectory(m_work->path());
-    host.process.start(hostPath(), {QStringLiteral("--modem"), modem, QStringLiteral("--trace"),
+    host.process.start(program, {QStringLiteral("--modem"), modem, QStringLiteral("--trace"),
                                     QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
     QVERIFY(host.process.waitForStarted(hostTimeoutMs));
     const QByteArray line = "diagnosis.host: status bar: " + shown.toUtf8() + '\n';
@@ -1706,19 +1753,21 @@ void tst_Host::headlessFailsFast()
     if (scenario == QLatin1String("no permission")) {
         if (::getuid() != 0)
             QSKIP("the terminal is this user's own: run as root to try it as nobody");
-        for (const QString &path : {m_work->path(), m_home->path()})
-            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+        QString program;
+        prepareHostForNobody(program, env);
+        if (QTest::currentTestFailed())
+            return;
         UnprivilegedProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_work->path());
-        process.start(hostPath(), arguments);
+        process.start(program, arguments);
         QVERIFY(process.waitForStarted(hostTimeoutMs));
         run.finished = process.waitForFinished(hostTimeoutMs) && process.exitStatus() == QProcess::NormalExit;
         run.exitCode = process.exitCode();
         run.out = process.readAllStandardOutput();
         run.err = process.readAllStandardError();
-        if (run.exitCode == 126 || run.exitCode == 127)
-            QSKIP(qPrintable(QStringLiteral("nobody cannot run %1").arg(hostPath())));
+        if (run.exitCode == 126)
+            QSKIP("root cannot take the identity of nobody here");
     } else {
         run = runHost(arguments, env);
     }
@@ -1830,48 +1879,20 @@ void tst_Host::exportIntoReadOnlyFolder()
 {
     QFETCH(QString, profile);
 
-    // Root writes into any folder: as root, the host runs as nobody. The build tree may lie
-    // where nobody cannot go (a clone under /root), so nobody runs a copy of it.
+    // Root writes into any folder: as root, the host runs as nobody.
     const bool root = ::getuid() == 0;
     QString host = hostPath();
     const QString folder = work(QStringLiteral("readonly"));
     QVERIFY(QDir().mkpath(folder));
+    QProcessEnvironment env = headlessEnvironment();
     if (root) {
-        for (const QString &path : {m_work->path(), m_home->path()})
-            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
-        const QString tree = work(QStringLiteral("tree"));
-        const QString base = buildBaseDir();
-        QVERIFY(copyFileTo(host, tree + QStringLiteral("/bin/diagnosis-host")));
-        for (const char *part : {"lib", "plugins", "translations", "profiles"}) {
-            QDirIterator files(base + QLatin1Char('/') + QLatin1String(part), QDir::Files,
-                               QDirIterator::Subdirectories);
-            while (files.hasNext()) {
-                const QString file = files.next();
-                QVERIFY(copyFileTo(file, tree + file.mid(base.size())));
-            }
-        }
-        host = tree + QStringLiteral("/bin/diagnosis-host");
+        prepareHostForNobody(host, env);
+        if (QTest::currentTestFailed())
+            return;
     }
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
 
     std::unique_ptr<QProcess> process(root ? new UnprivilegedProcess : new QProcess);
-    QProcessEnvironment env = headlessEnvironment();
-    if (root) {
-        // The build tree's run path names the original lib/; the sanitizer's suppressions
-        // file lies in the source tree, out of nobody's reach too.
-        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(host).absolutePath() + QStringLiteral("/../lib"));
-        QStringList lsan = env.value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        for (QString &option : lsan) {
-            const QString prefix = QStringLiteral("suppressions=");
-            if (!option.startsWith(prefix))
-                continue;
-            const QString copy = work(QStringLiteral("tree/lsan.supp"));
-            QVERIFY(copyFileTo(option.mid(prefix.size()), copy));
-            option = prefix + copy;
-        }
-        if (!lsan.isEmpty())
-            env.insert(QStringLiteral("LSAN_OPTIONS"), lsan.join(QLatin1Char(':')));
-    }
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(m_work->path());
     const QString target = folder + QStringLiteral("/out.txt");
