@@ -1500,7 +1500,7 @@ void tst_Host::liveStatusUnderX()
     host.process.setProcessEnvironment(env);
     host.process.setWorkingDirectory(m_work->path());
     host.process.start(program, {QStringLiteral("--modem"), modem, QStringLiteral("--trace"),
-                                    QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
+                                 QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
     QVERIFY(host.process.waitForStarted(hostTimeoutMs));
     const QByteArray line = "diagnosis.host: status bar: " + shown.toUtf8() + '\n';
     QVERIFY2(host.waitForError(line, 20000),
