@@ -30,19 +30,19 @@ done
 case "$qt_major" in
     # Debian 12's Qt 6 Charts needs Qt 6 OpenGL's CMake files without depending on them.
     6) qt_packages=(qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-serialport-dev qt6-charts-dev
-                    libqt6opengl6-dev libgl-dev qt6-translations-l10n) ;;
+                    libqt6opengl6-dev libgl-dev qt6-translations-l10n qt6-wayland) ;;
     5) qt_packages=(qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev libqt5charts5-dev
-                    qttranslations5-l10n) ;;
+                    qttranslations5-l10n qtwayland5) ;;
     *) echo "setup.sh: -DDIAG_QT_MAJOR takes 6 or 5, not $qt_major" >&2; exit 2 ;;
 esac
 # The host links libmm-glib (the ModemManager source) but needs no ModemManager daemon to run.
 packages=(cmake g++ make pkg-config "${qt_packages[@]}" libmm-glib-dev libglib2.0-dev fonts-dejavu-core)
 if ! $window_only; then
-    # The suites: an X server with a window manager and its tools, a bus and the ModemManager daemon
+    # The suites: an X server with a window manager and its tools, weston, a bus and the ModemManager daemon
     # (gdbus from libglib2.0-bin), the clipboard reader; clang and its runtimes for the fuzz build,
     # clang-format for the layout check.
     packages+=(xvfb xauth openbox xdotool x11-utils xclip fonts-liberation2 dbus modemmanager libglib2.0-bin
-               clang libclang-rt-14-dev llvm clang-format)
+               clang libclang-rt-14-dev llvm clang-format weston)
 fi
 missing=()
 for p in "${packages[@]}"; do
