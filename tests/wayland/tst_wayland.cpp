@@ -88,6 +88,10 @@ void tst_Wayland::hostWindowsOnWeston()
         QSKIP(qPrintable(
             QStringLiteral("Qt's Wayland platform is not installed (package qt6-wayland): no %1").arg(platformPlugin)));
 
+    // The name the windows go by is the installed desktop entry's.
+    QVERIFY(QFileInfo::exists(QStringLiteral(DIAG_TEST_SOURCE_DIR "/packaging/") + QLatin1String(appId)
+                              + QStringLiteral(".desktop")));
+
     WestonSession weston;
     QVERIFY2(weston.start(QSize(1920, 1200)), qPrintable(weston.error()));
     QTemporaryDir home;
