@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "WestonSession.h"
+#include "XSession.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -82,13 +83,7 @@ bool WestonSession::start(const QSize &output)
 
 void WestonSession::stop()
 {
-    if (m_weston && m_weston->state() != QProcess::NotRunning) {
-        m_weston->terminate();
-        if (!m_weston->waitForFinished(5000)) {
-            m_weston->kill();
-            m_weston->waitForFinished(5000);
-        }
-    }
+    XSession::stopProgram(m_weston.get());
     m_weston.reset();
     m_runtime.reset();
 }

@@ -8,6 +8,7 @@
 
 #include <TestSupport.h>
 #include <WestonSession.h>
+#include <XSession.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -114,15 +115,7 @@ void tst_Wayland::hostWindowsOnWeston()
                    {QStringLiteral("--modem"), QStringLiteral("wcdma"), QStringLiteral("--signal-view"),
                     QStringLiteral("--close-after-ms"), QStringLiteral("60000")});
         QVERIFY2(host.waitForStarted(10000), qPrintable(host.errorString()));
-        auto stopHost = qScopeGuard([&host] {
-            if (host.state() != QProcess::NotRunning) {
-                host.terminate();
-                if (!host.waitForFinished(5000)) {
-                    host.kill();
-                    host.waitForFinished(5000);
-                }
-            }
-        });
+        auto stopHost = qScopeGuard([&host] { XSession::stopProgram(&host); });
 
         QList<WestonSession::Window> windows;
         QElapsedTimer timer;
