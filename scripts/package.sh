@@ -27,7 +27,7 @@ profile_list=$(IFS=,; echo "${profiles[*]:-}")
 sudo_cmd=""
 [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
 tools=(dpkg-dev debhelper fakeroot)
-$test && tools+=(lintian desktop-file-utils appstream reuse)
+$test && tools+=(lintian desktop-file-utils appstream reuse python3-debian)
 missing=()
 for p in "${tools[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
