@@ -40,9 +40,10 @@ packages=(cmake g++ make pkg-config "${qt_packages[@]}" libmm-glib-dev libglib2.
 if ! $window_only; then
     # The suites: an X server with a window manager and its tools, weston, a bus and the ModemManager daemon
     # (gdbus from libglib2.0-bin), the clipboard reader; clang and its runtimes for the fuzz build,
-    # clang-format for the layout check.
+    # clang-format for the layout check; the accessibility bus and pyatspi, which reads it as a
+    # screen reader does.
     packages+=(xvfb xauth openbox xdotool x11-utils xclip fonts-liberation2 dbus modemmanager libglib2.0-bin
-               clang libclang-rt-14-dev llvm clang-format weston)
+               clang libclang-rt-14-dev llvm clang-format at-spi2-core python3-pyatspi weston)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -47,6 +47,10 @@
         <source>No service</source>
         <translation>Kein Netz</translation>
     </message>
+    <message>
+        <source>More tools</source>
+        <translation>Weitere Werkzeuge</translation>
+    </message>
 </context>
 <context>
     <name>ModemStatus</name>
@@ -97,6 +101,34 @@
     <message>
         <source>Reading the modem…</source>
         <translation>Modem wird gelesen…</translation>
+    </message>
+    <message>
+        <source>Plug the modem in: its diagnostics open here once it is read.</source>
+        <translation>Stecken Sie das Modem ein: seine Diagnose öffnet sich hier, sobald es gelesen ist.</translation>
+    </message>
+    <message>
+        <source>Unplug the modem and plug it in again, or choose its other port.</source>
+        <translation>Ziehen Sie das Modem ab und stecken Sie es wieder ein, oder wählen Sie seine andere Schnittstelle.</translation>
+    </message>
+    <message>
+        <source>Close the program that holds the port, or read the modem with --modem modemmanager.</source>
+        <translation>Schließen Sie das Programm, das die Schnittstelle belegt, oder lesen Sie das Modem mit --modem modemmanager.</translation>
+    </message>
+    <message>
+        <source>Name the modem's AT port, such as --modem at:/dev/ttyUSB2.</source>
+        <translation>Geben Sie die AT-Schnittstelle des Modems an, etwa --modem at:/dev/ttyUSB2.</translation>
+    </message>
+    <message>
+        <source>Start it with: systemctl start ModemManager</source>
+        <translation>Starten Sie ihn mit: systemctl start ModemManager</translation>
+    </message>
+    <message>
+        <source>Ask your administrator to allow this user access to ModemManager.</source>
+        <translation>Bitten Sie Ihre Administration, diesem Benutzer den Zugriff auf ModemManager zu erlauben.</translation>
+    </message>
+    <message>
+        <source>List the modems with mmcli -L and choose one with --modem modemmanager:N.</source>
+        <translation>Listen Sie die Modems mit mmcli -L auf und wählen Sie eines mit --modem modemmanager:N.</translation>
     </message>
 </context>
 <context>

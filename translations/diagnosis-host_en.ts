@@ -47,6 +47,10 @@
         <source>No service</source>
         <translation>No service</translation>
     </message>
+    <message>
+        <source>More tools</source>
+        <translation>More tools</translation>
+    </message>
 </context>
 <context>
     <name>ModemStatus</name>
@@ -97,6 +101,34 @@
     <message>
         <source>Reading the modem…</source>
         <translation>Reading the modem…</translation>
+    </message>
+    <message>
+        <source>Plug the modem in: its diagnostics open here once it is read.</source>
+        <translation>Plug the modem in: its diagnostics open here once it is read.</translation>
+    </message>
+    <message>
+        <source>Unplug the modem and plug it in again, or choose its other port.</source>
+        <translation>Unplug the modem and plug it in again, or choose its other port.</translation>
+    </message>
+    <message>
+        <source>Close the program that holds the port, or read the modem with --modem modemmanager.</source>
+        <translation>Close the program that holds the port, or read the modem with --modem modemmanager.</translation>
+    </message>
+    <message>
+        <source>Name the modem's AT port, such as --modem at:/dev/ttyUSB2.</source>
+        <translation>Name the modem's AT port, such as --modem at:/dev/ttyUSB2.</translation>
+    </message>
+    <message>
+        <source>Start it with: systemctl start ModemManager</source>
+        <translation>Start it with: systemctl start ModemManager</translation>
+    </message>
+    <message>
+        <source>Ask your administrator to allow this user access to ModemManager.</source>
+        <translation>Ask your administrator to allow this user access to ModemManager.</translation>
+    </message>
+    <message>
+        <source>List the modems with mmcli -L and choose one with --modem modemmanager:N.</source>
+        <translation>List the modems with mmcli -L and choose one with --modem modemmanager:N.</translation>
     </message>
 </context>
 <context>

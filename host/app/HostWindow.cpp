@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -56,6 +57,9 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
         toolBar->setMovable(false);
         toolBar->addAction(m_diagnosticsAction);
         toolBar->addAction(m_signalAction);
+        // The overflow button a narrow window shows; a screen reader would call it nothing.
+        if (auto *more = toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            more->setAccessibleName(tr("More tools"));
     } else {
         addAction(quit);
         addAction(m_diagnosticsAction);
@@ -81,9 +85,16 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
     m_noticeLabel->setAlignment(Qt::AlignCenter);
     m_noticeLabel->setWordWrap(true);
     m_noticeLabel->hide();
+    m_hintLabel = new QLabel(central);
+    m_hintLabel->setObjectName(QStringLiteral("HostWindow_labelModemHint"));
+    m_hintLabel->setAlignment(Qt::AlignCenter);
+    m_hintLabel->setWordWrap(true);
+    m_hintLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_hintLabel->hide();
     layout->addStretch(1);
     layout->addWidget(m_noticeLabel);
     layout->addWidget(m_networkLabel);
+    layout->addWidget(m_hintLabel);
     layout->addWidget(modem);
     layout->addSpacing(12);
     layout->addWidget(diagnostics, 0, Qt::AlignCenter);
@@ -132,6 +143,9 @@ void HostWindow::updateNetworkStatus()
     m_networkName->setToolTip(status);
     m_networkType->setText(showsNetwork && haveType ? type : QString());
     m_networkLabel->setText(status);
+    const QString hint = ModemStatus::hides(m_problem) ? ModemStatus::hint(m_problem) : QString();
+    m_hintLabel->setText(hint);
+    m_hintLabel->setVisible(!hint.isEmpty());
 }
 
 void HostWindow::setModemState(const ZemoSim::SourceProblem &problem, ModemStatus::Presence presence)
@@ -192,6 +206,11 @@ bool HostWindow::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, &HostWindow::placed);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QString HostWindow::hint() const
+{
+    return m_hintLabel->text();
 }
 
 QString HostWindow::notice() const

@@ -38,6 +38,8 @@ public:
     // has it whole).
     QString networkStatus() const;
     QString notice() const;
+    // What the user can do about what keeps the modem away; empty when nothing does.
+    QString hint() const;
 
 signals:
     void diagnosticsRequested();
@@ -63,6 +65,7 @@ private:
     QLabel *m_networkType = nullptr;
     bool m_chrome;
     QLabel *m_noticeLabel = nullptr;
+    QLabel *m_hintLabel = nullptr;
     QLabel *m_statusNotice = nullptr;
     bool m_closing = false;
     bool m_placedSent = false;

@@ -51,6 +51,35 @@ QString problemText(const ZemoSim::SourceProblem &problem)
 
 }
 
+QString hint(const ZemoSim::SourceProblem &problem)
+{
+    using Kind = ZemoSim::SourceProblem::Kind;
+    switch (problem.kind) {
+    case Kind::NoModem:
+    case Kind::PortMissing:
+        return tr("Plug the modem in: its diagnostics open here once it is read.");
+    case Kind::NotAnswering:
+        return tr("Unplug the modem and plug it in again, or choose its other port.");
+    case Kind::PortBusy:
+        return tr("Close the program that holds the port, or read the modem with --modem modemmanager.");
+    case Kind::NotSerialPort:
+        return tr("Name the modem's AT port, such as --modem at:/dev/ttyUSB2.");
+    case Kind::ServiceNotRunning:
+        return tr("Start it with: systemctl start ModemManager");
+    case Kind::AccessRefused:
+        return tr("Ask your administrator to allow this user access to ModemManager.");
+    case Kind::UnknownModem:
+        return tr("List the modems with mmcli -L and choose one with --modem modemmanager:N.");
+    case Kind::None:
+    case Kind::SetupRefused:
+    case Kind::PermissionDenied:
+    case Kind::ModemDisabled:
+    case Kind::Other:
+        break;
+    }
+    return QString();
+}
+
 bool hides(const ZemoSim::SourceProblem &problem)
 {
     return !problemText(problem).isEmpty();

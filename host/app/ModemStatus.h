@@ -21,6 +21,10 @@ enum class Presence {
 // "No service"); shown only for a modem that is read.
 QString text(const ZemoSim::SourceProblem &problem, Presence presence, const QString &network);
 
+// What the user can do about a problem, in a sentence; empty where the problem's own text says
+// it already or nothing helps but waiting.
+QString hint(const ZemoSim::SourceProblem &problem);
+
 // Whether the problem stands in front of the modem's state (a refused set-up does not: the
 // modem is read, some values stay unknown).
 bool hides(const ZemoSim::SourceProblem &problem);

@@ -192,6 +192,8 @@ void PluginHost::watchDevice()
     }
     m_window->setModemState(m_live ? ZemoSim::sourceProblem() : ZemoSim::SourceProblem::none(), m_presence);
     qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
+    if (!m_window->hint().isEmpty())
+        qCInfo(lcHost, "status hint: %s", qPrintable(m_window->hint()));
 }
 
 void PluginHost::setPresence(ModemStatus::Presence presence)
@@ -206,8 +208,13 @@ void PluginHost::applyModemState()
         return;
     const QString shown = m_window->networkStatus();
     m_window->setModemState(m_live ? ZemoSim::sourceProblem() : ZemoSim::SourceProblem::none(), m_presence);
-    if (m_window->networkStatus() != shown)
+    if (m_window->networkStatus() != shown) {
         qCInfo(lcHost, "status bar: %s", qPrintable(m_window->networkStatus()));
+        if (!m_window->hint().isEmpty())
+            qCInfo(lcHost, "status hint: %s", qPrintable(m_window->hint()));
+    }
+    if (m_waitingToOpen)
+        sayIfKeptAway();
     if (m_waitingToOpen && readyToOpen()) {
         m_waitingToOpen = false;
         qCInfo(lcHost, "the modem is read or its problem known: opening the diagnostics window");
@@ -217,19 +224,40 @@ void PluginHost::applyModemState()
 
 bool PluginHost::readyToOpen() const
 {
-    return !m_live || m_presence == ModemStatus::Presence::Read || !ZemoSim::sourceProblem().isNone();
+    return !m_live || m_presence == ModemStatus::Presence::Read;
+}
+
+bool PluginHost::modemKeptAway() const
+{
+    return m_live && ModemStatus::hides(ZemoSim::sourceProblem());
+}
+
+bool PluginHost::sayIfKeptAway()
+{
+    if (!modemKeptAway())
+        return false;
+    if (!m_saidKeptAway)
+        qCInfo(lcHost, "the modem is kept away: the diagnostics window opens once it is read");
+    m_saidKeptAway = true;
+    return true;
 }
 
 void PluginHost::openAtStartUp()
 {
     // A window opened before the modem is read would show "Unknown" until the user presses
-    // Refresh: on a live source it waits (at most --ready-timeout) for the modem or its problem.
+    // Refresh, and a modal one over the main window would hide why: on a live source it waits
+    // for the modem. A slow modem gets --ready-timeout, then shows what is read; one kept away
+    // (no ModemManager, no port, ...) leaves the reason on screen and the window opens once the
+    // modem is read, or when the user asks for it.
     if (!m_options.headless() && !readyToOpen()) {
         m_waitingToOpen = true;
+        sayIfKeptAway();
         qCInfo(lcHost, "waiting up to %d ms for the modem before opening the diagnostics window",
                m_options.readyTimeoutMs);
         QTimer::singleShot(m_options.readyTimeoutMs, this, [this] {
             if (!m_waitingToOpen)
+                return;
+            if (sayIfKeptAway())
                 return;
             m_waitingToOpen = false;
             qCInfo(lcHost, "the modem was not read within %d ms: opening the diagnostics window",
@@ -517,6 +545,10 @@ bool PluginHost::openDiagnostics()
     m_window->updateNetworkStatus();
     const bool shown = m_plugin->ShowWindow(m_window.get());
     qCInfo(lcHost, "ShowWindow: %s", shown ? "shown" : "failed");
+    // The dialog is modal to the main window, whose shortcuts it blocks: the signal view, a
+    // window of its own, is reached from the dialog too.
+    if (QWidget *dialog = shown ? findDiagnosticsWindow(m_window.get()) : nullptr)
+        dialog->addAction(m_window->signalAction());
     reportConfiguration();
     return shown;
 }
@@ -611,7 +643,9 @@ SignalWindow *PluginHost::signalView() const
 void PluginHost::openSignalView()
 {
     QString error;
-    if (!makeSignalView(m_window.get(), &error)) {
+    // A top-level window without a parent: the diagnostics dialog's modality (to the main
+    // window) does not block it, so both can be compared side by side.
+    if (!makeSignalView(nullptr, &error)) {
         // A broken installation: said where the user looks, and where a report is copied from.
         std::fprintf(stderr, "diagnosis-host: %s\n", qPrintable(error));
         QMessageBox::warning(m_window.get(), QString(), error);
@@ -647,6 +681,7 @@ int PluginHost::exec()
     const int code = QCoreApplication::exec();
     if (m_exitCode == HostExit::Ok)
         m_exitCode = code;
+    delete m_signalWidget;
     m_window.reset();
     unloadPlugin();
     return m_exitCode;
@@ -672,6 +707,9 @@ void PluginHost::runHeadlessJob()
 
 void PluginHost::onWindowClosing()
 {
+    // The signal view has no parent to take it along.
+    if (m_signalWidget)
+        m_signalWidget->close();
     releasePlugin();
     QCoreApplication::exit(m_exitCode);
 }

@@ -81,6 +81,10 @@ private:
     void applyModemState();
     // On a live source the diagnostics window opens once the modem is read or its problem known.
     bool readyToOpen() const;
+    // A live source's problem stands between the host and its modem.
+    bool modemKeptAway() const;
+    // Says once that the window waits for the modem to be read; whether it is kept away.
+    bool sayIfKeptAway();
     void runHeadlessJob();
     // --signal-log: no plug-in, no window; the logger runs on the event loop.
     bool startSignalLog();
@@ -103,6 +107,7 @@ private:
     QString m_configurationProblem;
     ModemStatus::Presence m_presence = ModemStatus::Presence::Absent;
     bool m_waitingToOpen = false;
+    bool m_saidKeptAway = false;
     SimulatedSiblings m_siblings;
     int m_siblingsPresent = 0;
     std::unique_ptr<HostWindow> m_window;

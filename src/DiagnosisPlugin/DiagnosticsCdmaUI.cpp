@@ -4,6 +4,7 @@
 #include "DiagnosticsCdmaUI.h"
 
 #include "DialogShell.h"
+#include "RowUnits.h"
 #include "ValueLabel.h"
 #include "DiagnosticsConfigParse.h"
 #include "DiagnosticsTrace.h"
@@ -323,6 +324,7 @@ int DiagnosticsCdmaUI::createCdmaLabels()
         labelValue->setText(getLabelValuebyName(key));
         labelValue->setFixedHeight(height);
         labelValue->setObjectName(valueLabelObjectName(key));
+        labelValue->setCaption(labelName, rowUnit(key));
 
         form->addRow(labelName, labelValue);
         form->setVerticalSpacing(RowSpacing);

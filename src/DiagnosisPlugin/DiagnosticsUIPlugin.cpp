@@ -4,6 +4,7 @@
 #include "DiagnosticsUIPlugin.h"
 
 #include "DialogShell.h"
+#include "RowUnits.h"
 #include "ValueLabel.h"
 #include "DiagnosticsCdmaUI.h"
 #include "DiagnosticsTrace.h"
@@ -610,6 +611,7 @@ int DiagnosticsUIPlugin::createTab(DiagTabInfo tabInfo)
         m_pageIndex.addLabel(page, nameLabel);
         m_pageIndex.addLabel(page, valueLabel);
         valueLabel->setWordWrap(true);
+        valueLabel->setCaption(nameLabel, rowUnit(item.name));
         form->addRow(nameLabel, valueLabel);
     }
     page->setLayout(form.release());

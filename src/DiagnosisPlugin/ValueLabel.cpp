@@ -3,20 +3,91 @@
 
 #include "ValueLabel.h"
 
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
 
+namespace {
+
+// The accessible side of a value label: its name is what accessibleText() says, read when the
+// screen reader asks, so a value set later (Refresh, a page opened) needs no update here.
+class ValueLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit ValueLabelAccessible(ValueLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        auto *label = static_cast<ValueLabel *>(widget());
+        switch (kind) {
+        case QAccessible::Name:
+            return label->accessibleName().isEmpty() ? label->accessibleText() : label->accessibleName();
+        case QAccessible::Value:
+            return label->text();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+};
+
+QAccessibleInterface *valueLabelAccessible(const QString &, QObject *object)
+{
+    if (auto *label = qobject_cast<ValueLabel *>(object))
+        return new ValueLabelAccessible(label);
+    return nullptr;
+}
+
+// The factory lives in the plug-in's code: it is installed while a value label exists and
+// removed with the last one, before the host can unload the plug-in.
+int labelsAlive = 0;
+
+}
+
 ValueLabel::ValueLabel(QWidget *parent)
     : QLabel(parent)
 {
+    if (labelsAlive++ == 0)
+        QAccessible::installFactory(valueLabelAccessible);
     // Device text is plain text; a '<' in it must not turn the value into markup.
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // A selectable label takes the focus only by a click; the keyboard's Tab must reach it too.
     setFocusPolicy(Qt::StrongFocus);
+}
+
+ValueLabel::~ValueLabel()
+{
+    if (--labelsAlive == 0)
+        QAccessible::removeFactory(valueLabelAccessible);
+}
+
+void ValueLabel::setCaption(QLabel *caption, const QString &unit)
+{
+    m_caption = caption;
+    m_unit = unit;
+    if (caption)
+        caption->setBuddy(this);
+}
+
+QString ValueLabel::accessibleText() const
+{
+    QString caption = m_caption ? m_caption->text() : QString();
+    caption.remove(QLatin1Char('&'));
+    caption = caption.trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    const QString value = text().simplified();
+    bool number = false;
+    value.toDouble(&number);
+    const QString said = number && !m_unit.isEmpty() ? value + QLatin1Char(' ') + m_unit : value;
+    if (caption.isEmpty())
+        return said;
+    return said.isEmpty() ? caption : caption + QLatin1Char(' ') + said;
 }
 
 void ValueLabel::focusInEvent(QFocusEvent *event)

@@ -262,6 +262,7 @@ private slots:
     void liveStatusUnderX_data();
     void liveStatusUnderX();
     void liveStartUpWaitsForTheModem();
+    void signalViewBesideTheDialog();
     void headlessLiveWait_data();
     void headlessLiveWait();
     void headlessFailsFast_data();
@@ -276,6 +277,8 @@ private slots:
     void exportIntoReadOnlyFolder();
     void modemStatusText_data();
     void modemStatusText();
+    void modemStatusHint_data();
+    void modemStatusHint();
     void statusBarFollowsDevice_data();
     void statusBarFollowsDevice();
     void hostWindowLanguage_data();
@@ -1500,14 +1503,89 @@ void tst_Host::liveStatusUnderX()
     host.process.setProcessEnvironment(env);
     host.process.setWorkingDirectory(m_work->path());
     host.process.start(program, {QStringLiteral("--modem"), modem, QStringLiteral("--trace"),
+                                 // A muted modem is known as such only after its silence: the wait
+                                 // for a slow modem must not end before that.
+                                 QStringLiteral("--ready-timeout"),
+                                 scenario == QLatin1String("muted") ? QStringLiteral("15000") : QStringLiteral("300"),
                                  QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
     QVERIFY(host.process.waitForStarted(hostTimeoutMs));
     const QByteArray line = "diagnosis.host: status bar: " + shown.toUtf8() + '\n';
     QVERIFY2(host.waitForError(line, 20000),
              qPrintable(statusTrace(host.err).join(QLatin1String(" | ")) + QLatin1Char('\n')
                         + lines(host.err).filter(QStringLiteral("diagnosis-host: ")).join(QLatin1Char('\n'))));
-    // The diagnostics window opened once the problem was known, without the whole timeout.
-    QVERIFY2(host.waitForError("diagnosis.host: ShowWindow: shown", 5000), host.err.right(3000).constData());
+    // The reason stays on screen: no modal dialog full of "Unknown" covers it, also once the
+    // wait for a slow modem is over.
+    QVERIFY2(host.waitForError("diagnosis.host: the modem is kept away", 20000), host.err.right(3000).constData());
+    QVERIFY2(!host.err.contains("ShowWindow: shown"), host.err.right(3000).constData());
+    const QStringList windows = m_x->windowsTitled(QStringLiteral("Connection Manager"));
+    QCOMPARE(windows.size(), 1);
+    // Asked for, it opens; the status bar keeps the reason.
+    QVERIFY(!m_x->run(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windows.first(),
+                       QStringLiteral("key"), QStringLiteral("--window"), windows.first(), QStringLiteral("ctrl+d")})
+                 .isNull());
+    QVERIFY2(host.waitForError("diagnosis.host: ShowWindow: shown", 10000), host.err.right(3000).constData());
+}
+
+// The signal view is a window of its own: the diagnostics dialog, modal to the main window,
+// neither keeps it from opening (Ctrl+G from the dialog) nor blocks its buttons.
+void tst_Host::signalViewBesideTheDialog()
+{
+    const QStringList missing = XSession::missingPrograms(true);
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: %1").arg(missing.join(QStringLiteral(", ")))));
+    m_x.reset(new XSession);
+    QVERIFY2(m_x->start(QSize(1280, 1024), true), qPrintable(m_x->error()));
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_x->display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true"));
+    RunningHost host;
+    host.process.setProcessEnvironment(env);
+    host.process.start(hostPath(),
+                       {QStringLiteral("--trace"), QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
+    QVERIFY(host.process.waitForStarted(hostTimeoutMs));
+    QVERIFY2(host.waitForError("diagnosis.host: ShowWindow: shown", hostTimeoutMs), host.err.right(3000).constData());
+
+    const auto windowTitled = [this](const QString &title) {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            const QStringList windows = m_x->windowsTitled(title);
+            if (windows.size() == 1 || timer.elapsed() > 10000)
+                return windows.size() == 1 ? windows.first() : QString();
+            QTest::qWait(100);
+        }
+    };
+    const auto press = [this](const QString &window, const QString &key) {
+        return !m_x->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                                                     QStringLiteral("key"), QStringLiteral("--window"), window, key})
+                    .isNull();
+    };
+    // The dialog is the active window once it is shown and framed.
+    const QString hostWindow = windowTitled(QStringLiteral("Connection Manager"));
+    QVERIFY(!hostWindow.isEmpty());
+    QString dialog;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        dialog = m_x->run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+        if (!dialog.isEmpty() && dialog != hostWindow)
+            break;
+        QTest::qWait(100);
+    }
+    QVERIFY2(!dialog.isEmpty() && dialog != hostWindow, "the diagnostics dialog never became active");
+
+    QVERIFY(press(dialog, QStringLiteral("ctrl+g")));
+    const QString signal = windowTitled(QStringLiteral("Signal"));
+    QVERIFY2(!signal.isEmpty(), "Ctrl+G in the diagnostics dialog opened no signal view");
+    // Its Save CSV button answers while the dialog stays open.
+    QVERIFY(press(signal, QStringLiteral("alt+c")));
+    const QString save = windowTitled(QStringLiteral("Save the signal history"));
+    QVERIFY2(!save.isEmpty(), "the signal view's Save CSV did not answer beside the open dialog");
+    QVERIFY(press(save, QStringLiteral("Escape")));
+    QVERIFY(host.process.state() == QProcess::Running);
+    QVERIFY2(!host.err.contains("ShowWindow: failed"), host.err.right(3000).constData());
 }
 
 // The window at start-up on a modem that takes a while to read: it opens once the modem is
@@ -1993,6 +2071,48 @@ void tst_Host::modemStatusText()
         QCOMPARE(windowText, shown);
         QCOMPARE(tooltip, shown);
     }
+}
+
+// clang-format off
+void tst_Host::modemStatusHint_data()
+{
+    using Kind = ZemoSim::SourceProblem::Kind;
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("hint"); // under the reason in the main window; empty: none shown
+
+    QTest::newRow("no ModemManager") << "en" << Kind::ServiceNotRunning << "Start it with: systemctl start ModemManager";
+    QTest::newRow("no modem yet") << "en" << Kind::NoModem << "Plug the modem in: its diagnostics open here once it is read.";
+    QTest::newRow("unknown selector") << "en" << Kind::UnknownModem
+                                      << "List the modems with mmcli -L and choose one with --modem modemmanager:N.";
+    QTest::newRow("the reason says how already") << "en" << Kind::PermissionDenied << "";
+    QTest::newRow("refused set-up: the modem is read") << "en" << Kind::SetupRefused << "";
+    QTest::newRow("nothing wrong") << "en" << Kind::None << "";
+    QTest::newRow("German: no ModemManager") << "de" << Kind::ServiceNotRunning
+                                             << "Starten Sie ihn mit: systemctl start ModemManager";
+}
+// clang-format on
+
+void tst_Host::modemStatusHint()
+{
+    QFETCH(QString, language);
+    QFETCH(ZemoSim::SourceProblem::Kind, kind);
+    QFETCH(QString, hint);
+
+    QTranslator translator;
+    QVERIFY(translator.load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language)));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    SimulatedSiblings siblings;
+    {
+        HostWindow window(QStringLiteral("modemmanager"), true, &siblings, false);
+        window.setModemState(ZemoSim::SourceProblem::of(kind, QStringLiteral("0"), QString()),
+                             ModemStatus::Presence::Absent);
+        auto *label = window.findChild<QLabel *>(QStringLiteral("HostWindow_labelModemHint"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), hint);
+        QCOMPARE(label->isVisibleTo(&window), !hint.isEmpty());
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 // clang-format off
