@@ -4,6 +4,7 @@
 """Every file of the tree has in debian/copyright the licence and copyright that REUSE gives it
 (its SPDX header or .reuse/dep5), so that the package says what the sources say.
    tests/package/check-copyright.py SOURCE_DIR"""
+import re
 import subprocess
 import sys
 
@@ -22,14 +23,34 @@ for block in spdx.split("\n\n"):
     for line in block.splitlines():
         if line.startswith("FileName: "):
             name = line[len("FileName: "):].removeprefix("./")
-            files[name] = {"licenses": set(), "copyright": ""}
+            files[name] = {"licenses": set(), "copyright": []}
         elif name and line.startswith("LicenseInfoInFile: "):
             files[name]["licenses"].add(line[len("LicenseInfoInFile: "):])
     if name and "FileCopyrightText: <text>" in block:
         text = block.split("FileCopyrightText: <text>", 1)[1].split("</text>", 1)[0]
-        files[name]["copyright"] = " ".join(
-            line.strip().removeprefix("SPDX-FileCopyrightText:").strip() for line in text.splitlines())
+        files[name]["copyright"] = [
+            line.strip().removeprefix("SPDX-FileCopyrightText:").strip() for line in text.splitlines() if line.strip()]
     name = None
+
+
+# "2026 The DiagnosisPlugin developers", "2026-2027 ...": the years and the holder.
+def statement(line):
+    match = re.fullmatch(r"(?:Copyright\s+)?(?:\(C\)\s+)?(\d{4})(?:\s*-\s*(\d{4}))?,?\s+(.+)", line.strip())
+    if not match:
+        return None
+    return int(match[1]), int(match[2] or match[1]), match[3].strip()
+
+
+def covered(reuse_line, debian_lines):
+    wanted = statement(reuse_line)
+    if wanted is None:
+        return reuse_line in debian_lines
+    for line in debian_lines:
+        given = statement(line)
+        if given and given[2] == wanted[2] and given[0] <= wanted[0] and wanted[1] <= given[1]:
+            return True
+    return False
+
 
 wrong = []
 for path, reuse in sorted(files.items()):
@@ -40,9 +61,10 @@ for path, reuse in sorted(files.items()):
     licenses = {part.strip() for part in paragraph.license.synopsis.split(" and ")}
     if licenses != reuse["licenses"]:
         wrong.append(f"{path}: debian/copyright says {sorted(licenses)}, REUSE {sorted(reuse['licenses'])}")
-    holders = " ".join(line.strip() for line in paragraph.copyright.splitlines())
-    if reuse["copyright"] and holders not in reuse["copyright"]:
-        wrong.append(f"{path}: debian/copyright says \"{holders}\", REUSE \"{reuse['copyright']}\"")
+    holders = [line.strip() for line in paragraph.copyright.splitlines() if line.strip()]
+    for line in reuse["copyright"]:
+        if not covered(line, holders):
+            wrong.append(f"{path}: debian/copyright says \"{'; '.join(holders)}\", REUSE \"{line}\"")
 for line in wrong:
     print(line)
 print(f"copyright: {len(files)} files, {len(wrong)} differ from REUSE")
