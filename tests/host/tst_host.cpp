@@ -1583,7 +1583,14 @@ void tst_Host::signalViewBesideTheDialog()
     QVERIFY(press(signal, QStringLiteral("alt+c")));
     const QString save = windowTitled(QStringLiteral("Save the signal history"));
     QVERIFY2(!save.isEmpty(), "the signal view's Save CSV did not answer beside the open dialog");
-    QVERIFY(press(save, QStringLiteral("Escape")));
+    // Escape closes the file dialog: xdotool may then fail to send the key's release to the
+    // window that is gone, so the window's going is what counts.
+    press(save, QStringLiteral("Escape"));
+    timer.restart();
+    while (!m_x->windowsTitled(QStringLiteral("Save the signal history")).isEmpty() && timer.elapsed() < 10000)
+        QTest::qWait(100);
+    QVERIFY2(m_x->windowsTitled(QStringLiteral("Save the signal history")).isEmpty(),
+             "Escape did not close the signal view's file dialog");
     QVERIFY(host.process.state() == QProcess::Running);
     QVERIFY2(!host.err.contains("ShowWindow: failed"), host.err.right(3000).constData());
 }
