@@ -154,15 +154,17 @@ ZEMO_STATIC_ASSERT(offsetof(ZEMO_USER_NUM_ITEM, szNumber) == 260, "number at 260
 
 /* Beyond the 40 functions: values of newer networks (LTE SINR, 5G NR). Each record says in
  * uValid which of its values the call wrote; the others are 0. A call whose source knows none
- * of them fails with 1, as any function the source cannot answer. */
+ * of them fails with 1, as any function the source cannot answer.
+ * Units: every dB and dBm value of these records is in TENTHS (-185 is -18.5 dB, -1050 is
+ * -105.0 dBm), so that 3GPP's half-dB steps arrive as reported. */
 
 /* 5G NR signal of the serving cell (the NR leg of a non-standalone link). */
 typedef struct ZEMO_NR_SIGNAL_QUALITY
 {
     uint32_t uValid; /* ZEMO_NR_SIGNAL_* bits */
-    int16_t sRsrp;   /* SS-RSRP, dBm */
-    int16_t sRsrq;   /* SS-RSRQ, dB */
-    int16_t sSinr;   /* SS-SINR, dB */
+    int16_t sRsrp;   /* SS-RSRP, 0.1 dBm (whole dBm steps) */
+    int16_t sRsrq;   /* SS-RSRQ, 0.1 dB (0.5 dB steps) */
+    int16_t sSinr;   /* SS-SINR, 0.1 dB (0.5 dB steps) */
     int16_t reserved;
 } ZEMO_NR_SIGNAL_QUALITY;
 ZEMO_STATIC_ASSERT(sizeof(ZEMO_NR_SIGNAL_QUALITY) == 12, "NR signal record is 12 bytes");
@@ -185,6 +187,18 @@ ZEMO_STATIC_ASSERT(offsetof(ZEMO_NR_REG_STATE, iStatus) == 4, "status at 4");
 ZEMO_STATIC_ASSERT(offsetof(ZEMO_NR_REG_STATE, uTac) == 8, "TAC at 8");
 ZEMO_STATIC_ASSERT(offsetof(ZEMO_NR_REG_STATE, ullCellId) == 16, "NR cell identity at 16");
 enum { ZEMO_NR_REG_STATUS = 1, ZEMO_NR_REG_TAC = 2, ZEMO_NR_REG_CELL_ID = 4 };
+
+/* Received signal strength of the serving cell in dBm as the source measured it, finer than
+ * ZEMO_NetSrv_GetRowRSSI's +CSQ level (2 dB steps from -113 dBm). */
+typedef struct ZEMO_RSSI_DBM_INFO
+{
+    uint32_t uValid; /* ZEMO_RSSI_DBM_* bits */
+    int16_t sRssi;   /* RSSI, 0.1 dBm (whole dBm steps) */
+    int16_t reserved;
+} ZEMO_RSSI_DBM_INFO;
+ZEMO_STATIC_ASSERT(sizeof(ZEMO_RSSI_DBM_INFO) == 8, "RSSI dBm record is 8 bytes");
+ZEMO_STATIC_ASSERT(offsetof(ZEMO_RSSI_DBM_INFO, sRssi) == 4, "RSSI at 4");
+enum { ZEMO_RSSI_DBM_RSSI = 1 };
 
 /* Access technologies of ZEMO_PLMN_INFO::ucAct on 5G (3GPP TS 27.007 <AcT>). */
 enum { ZEMO_ACT_EUTRAN_5GCN = 10, ZEMO_ACT_NR_5GCN = 11, ZEMO_ACT_NGRAN = 12, ZEMO_ACT_EUTRAN_NR = 13 };
@@ -227,10 +241,11 @@ ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetIPAddress(const char *deviceName, const char
 ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetDNS(const char *deviceName, const char *profileName, char *buffer, int size);
 ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetEFFile(int selector, char *buffer);
 
-/* Network service beyond the 40: LTE SINR (dB) and the 5G NR records. */
+/* Network service beyond the 40: LTE SINR (0.1 dB, 0.5 dB steps) and the 5G NR records. */
 ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetLteSinr(int16_t *sinr);
 ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetNrSignalQuality(ZEMO_NR_SIGNAL_QUALITY *info);
 ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetNrRegState(ZEMO_NR_REG_STATE *state);
+ZEMO_API ZEMO_RESULT ZEMO_NetSrv_GetRssiDbm(ZEMO_RSSI_DBM_INFO *info);
 
 /* Phone book service */
 ZEMO_API ZEMO_RESULT ZEMO_PBSrv_PBGetMemAbility(int *used, int *total);

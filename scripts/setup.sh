@@ -36,14 +36,18 @@ case "$qt_major" in
     *) echo "setup.sh: -DDIAG_QT_MAJOR takes 6 or 5, not $qt_major" >&2; exit 2 ;;
 esac
 # The host links libmm-glib (the ModemManager source) but needs no ModemManager daemon to run.
-packages=(cmake g++ make pkg-config "${qt_packages[@]}" libmm-glib-dev libglib2.0-dev fonts-dejavu-core)
+# The metrics exporter serves with prometheus-cpp's pull exposer.
+packages=(cmake g++ make pkg-config "${qt_packages[@]}" libmm-glib-dev libglib2.0-dev prometheus-cpp-dev
+          fonts-dejavu-core)
 if ! $window_only; then
     # The suites: an X server with a window manager and its tools, weston, a bus and the ModemManager daemon
     # (gdbus from libglib2.0-bin), the clipboard reader; clang and its runtimes for the fuzz build,
     # clang-format for the layout check; the accessibility bus and pyatspi, which reads it as a
-    # screen reader does.
+    # screen reader does; a Prometheus server (with promtool), node_exporter and systemd-analyze
+    # for the exporter's tests.
     packages+=(xvfb xauth openbox xdotool x11-utils xclip fonts-liberation2 dbus modemmanager libglib2.0-bin
-               clang libclang-rt-14-dev llvm clang-format at-spi2-core python3-pyatspi weston)
+               clang libclang-rt-14-dev llvm clang-format at-spi2-core python3-pyatspi prometheus
+               prometheus-node-exporter systemd weston)
 fi
 missing=()
 for p in "${packages[@]}"; do

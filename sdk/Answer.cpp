@@ -3,6 +3,8 @@
 
 #include "Answer.h"
 
+#include "ValueCatalogue.h"
+
 #include <QJsonArray>
 #include <QtGlobal>
 
@@ -26,10 +28,16 @@ void writeText(const QByteArray &bytes, char *dest, int size)
 }
 
 template <typename T>
+void writeNumber(double value, void *dest)
+{
+    const T number = static_cast<T>(static_cast<qint64>(value));
+    std::memcpy(dest, &number, sizeof number);
+}
+
+template <typename T>
 void writeNumber(const QJsonValue &value, void *dest)
 {
-    const T number = static_cast<T>(static_cast<qint64>(value.toDouble()));
-    std::memcpy(dest, &number, sizeof number);
+    writeNumber<T>(value.toDouble(), dest);
 }
 
 } // namespace
@@ -51,21 +59,23 @@ void Answer::put(const char *field, void *dest) const
     if (!layout || !dest || !has(field))
         return;
     const QJsonValue v = value(field);
+    // In the record's unit (tenths for the library's own dB values).
+    const double number = layout->value ? Schema::toRecord(*layout->value, v.toDouble()) : v.toDouble();
     switch (layout->kind) {
     case FieldKind::Int32:
-        writeNumber<qint32>(v, dest);
+        writeNumber<qint32>(number, dest);
         break;
     case FieldKind::Int16:
-        writeNumber<qint16>(v, dest);
+        writeNumber<qint16>(number, dest);
         break;
     case FieldKind::UInt32:
-        writeNumber<quint32>(v, dest);
+        writeNumber<quint32>(number, dest);
         break;
     case FieldKind::UInt64:
-        writeNumber<quint64>(v, dest);
+        writeNumber<quint64>(number, dest);
         break;
     case FieldKind::UInt8:
-        writeNumber<quint8>(v, dest);
+        writeNumber<quint8>(number, dest);
         break;
     case FieldKind::Text:
         writeText(v.toString().toUtf8(), static_cast<char *>(dest), layout->size);

@@ -37,8 +37,13 @@ class ModemEngine : private ZemoSim::ProfileSink
 public:
     enum CallbackKind { DevMgr, DevInit };
 
+    // The default instance, behind the ZEMO_* functions and the control API.
     static ModemEngine &instance();
+    // A further modem of its own (ZemoSim::ModemInstance), for a program that serves several.
+    ModemEngine();
     ~ModemEngine();
+    ModemEngine(const ModemEngine &) = delete;
+    ModemEngine &operator=(const ModemEngine &) = delete;
 
     // One device call: logs it, waits the latency, and answers from the function's entry.
     // Absent entry: 1, nothing written. The writer may refuse the arguments (false): 1.
@@ -77,7 +82,6 @@ public:
     void setStateListener(std::function<void()> listener);
 
 private:
-    ModemEngine();
     void logAndWait(const QString &entry);
     // Checks a profile object and makes it the modem's state; the caller says which keys it may
     // hold. Caller holds no lock.

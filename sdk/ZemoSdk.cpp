@@ -2,18 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The ZEMO_* C API, answered by the engine. Each function names its profile key, the
-// arguments it passed by value (for the call log) and where each output field goes.
+// arguments it passed by value (for the call log) and its outputs; where each value of an
+// output goes is the value catalogue's (Schema::ValueRow), so a new value adds no code here.
 
 #include "ZemoSdk.h"
 #include "ModemEngine.h"
 #include "ProfileSchema.h"
+#include "ValueCatalogue.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
-#include <initializer_list>
-#include <utility>
+#include <iterator>
 
 using Zemo::Answer;
 using Zemo::ModemEngine;
@@ -47,31 +49,74 @@ QString args(const QStringList &values)
     return values.join(QLatin1String(", "));
 }
 
-// A function without value arguments and one output object.
-ZEMO_RESULT answer(const char *key, const char *field, void *dest)
+using Schema::ValueRow;
+// Which of a function's values a call writes; every one unless it says otherwise.
+using RowFilter = bool (*)(const ValueRow &, const Answer &);
+
+bool everyValue(const ValueRow &, const Answer &)
 {
-    return modem().call(key, QString(), [&](const Answer &a) {
-        if (!dest)
+    return true;
+}
+
+// Like a real modem: location fields only in the report mode that carries them.
+bool locationInItsMode(const ValueRow &row, const Answer &a)
+{
+    const bool location = std::strcmp(row.field, Field::lac) == 0 || std::strcmp(row.field, Field::ci) == 0;
+    return !location || (a.has(Field::mode) && a.value(Field::mode).toInt() == ZEMO_REG_REPORT_LOCATION);
+}
+
+// Writes the function's values the catalogue places in its outputs, each at its offset in its
+// type and unit. An output holding a record with uValid (its first member) is zeroed first and
+// then told which values the entry gave.
+void writeValues(const Answer &a, const char *key, void *const *outputs, const size_t *sizes, size_t count,
+                 RowFilter writes)
+{
+    uint32_t valid[4] = {};
+    bool hasValid[4] = {};
+    const Schema::FunctionLayout *layout = Schema::function(QLatin1String(key));
+    for (const Schema::FieldLayout &field : layout->fields) {
+        const ValueRow &row = *field.value;
+        if (row.output >= 0 && size_t(row.output) < count && row.validBit && !hasValid[row.output]) {
+            hasValid[row.output] = true;
+            std::memset(outputs[row.output], 0, sizes[row.output]);
+        }
+    }
+    for (const Schema::FieldLayout &field : layout->fields) {
+        const ValueRow &row = *field.value;
+        if (row.output < 0 || size_t(row.output) >= count || !writes(row, a))
+            continue;
+        a.put(row.field, static_cast<char *>(outputs[row.output]) + row.offset);
+        if (row.validBit && a.has(row.field))
+            valid[row.output] |= row.validBit;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (hasValid[i])
+            std::memcpy(outputs[i], &valid[i], sizeof valid[i]);
+    }
+}
+
+// The one wrapper of a function whose outputs are records and plain values: logs its key and
+// the arguments it passed by value, fails without an output to write (or when not `accepted`),
+// and writes what the catalogue says.
+template <typename... Outputs>
+ZEMO_RESULT answerValues(const char *key, const QString &logged, bool accepted, RowFilter writes, Outputs *...outputs)
+{
+    static_assert(sizeof...(Outputs) > 0 && sizeof...(Outputs) <= 4, "one to four outputs");
+    void *const pointers[] = {static_cast<void *>(outputs)...};
+    const size_t sizes[] = {sizeof(Outputs)...};
+    return modem().call(key, logged, [&](const Answer &a) {
+        if (!accepted || std::find(std::begin(pointers), std::end(pointers), nullptr) != std::end(pointers))
             return false;
-        a.put(field, dest);
+        writeValues(a, key, pointers, sizes, sizeof...(Outputs), writes);
         return true;
     });
 }
 
-ZEMO_RESULT answerRegState(const char *key, ZEMO_REG_STATE *state)
+// A function without value arguments.
+template <typename... Outputs>
+ZEMO_RESULT answer(const char *key, Outputs *...outputs)
 {
-    return modem().call(key, QString(), [&](const Answer &a) {
-        if (!state)
-            return false;
-        a.put(Field::mode, &state->iReportMode);
-        a.put(Field::status, &state->iStatus);
-        // Like a real modem: location fields only in the report mode that carries them.
-        if (a.has(Field::mode) && a.value(Field::mode).toInt() == ZEMO_REG_REPORT_LOCATION) {
-            a.put(Field::lac, state->szLac);
-            a.put(Field::ci, state->szCellId);
-        }
-        return true;
-    });
+    return answerValues(key, QString(), true, everyValue, outputs...);
 }
 
 ZEMO_RESULT answerAddress(const char *key, const char *deviceName, const char *profileName, char *buffer, int size)
@@ -84,17 +129,6 @@ ZEMO_RESULT answerAddress(const char *key, const char *deviceName, const char *p
     });
 }
 
-// The bits of a record's uValid for the fields the entry gives.
-uint32_t validBits(const Answer &a, std::initializer_list<std::pair<const char *, uint32_t>> fields)
-{
-    uint32_t bits = 0;
-    for (const auto &field : fields) {
-        if (a.has(field.first))
-            bits |= field.second;
-    }
-    return bits;
-}
-
 } // namespace
 
 extern "C" {
@@ -103,75 +137,57 @@ extern "C" {
 
 ZEMO_RESULT ZEMO_DevSrv_GetDevStatus(int *status)
 {
-    return answer(Key::DevSrv_GetDevStatus, Field::status, status);
+    return answer(Key::DevSrv_GetDevStatus, status);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetProductType(int *type)
 {
-    return answer(Key::DevSrv_GetProductType, Field::type, type);
+    return answer(Key::DevSrv_GetProductType, type);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetCustomizeName(char *name)
 {
-    return answer(Key::DevSrv_GetCustomizeName, Field::name, name);
+    return answer(Key::DevSrv_GetCustomizeName, name);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetFirmwareVersion(ZEMO_FIRMWARE_INFO *info)
 {
-    return modem().call(Key::DevSrv_GetFirmwareVersion, QString(), [&](const Answer &a) {
-        if (!info)
-            return false;
-        a.put(Field::firmware, info->szFirmwareVersion);
-        a.put(Field::hardware, info->szHardwareVersion);
-        return true;
-    });
+    return answer(Key::DevSrv_GetFirmwareVersion, info);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetImeiInfo(char *imei)
 {
-    return answer(Key::DevSrv_GetImeiInfo, Field::imei, imei);
+    return answer(Key::DevSrv_GetImeiInfo, imei);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetSN(char *sn)
 {
-    return answer(Key::DevSrv_GetSN, Field::sn, sn);
+    return answer(Key::DevSrv_GetSN, sn);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetDeviceName(char *name)
 {
-    return answer(Key::DevSrv_GetDeviceName, Field::name, name);
+    return answer(Key::DevSrv_GetDeviceName, name);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetESN(ZEMO_ESN_INFO *info)
 {
-    return modem().call(Key::DevSrv_GetESN, QString(), [&](const Answer &a) {
-        if (!info)
-            return false;
-        a.put(Field::esn, info->szEsn);
-        a.put(Field::meid, info->szMeid);
-        return true;
-    });
+    return answer(Key::DevSrv_GetESN, info);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetPortInfo(int selector, ZEMO_PORT_INFO *info)
 {
-    return modem().call(Key::DevSrv_GetPortInfo, arg(selector), [&](const Answer &a) {
-        if (!info)
-            return false;
-        a.put(Field::text, info->szPort);
-        a.put(Field::port, &info->iPortNumber);
-        return true;
-    });
+    return answerValues(Key::DevSrv_GetPortInfo, arg(selector), true, everyValue, info);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetVoltage(unsigned int *voltage)
 {
-    return answer(Key::DevSrv_GetVoltage, Field::voltage, voltage);
+    return answer(Key::DevSrv_GetVoltage, voltage);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetNumberOfCarrier(ZEMO_ULONG *carriers)
 {
-    return answer(Key::DevSrv_GetNumberOfCarrier, Field::carriers, carriers);
+    return answer(Key::DevSrv_GetNumberOfCarrier, carriers);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetPinStatus(int reserved, int *state, char *out1, char *out2, char *out3)
@@ -180,22 +196,17 @@ ZEMO_RESULT ZEMO_DevSrv_GetPinStatus(int reserved, int *state, char *out1, char 
     Q_UNUSED(out1)
     Q_UNUSED(out2)
     Q_UNUSED(out3)
-    return modem().call(Key::DevSrv_GetPinStatus, arg(reserved), [&](const Answer &a) {
-        if (!state)
-            return false;
-        a.put(Field::state, state);
-        return true;
-    });
+    return answerValues(Key::DevSrv_GetPinStatus, arg(reserved), true, everyValue, state);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetSimStatus(int *state)
 {
-    return answer(Key::DevSrv_GetSimStatus, Field::state, state);
+    return answer(Key::DevSrv_GetSimStatus, state);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetImsiInfo(char *imsi)
 {
-    return answer(Key::DevSrv_GetImsiInfo, Field::imsi, imsi);
+    return answer(Key::DevSrv_GetImsiInfo, imsi);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_GetUserNumMemAbility(int *v1, int *v2, int *v3, int *v4, int *v5)
@@ -210,12 +221,7 @@ ZEMO_RESULT ZEMO_DevSrv_GetUserNumMemAbility(int *v1, int *v2, int *v3, int *v4,
 
 ZEMO_RESULT ZEMO_DevSrv_ReadUserNumItem(int index, ZEMO_USER_NUM_ITEM *item)
 {
-    return modem().call(Key::DevSrv_ReadUserNumItem, arg(index), [&](const Answer &a) {
-        if (!item)
-            return false;
-        a.put(Field::number, item->szNumber);
-        return true;
-    });
+    return answerValues(Key::DevSrv_ReadUserNumItem, arg(index), true, everyValue, item);
 }
 
 ZEMO_RESULT ZEMO_DevSrv_RegisterDevMgrCallback(ZEMO_EVENT_CALLBACK callback)
@@ -242,60 +248,37 @@ ZEMO_RESULT ZEMO_DevSrv_UnRegisterDevInitEventCallback(ZEMO_EVENT_CALLBACK callb
 
 ZEMO_RESULT ZEMO_NetSrv_GetPrlVer(char *prl)
 {
-    return answer(Key::NetSrv_GetPrlVer, Field::prl, prl);
+    return answer(Key::NetSrv_GetPrlVer, prl);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetRowRSSI(ZEMO_RSSI_INFO *info)
 {
-    return modem().call(Key::NetSrv_GetRowRSSI, QString(), [&](const Answer &a) {
-        if (!info)
-            return false;
-        a.put(Field::rssi, &info->sRssi);
-        a.put(Field::ber, &info->sBer);
-        return true;
-    });
+    return answer(Key::NetSrv_GetRowRSSI, info);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetSignalQuality(ZEMO_SIGNAL_QUALITY *info)
 {
-    return modem().call(Key::NetSrv_GetSignalQuality, QString(), [&](const Answer &a) {
-        if (!info)
-            return false;
-        a.put(Field::rscp, &info->sRscp);
-        a.put(Field::ecio, &info->sEcio);
-        return true;
-    });
+    return answer(Key::NetSrv_GetSignalQuality, info);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetLteSignalQuality(ZEMO_LTE_SIGNAL_QUALITY *info)
 {
-    return modem().call(Key::NetSrv_GetLteSignalQuality, QString(), [&](const Answer &a) {
-        if (!info)
-            return false;
-        a.put(Field::rsrp, &info->sRsrp);
-        a.put(Field::rsrq, &info->sRsrq);
-        return true;
-    });
+    return answer(Key::NetSrv_GetLteSignalQuality, info);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetLteScInfo(ZEMO_LTE_SC_INFO *info)
 {
-    return modem().call(Key::NetSrv_GetLteScInfo, QString(), [&](const Answer &a) {
-        if (!info)
-            return false;
-        a.put(Field::pci, &info->iPci);
-        return true;
-    });
+    return answer(Key::NetSrv_GetLteScInfo, info);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetCSRegState(ZEMO_REG_STATE *state)
 {
-    return answerRegState(Key::NetSrv_GetCSRegState, state);
+    return answerValues(Key::NetSrv_GetCSRegState, QString(), true, locationInItsMode, state);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetPSRegState(ZEMO_REG_STATE *state)
 {
-    return answerRegState(Key::NetSrv_GetPSRegState, state);
+    return answerValues(Key::NetSrv_GetPSRegState, QString(), true, locationInItsMode, state);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_SetCSRegReport(int mode)
@@ -310,20 +293,12 @@ ZEMO_RESULT ZEMO_NetSrv_SetPSRegReport(int mode)
 
 ZEMO_RESULT ZEMO_NetSrv_GetCurPlmn(int *mode, ZEMO_PLMN_INFO *info)
 {
-    return modem().call(Key::NetSrv_GetCurPlmn, QString(), [&](const Answer &a) {
-        if (!mode || !info)
-            return false;
-        a.put(Field::mode, mode);
-        a.put(Field::longName, info->szLongName);
-        a.put(Field::shortName, info->szShortName);
-        a.put(Field::act, &info->ucAct);
-        return true;
-    });
+    return answer(Key::NetSrv_GetCurPlmn, mode, info);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetPSState(int *state)
 {
-    return answer(Key::NetSrv_GetPSState, Field::state, state);
+    return answer(Key::NetSrv_GetPSState, state);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetIPAddress(const char *deviceName, const char *profileName, char *buffer, int size)
@@ -338,83 +313,46 @@ ZEMO_RESULT ZEMO_NetSrv_GetDNS(const char *deviceName, const char *profileName, 
 
 ZEMO_RESULT ZEMO_NetSrv_GetEFFile(int selector, char *buffer)
 {
-    return modem().call(Key::NetSrv_GetEFFile, arg(selector), [&](const Answer &a) {
-        if (selector != ZEMO_EF_ICCID || !buffer)
-            return false;
-        a.put(Field::iccid, buffer);
-        return true;
-    });
+    return answerValues(Key::NetSrv_GetEFFile, arg(selector), selector == ZEMO_EF_ICCID, everyValue, buffer);
 }
 
 // Network service beyond the 40
 
 ZEMO_RESULT ZEMO_NetSrv_GetLteSinr(int16_t *sinr)
 {
-    return answer(Key::NetSrv_GetLteSinr, Field::sinr, sinr);
+    return answer(Key::NetSrv_GetLteSinr, sinr);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetNrSignalQuality(ZEMO_NR_SIGNAL_QUALITY *info)
 {
-    return modem().call(Key::NetSrv_GetNrSignalQuality, QString(), [&](const Answer &a) {
-        if (!info)
-            return false;
-        std::memset(info, 0, sizeof *info);
-        a.put(Field::rsrp, &info->sRsrp);
-        a.put(Field::rsrq, &info->sRsrq);
-        a.put(Field::sinr, &info->sSinr);
-        info->uValid = validBits(a, {{Field::rsrp, ZEMO_NR_SIGNAL_RSRP},
-                                     {Field::rsrq, ZEMO_NR_SIGNAL_RSRQ},
-                                     {Field::sinr, ZEMO_NR_SIGNAL_SINR}});
-        return true;
-    });
+    return answer(Key::NetSrv_GetNrSignalQuality, info);
 }
 
 ZEMO_RESULT ZEMO_NetSrv_GetNrRegState(ZEMO_NR_REG_STATE *state)
 {
-    return modem().call(Key::NetSrv_GetNrRegState, QString(), [&](const Answer &a) {
-        if (!state)
-            return false;
-        std::memset(state, 0, sizeof *state);
-        a.put(Field::status, &state->iStatus);
-        a.put(Field::tac, &state->uTac);
-        a.put(Field::nci, &state->ullCellId);
-        state->uValid = validBits(
-            a, {{Field::status, ZEMO_NR_REG_STATUS}, {Field::tac, ZEMO_NR_REG_TAC}, {Field::nci, ZEMO_NR_REG_CELL_ID}});
-        return true;
-    });
+    return answer(Key::NetSrv_GetNrRegState, state);
+}
+
+ZEMO_RESULT ZEMO_NetSrv_GetRssiDbm(ZEMO_RSSI_DBM_INFO *info)
+{
+    return answer(Key::NetSrv_GetRssiDbm, info);
 }
 
 // Phone book service
 
 ZEMO_RESULT ZEMO_PBSrv_PBGetMemAbility(int *used, int *total)
 {
-    return modem().call(Key::PBSrv_PBGetMemAbility, QString(), [&](const Answer &a) {
-        if (!used || !total)
-            return false;
-        a.put(Field::used, used);
-        a.put(Field::total, total);
-        return true;
-    });
+    return answer(Key::PBSrv_PBGetMemAbility, used, total);
 }
 
 ZEMO_RESULT ZEMO_PBSrv_GetSize(int storage, int *size)
 {
-    return modem().call(Key::PBSrv_GetSize, arg(storage), [&](const Answer &a) {
-        if (!size)
-            return false;
-        a.put(Field::size, size);
-        return true;
-    });
+    return answerValues(Key::PBSrv_GetSize, arg(storage), true, everyValue, size);
 }
 
 ZEMO_RESULT ZEMO_PBSrv_GetCapacity(int storage, int *capacity)
 {
-    return modem().call(Key::PBSrv_GetCapacity, arg(storage), [&](const Answer &a) {
-        if (!capacity)
-            return false;
-        a.put(Field::capacity, capacity);
-        return true;
-    });
+    return answerValues(Key::PBSrv_GetCapacity, arg(storage), true, everyValue, capacity);
 }
 
 // Message service

@@ -130,11 +130,9 @@ void HostWindow::updateNetworkStatus()
     QString type;
     const bool haveName = m_statusBarPresent && m_siblings->statusBar.IGetServiceName(name) == 0;
     const bool haveType = m_statusBarPresent && m_siblings->statusBar.IGetNetworkType(type) == 0;
-    // The sources name 5G each in their own way ("LTE/NR", "NR", "5G"); the status bar says
-    // which 5G it is, as the signal view does.
-    const Technology technology = currentTechnology();
-    if (haveType && (technology == Technology::NrNsa || technology == Technology::NrSa))
-        type = technologyName(technology);
+    // The status bar says which 5G it is, as the signal view does.
+    if (haveType)
+        type = Radio::statusBarNetworkType(currentTechnology(), type);
     const QString shownName = haveName && !name.isEmpty() ? name : tr("No service");
     const QString network = haveType && !type.isEmpty() ? QStringLiteral("%1 · %2").arg(shownName, type) : shownName;
     const QString status = ModemStatus::text(m_problem, m_presence, network);

@@ -49,7 +49,7 @@ QByteArray SignalCsv::row(const SignalEntry &entry)
             continue;
         }
         const std::optional<double> value = sample.value(quantity);
-        fields << (value ? QString::number(*value) : QString()) << QLatin1String(bandKey(bandOf(quantity, value)));
+        fields << (value ? valueText(quantity, *value) : QString()) << QLatin1String(bandKey(bandOf(quantity, value)));
     }
     fields.append(field(entry.change));
     return line(fields);

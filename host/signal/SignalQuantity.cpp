@@ -3,45 +3,38 @@
 
 #include "SignalQuantity.h"
 
+static_assert(quantityCount == Schema::kQuantityCount, "one curve per quantity of the catalogue");
+
 namespace {
 
-// The one table of quality bands: lower edges of excellent / good / fair, poor below.
-//
-// The edges are the four-step tables that operators' coverage guides, modem makers' field
-// notes and antenna-pointing tools publish alike:
-//   RSRP  >= -80 / -90 / -100 dBm    RSRQ >= -10 / -15 / -20 dB    SINR >= 20 / 13 / 0 dB
-//   RSCP  >= -75 / -85 / -95 dBm     Ec/Io >= -6 / -10 / -20 dB    RSSI >= -65 / -75 / -85 dBm
-// checked against what the modem can report at all: 3GPP TS 36.133 (RSRP -140..-44 dBm, RSRQ
-// -19.5..-3 dB), TS 25.133 (CPICH RSCP -120..-25 dBm, Ec/No -24..0 dB), TS 27.007 +CSQ (RSSI
-// -113..-51 dBm) and TS 38.133 (SS-RSRP -156..-31 dBm, SS-RSRQ -43..20 dB, SS-SINR -23..40 dB).
-// Where the published tables differ we keep the common one, because:
-// - RSRQ: some put "good" at -9 and "fair" at -12 dB. -10 / -15 / -20 is the more common table,
-//   and -20 dB lies just below the lowest regular step (-19.5 dB), so "poor" is what the modem
-//   barely reports.
-// - SINR: some call 13 dB and up "excellent". 20 / 13 / 0 keeps "poor" for a signal below its
-//   noise (0 dB), which is where a data link stops working.
-// - RSSI (GSM): handset tables use -70 / -85 / -100 dBm. A USB modem for data needs more than a
-//   voice call; the -65 / -75 / -85 table published for data links fits it.
-// - NR: no table of its own is commonly published; TS 38.133's reporting mirrors LTE's, so NR
-//   uses the LTE edges, as most tools do.
-// The value axes span the usual range in five steps; a value beyond is drawn at the edge.
-constexpr QuantityInfo quantities[quantityCount] = {
-    {Quantity::Rssi, "rssi", "RSSI", "dBm", {-65, -75, -85}, -115, -40},
-    {Quantity::Rscp, "rscp", "RSCP", "dBm", {-75, -85, -95}, -125, -25},
-    {Quantity::EcIo, "ecio", "Ec/Io", "dB", {-6, -10, -20}, -25, 0},
-    {Quantity::Rsrp, "rsrp", "RSRP", "dBm", {-80, -90, -100}, -140, -40},
-    {Quantity::Rsrq, "rsrq", "RSRQ", "dB", {-10, -15, -20}, -25, 0},
-    {Quantity::Sinr, "sinr", "SINR", "dB", {20, 13, 0}, -10, 40},
-    {Quantity::NrRsrp, "nr_rsrp", "SS-RSRP", "dBm", {-80, -90, -100}, -140, -40},
-    {Quantity::NrRsrq, "nr_rsrq", "SS-RSRQ", "dB", {-10, -15, -20}, -25, 0},
-    {Quantity::NrSinr, "nr_sinr", "SS-SINR", "dB", {20, 13, 0}, -10, 40},
-};
+// The quantities as the view reads them, from the catalogue's rows (bands and their sources are
+// there).
+const std::array<QuantityInfo, quantityCount> &quantities()
+{
+    static const std::array<QuantityInfo, quantityCount> all = [] {
+        std::array<QuantityInfo, quantityCount> list{};
+        for (int i = 0; i < quantityCount; ++i) {
+            const Schema::ValueRow &row = Schema::quantity(i);
+            const Schema::QuantityRow &q = *row.quantity;
+            // A +CSQ level is shown in dBm.
+            const char *unit = q.csqLevel ? "dBm" : row.unit;
+            list[size_t(i)] = {Quantity(i), q.key, q.label, unit, q.edges, q.axisMin, q.axisMax};
+        }
+        return list;
+    }();
+    return all;
+}
 
 }
 
 const QuantityInfo &quantityInfo(Quantity quantity)
 {
-    return quantities[int(quantity)];
+    return quantities().at(size_t(quantity));
+}
+
+const Schema::ValueRow &valueRow(Quantity quantity)
+{
+    return Schema::quantity(int(quantity));
 }
 
 Band bandOf(Quantity quantity, std::optional<double> value)
@@ -73,4 +66,9 @@ const char *bandKey(Band band)
         break;
     }
     return "unknown";
+}
+
+QString valueText(Quantity quantity, double value)
+{
+    return Schema::formatValue(valueRow(quantity), value);
 }

@@ -3,24 +3,14 @@
 
 #pragma once
 
+#include "SignalTechnology.h"
+
+#include <ValueCatalogue.h>
+
 #include <QString>
 
 #include <array>
 #include <optional>
-
-// The radio values the signal view draws, one per curve.
-enum class Quantity {
-    Rssi,
-    Rscp,
-    EcIo,
-    Rsrp,
-    Rsrq,
-    Sinr,
-    NrRsrp,
-    NrRsrq,
-    NrSinr,
-};
-constexpr int quantityCount = 9;
 
 // Quality bands, best first; Unknown for a value the modem did not give.
 enum class Band { Excellent, Good, Fair, Poor, Unknown };
@@ -39,9 +29,15 @@ struct QuantityInfo
 };
 
 const QuantityInfo &quantityInfo(Quantity quantity);
+// The catalogue's row of the quantity.
+const Schema::ValueRow &valueRow(Quantity quantity);
 
 // The band a value falls in: a value on an edge belongs to the better band.
 Band bandOf(Quantity quantity, std::optional<double> value);
 
 // "excellent", "good", "fair", "poor" or "unknown" (the CSV's words; the view translates).
 const char *bandKey(Band band);
+
+// The value as the view, the CSV and the log show it: half-dB values with one decimal
+// ("-18.5", "16.0"), whole ones as integers ("-87").
+QString valueText(Quantity quantity, double value);

@@ -3,18 +3,26 @@
 
 #include "SignalReader.h"
 
+#include <ValueCatalogue.h>
 #include <ZemoSdk.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
-
-constexpr int productTdScdma = 2;
 
 QString fieldText(const char *field, size_t size)
 {
     return QString::fromLatin1(field, int(strnlen(field, size)));
 }
+
+// A record as the library wrote it, large enough for each the quantities are in.
+struct RecordBytes
+{
+    alignas(8) unsigned char bytes[64] = {};
+};
 
 }
 
@@ -75,8 +83,7 @@ SignalSample SignalReader::read(const QDateTime &time)
         return sample;
     }
     // LTE and the NSA anchor register on the packet-switched side (+CEREG); the others on both.
-    const bool packet = sample.technology == Technology::Lte || sample.technology == Technology::NrNsa
-                        || sample.technology == Technology::NrSa;
+    const bool packet = Radio::registersInTrackingArea(sample.technology);
     ZEMO_REG_STATE reg{};
     bool &asked = packet ? m_askedPsLocation : m_askedCsLocation;
     auto readRegistration = packet ? ZEMO_NetSrv_GetPSRegState : ZEMO_NetSrv_GetCSRegState;
@@ -99,40 +106,29 @@ SignalSample SignalReader::read(const QDateTime &time)
 void SignalReader::readValues(SignalSample &sample, int productType)
 {
     // Each record read once, so that two values of one record come from one state.
-    const QVector<Quantity> wanted = quantitiesOf(sample.technology);
-    if (wanted.contains(Quantity::Rssi)) {
-        ZEMO_RSSI_INFO rssi{};
-        if (ZEMO_NetSrv_GetRowRSSI(&rssi) == 0)
-            sample.setValue(Quantity::Rssi, rssiDbm(rssi.sRssi, productType == productTdScdma));
-    }
-    if (wanted.contains(Quantity::Rscp)) {
-        ZEMO_SIGNAL_QUALITY quality{};
-        if (ZEMO_NetSrv_GetSignalQuality(&quality) == 0) {
-            sample.setValue(Quantity::Rscp, quality.sRscp);
-            sample.setValue(Quantity::EcIo, quality.sEcio);
+    std::vector<std::pair<const char *, std::optional<RecordBytes>>> records;
+    const auto recordOf = [&](const char *key) -> const RecordBytes * {
+        auto it = std::find_if(records.begin(), records.end(), [&](const auto &r) { return r.first == key; });
+        if (it == records.end()) {
+            RecordBytes record;
+            const bool read = Schema::readRecord(key, record.bytes, sizeof record.bytes);
+            records.emplace_back(key, read ? std::optional<RecordBytes>(record) : std::nullopt);
+            it = records.end() - 1;
         }
-    }
-    if (wanted.contains(Quantity::Rsrp)) {
-        ZEMO_LTE_SIGNAL_QUALITY quality{};
-        if (ZEMO_NetSrv_GetLteSignalQuality(&quality) == 0) {
-            sample.setValue(Quantity::Rsrp, quality.sRsrp);
-            sample.setValue(Quantity::Rsrq, quality.sRsrq);
-        }
-    }
-    if (wanted.contains(Quantity::Sinr)) {
-        int16_t sinr = 0;
-        if (ZEMO_NetSrv_GetLteSinr(&sinr) == 0)
-            sample.setValue(Quantity::Sinr, sinr);
-    }
-    if (wanted.contains(Quantity::NrRsrp)) {
-        ZEMO_NR_SIGNAL_QUALITY nr{};
-        if (ZEMO_NetSrv_GetNrSignalQuality(&nr) == 0) {
-            if (nr.uValid & ZEMO_NR_SIGNAL_RSRP)
-                sample.setValue(Quantity::NrRsrp, nr.sRsrp);
-            if (nr.uValid & ZEMO_NR_SIGNAL_RSRQ)
-                sample.setValue(Quantity::NrRsrq, nr.sRsrq);
-            if (nr.uValid & ZEMO_NR_SIGNAL_SINR)
-                sample.setValue(Quantity::NrSinr, nr.sSinr);
+        return it->second ? &*it->second : nullptr;
+    };
+    for (const Quantity quantity : quantitiesOf(sample.technology)) {
+        const Schema::ValueRow &primary = valueRow(quantity);
+        // A finer value the source gives wins over the quantity's older record.
+        for (const Schema::ValueRow *row : {Schema::finerOf(primary), &primary}) {
+            const RecordBytes *record = row ? recordOf(row->key) : nullptr;
+            if (!record || (row->validBit && !(Schema::validBitsOf(record->bytes) & row->validBit)))
+                continue;
+            const double raw = Schema::slotNumber(*row, record->bytes);
+            const bool level = row->quantity && row->quantity->csqLevel;
+            sample.setValue(quantity, level ? rssiDbm(int(raw), productType == Radio::ProductTdScdma)
+                                            : std::optional<double>(Schema::fromRecord(*row, raw)));
+            break;
         }
     }
 }

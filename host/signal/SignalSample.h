@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "RadioTechnology.h"
+#include "SignalTechnology.h"
 #include "SignalQuantity.h"
 
 #include <QDateTime>

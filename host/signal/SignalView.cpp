@@ -57,11 +57,6 @@ QColor bandTextColour(Band band)
     return QColor(90, 90, 90);
 }
 
-QString number(double value)
-{
-    return QString::number(value, 'f', value == qRound(value) ? 0 : 1);
-}
-
 }
 
 SignalView::SignalView(Writer writer, QWidget *parent)
@@ -233,12 +228,13 @@ SignalView::Panel &SignalView::panel(Quantity quantity)
     }
     column->addStretch(1);
     p.chart = std::make_unique<SignalChart>(quantity, this);
-    // The NR leg beside the LTE anchor, so NSA shows both at once; each in its own order.
-    const QVector<Quantity> nr{Quantity::NrRsrp, Quantity::NrRsrq, Quantity::NrSinr};
-    const QVector<Quantity> others{Quantity::Rsrp, Quantity::Rsrq, Quantity::Sinr};
-    const QVector<Quantity> umts{Quantity::Rscp, Quantity::EcIo};
-    const int row = qMax(0, qMax(nr.indexOf(quantity), qMax(others.indexOf(quantity), umts.indexOf(quantity))));
-    const int leg = nr.contains(quantity) ? 2 : 0;
+    // The NR leg beside the LTE anchor, so NSA shows both at once; each in the catalogue's
+    // order among the quantities of the same technologies.
+    const Schema::QuantityRow &info = *valueRow(quantity).quantity;
+    int row = 0;
+    for (int i = 0; i < int(quantity); ++i)
+        row += valueRow(Quantity(i)).quantity->technologies == info.technologies ? 1 : 0;
+    const int leg = info.nrLeg ? 2 : 0;
     m_panels->addWidget(p.box, row, leg);
     m_panels->addWidget(p.chart->view(), row, leg + 1);
     p.box->hide();
@@ -250,7 +246,7 @@ QString SignalView::valueText(Quantity quantity, std::optional<double> value) co
 {
     if (!value)
         return tr("unknown");
-    return QStringLiteral("%1 %2").arg(number(*value), QLatin1String(quantityInfo(quantity).unit));
+    return QStringLiteral("%1 %2").arg(::valueText(quantity, *value), QLatin1String(quantityInfo(quantity).unit));
 }
 
 QString SignalView::bandText(Band band) const
@@ -324,9 +320,10 @@ void SignalView::refresh()
         p.band->setText(bandText(band));
         p.band->setStyleSheet(QStringLiteral("color: %1").arg(bandTextColour(band).name()));
         const std::optional<SignalStats> stats = m_history.stats(quantity, from);
-        p.stats->setText(
-            stats ? tr("min %1 · avg %2 · max %3").arg(number(stats->min), number(stats->average), number(stats->max))
-                  : QString());
+        p.stats->setText(stats ? tr("min %1 · avg %2 · max %3")
+                                     .arg(::valueText(quantity, stats->min), ::valueText(quantity, stats->average),
+                                          ::valueText(quantity, stats->max))
+                               : QString());
         p.chart->show(m_history, from, to, first);
         first = false;
     }

@@ -70,27 +70,6 @@ int pinStateError(int state)
     return 0;
 }
 
-// 5G by the names the other sources and the profiles use: standalone NR (11, and NG-RAN, 12)
-// is "5G SA", E-UTRA-NR dual connectivity (13) is the non-standalone "5G NSA".
-QString networkTypeForAct(int act)
-{
-    static const char *const names[kMaxAct + 1] = {"GSM", "GSM",        "UMTS",   "EDGE", "HSDPA", "HSUPA", "HSPA",
-                                                   "LTE", "EC-GSM-IoT", "NB-IoT", "LTE",  "5G SA", "5G SA", "5G NSA"};
-    if (act < 0 || act > kMaxAct)
-        return QString();
-    return QLatin1String(names[act]);
-}
-
-bool isEutran(int act)
-{
-    return act == 7 || act == 9 || act == 10 || act == 13;
-}
-
-bool isNr(int act)
-{
-    return act == 11 || act == 12 || act == 13;
-}
-
 bool isRegistered(int status)
 {
     return status == 1 || status == 5;

@@ -4,8 +4,8 @@
 #pragma once
 
 // The codes of 3GPP TS 27.007 / 27.005 and ITU-T V.250 that both ends of an AT conversation
-// know: final result codes, +CME / +CMS errors, +CPIN codes, access technologies,
-// registration states. Each mapping is written once, with its inverse beside it.
+// know: final result codes, +CME / +CMS errors, +CPIN codes, registration states. Each
+// mapping is written once, with its inverse beside it.
 
 #include <QByteArray>
 #include <QString>
@@ -55,17 +55,7 @@ QByteArray cpinCodeForState(int state);
 int pinStateError(int state);
 
 // ---------------------------------------------------------------------------------------------
-// Access technology (<AcT>) and registration state (<stat>)
-
-// 0 GSM ... 7 E-UTRAN, 9 E-UTRAN NB-S1, 10 E-UTRA connected to a 5GCN, 11 NR connected to a
-// 5GCN, 12 NG-RAN, 13 E-UTRA-NR dual connectivity.
-constexpr int kMaxAct = 13;
-// The network type text for an access technology; empty when unknown.
-QString networkTypeForAct(int act);
-// E-UTRAN family (7, 9, 10, 13): +CEREG reports it.
-bool isEutran(int act);
-// An NR leg (11, 12, 13): +C5GREG and the NR values of +CESQ.
-bool isNr(int act);
+// Registration state (<stat>); the access technology (<AcT>) is RadioTechnology.h's
 
 constexpr int kMaxRegistrationStatus = 11;
 // Registered on the home network (1) or roaming (5).

@@ -3,6 +3,8 @@
 
 #include "AtParsers.h"
 
+#include "RadioTechnology.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -257,47 +259,79 @@ bool parseCpbs(const QByteArray &body, StorageUse *storage)
 // ---------------------------------------------------------------------------------------------
 // Radio and registration
 
+namespace {
+
+// The last field of a group of a reply's rows.
+int lastPosition(Reply reply, int group)
+{
+    int last = -1;
+    for (const ReplyField *row = replyFieldsBegin(); row != replyFieldsEnd(); ++row) {
+        if (row->reply == reply && row->group == group)
+            last = std::max(last, row->position);
+    }
+    return last;
+}
+
+// The fields of a reply, each in its row's range, for every group the reply carries whole;
+// nullopt when one is outside its range or the first group is not whole.
+std::optional<QList<int>> indexesOf(const Fields &fields, Reply reply)
+{
+    QList<int> indexes;
+    for (const ReplyField *row = replyFieldsBegin(); row != replyFieldsEnd(); ++row) {
+        if (row->reply != reply)
+            continue;
+        if (lastPosition(reply, row->group) >= fields.size()) {
+            if (row->group == 0)
+                return std::nullopt;
+            break;
+        }
+        const std::optional<int> index = indexOf(fields.at(row->position), *row);
+        if (!index)
+            return std::nullopt;
+        indexes.append(*index);
+    }
+    return indexes;
+}
+
+} // namespace
+
 bool parseCsq(const QByteArray &body, Csq *csq)
 {
-    const Fields fields = fieldsOf(body, "+CSQ:");
-    const std::optional<int> rssi = fieldInt(fields, 0, 0, 255);
-    const std::optional<int> ber = fieldInt(fields, 1, 0, 255);
-    if (!rssi || !ber)
+    const std::optional<QList<int>> indexes = indexesOf(fieldsOf(body, "+CSQ:"), Reply::Csq);
+    if (!indexes)
         return false;
-    *csq = {*rssi, *ber};
+    *csq = {indexes->at(0), indexes->at(1)};
     return true;
+}
+
+int Cesq::index(ReplyValue value) const
+{
+    const ReplyField *row = replyField(Reply::Cesq, value);
+    if (!row)
+        return -1;
+    return row->position < indexes.size() ? indexes.at(row->position) : row->unknown;
+}
+
+bool Cesq::has(ReplyValue value) const
+{
+    const ReplyField *row = replyField(Reply::Cesq, value);
+    return row && row->position < indexes.size();
 }
 
 bool parseCesq(const QByteArray &body, Cesq *cesq)
 {
-    const Fields fields = fieldsOf(body, "+CESQ:");
-    const bool nr = fields.size() >= 9;
-    int values[9];
-    for (int i = 0; i < (nr ? 9 : 6); ++i) {
-        const std::optional<int> v = fieldInt(fields, i, 0, 255);
-        if (!v)
-            return false;
-        values[i] = *v;
-    }
-    Cesq c{values[0], values[1], values[2], values[3], values[4], values[5]};
-    if (nr) {
-        c.ssRsrq = values[6];
-        c.ssRsrp = values[7];
-        c.ssSinr = values[8];
-        c.hasNr = true;
-    }
-    *cesq = c;
+    const std::optional<QList<int>> indexes = indexesOf(fieldsOf(body, "+CESQ:"), Reply::Cesq);
+    if (!indexes)
+        return false;
+    cesq->indexes = *indexes;
     return true;
 }
 
 QByteArray formatCesq(const Cesq &c)
 {
     QByteArray line = "+CESQ: ";
-    QList<int> values{c.rxlev, c.ber, c.rscp, c.ecno, c.rsrq, c.rsrp};
-    if (c.hasNr)
-        values << c.ssRsrq << c.ssRsrp << c.ssSinr;
-    for (int i = 0; i < values.size(); ++i)
-        line += (i ? "," : "") + QByteArray::number(values.at(i));
+    for (int i = 0; i < c.indexes.size(); ++i)
+        line += (i ? "," : "") + QByteArray::number(c.indexes.at(i));
     return line;
 }
 
@@ -306,39 +340,53 @@ namespace {
 struct DomainRules
 {
     Domain domain;
+    Reply reply;
     const char *prefix;
-    int maxMode;
-    int areaDigits;
-    int cellDigits;
 };
 const DomainRules kDomains[] = {
-    {Domain::Cs, "+CREG:", 3, 4, 8},
-    {Domain::Gprs, "+CGREG:", 4, 4, 8},
-    {Domain::Eps, "+CEREG:", 5, 4, 8},
-    {Domain::Nr5gs, "+C5GREG:", 3, 6, 9},
+    {Domain::Cs, Reply::Creg, "+CREG:"},
+    {Domain::Gprs, Reply::Cgreg, "+CGREG:"},
+    {Domain::Eps, Reply::Cereg, "+CEREG:"},
+    {Domain::Nr5gs, Reply::C5greg, "+C5GREG:"},
 };
 
 const DomainRules *rulesOf(std::string_view prefix)
 {
+    const std::optional<Reply> reply = registrationReply(prefix);
     for (const DomainRules &rules : kDomains) {
-        if (prefix.size() == std::strlen(rules.prefix) && startsWithNoCase(prefix, rules.prefix))
+        if (reply && rules.reply == *reply)
             return &rules;
     }
     return nullptr;
 }
 
-// A bare number of one or two digits in [0, high]: <n>, <stat>.
-std::optional<int> smallNumber(const Fields &fields, int index, int high)
+std::optional<int> codeOf(const Fields &fields, int index, Reply reply, ReplyValue value)
 {
-    if (index >= fields.size() || fields.at(index).quoted || fields.at(index).text.size() > 2)
+    if (index >= fields.size())
         return std::nullopt;
-    return fieldInt(fields, index, 0, high);
+    return indexOf(fields.at(index), *replyField(reply, value));
 }
 
-// <stat>[,<lac>,<ci>[,<AcT>[,...]]] from field first on.
-bool readState(const Fields &fields, int first, const DomainRules &rules, Registration *reg)
+// Decimal digits, unquoted: what 27.007 writes a number as.
+bool isBareNumber(const Field &field)
 {
-    const std::optional<int> status = smallNumber(fields, first, kMaxRegistrationStatus);
+    return !field.quoted && !field.text.isEmpty() && std::all_of(field.text.begin(), field.text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
+
+// A routing area code: one byte in hexadecimal.
+bool isRoutingArea(const Field &field)
+{
+    static const ReplyField rac{Reply::Cgreg, ReplyValue::Area, 0, "rac", Encoding::Hex, 1, 2, -1, 8, 0, 0, 2, 0};
+    return hexOf(field, rac).has_value();
+}
+
+// <stat>[,<lac>,<ci>[,<AcT>[,...]]] from field first on. anchored: the fields came after <n>,
+// so a field that is no number where the AcT belongs is a vendor's, not a sign of another form.
+bool readState(const Fields &fields, int first, Reply reply, bool anchored, Registration *reg)
+{
+    const std::optional<int> status = codeOf(fields, first, reply, ReplyValue::Status);
     if (!status)
         return false;
     Registration r;
@@ -346,21 +394,32 @@ bool readState(const Fields &fields, int first, const DomainRules &rules, Regist
     const int rest = fields.size() - first - 1;
     if (rest == 1)
         return false; // a location area without its cell
+    int cellAt = first + 2, actAt = first + 3;
+    // A routing area between an area written in full and the cell: the AcT one field later.
+    const ReplyField &areaRow = *replyField(reply, ReplyValue::Area);
+    if (rest >= 4 && !fields.at(actAt).text.isEmpty() && !isBareNumber(fields.at(actAt))
+        && fields.at(first + 1).text.size() == areaRow.width && isRoutingArea(fields.at(first + 2))
+        && codeOf(fields, first + 4, reply, ReplyValue::AccessTechnology)) {
+        ++cellAt;
+        ++actAt;
+    }
     if (rest >= 2) {
-        const Field &area = fields.at(first + 1), &cell = fields.at(first + 2);
+        const Field &area = fields.at(first + 1), &cell = fields.at(cellAt);
         if (!area.text.isEmpty() || !cell.text.isEmpty()) {
-            if (!fieldHex(fields, first + 1, rules.areaDigits) || !fieldHex(fields, first + 2, rules.cellDigits))
+            if (area.quoted != cell.quoted || !hexOf(area, areaRow)
+                || !hexOf(cell, *replyField(reply, ReplyValue::Cell)))
                 return false;
             r.lac = area.text;
             r.ci = cell.text;
             r.hasLocation = true;
         }
     }
-    if (rest >= 3 && !fields.at(first + 3).text.isEmpty()) {
-        const std::optional<int> act = smallNumber(fields, first + 3, kMaxAct);
-        if (!act)
+    if (actAt < fields.size() && !fields.at(actAt).text.isEmpty()) {
+        const std::optional<int> act = codeOf(fields, actAt, reply, ReplyValue::AccessTechnology);
+        if (act)
+            r.act = *act;
+        else if (isBareNumber(fields.at(actAt)) || !anchored)
             return false;
-        r.act = *act;
     }
     *reg = r;
     return true;
@@ -392,9 +451,9 @@ bool parseRegistration(const QByteArray &body, const char *prefix, Registration 
     if (!lines)
         return false;
     for (const Fields &fields : *lines) {
-        const std::optional<int> mode = smallNumber(fields, 0, rules->maxMode);
+        const std::optional<int> mode = codeOf(fields, 0, rules->reply, ReplyValue::Mode);
         Registration r;
-        if (!mode || !readState(fields, 1, *rules, &r))
+        if (!mode || !readState(fields, 1, rules->reply, true, &r))
             continue; // an unsolicited report, or not a registration at all
         r.mode = *mode;
         *reg = r;
@@ -412,7 +471,7 @@ bool parseRegistrationReport(const QByteArray &line, Domain *domain, Registratio
         return false;
     const std::optional<Fields> fields = splitFieldsOf(trimmed.substr(prefix.size()));
     Registration r;
-    if (!fields || !readState(*fields, 0, *rules, &r))
+    if (!fields || !readState(*fields, 0, rules->reply, false, &r))
         return false;
     *domain = rules->domain;
     *reg = r;
@@ -433,15 +492,16 @@ QByteArray formatRegistration(const Registration &r, bool withLocation)
 bool parseCops(const QByteArray &body, Cops *cops)
 {
     const Fields fields = fieldsOf(body, "+COPS:");
-    const std::optional<int> mode = fieldInt(fields, 0, 0, 255);
+    const std::optional<int> mode = codeOf(fields, 0, Reply::Cops, ReplyValue::Mode);
     if (!mode)
         return false;
     Cops c;
     c.mode = *mode;
     if (fields.size() >= 3 && !fields.at(2).text.isEmpty()) {
-        c.format = fieldInt(fields, 1, 0, 255).value_or(-1);
+        // A format or AcT outside its range is unknown; the operator's name stays.
+        c.format = codeOf(fields, 1, Reply::Cops, ReplyValue::Format).value_or(-1);
         c.oper = fields.at(2).text;
-        c.act = fieldInt(fields, 3, 0, 255).value_or(-1);
+        c.act = codeOf(fields, 3, Reply::Cops, ReplyValue::AccessTechnology).value_or(-1);
     }
     *cops = c;
     return true;

@@ -11,6 +11,7 @@
 
 #include "AtCodes.h"
 #include "AtConversions.h"
+#include "AtValueTable.h"
 #include "AtFramer.h"
 #include "AtTokens.h"
 
@@ -89,22 +90,25 @@ struct Csq
     int rssi = 99;
     int ber = 99;
 };
-// AT+CSQ -> "+CSQ: 18,99".
+// AT+CSQ -> "+CSQ: 18,99": rssi 0-31 or 99, ber 0-7 or 99, else unparsable.
 bool parseCsq(const QByteArray &body, Csq *csq);
 
-// The indexes of +CESQ; see AtConversions.h for what each means.
+// The indexes of +CESQ in reply order, each field of AtValueTable.h's rows of the groups the
+// reply carries whole: 6 fields, or 9 with Release 15's NR fields.
 struct Cesq
 {
-    int rxlev = 99, ber = 99, rscp = kCesqUnknown, ecno = kCesqUnknown, rsrq = kCesqUnknown, rsrp = kCesqUnknown;
-    // Release 15 and later: the NR fields; hasNr says the reply had them.
-    int ssRsrq = kCesqUnknown, ssRsrp = kCesqUnknown, ssSinr = kCesqUnknown;
-    bool hasNr = false;
+    QList<int> indexes;
+
+    // The field's index; its unknown code when the reply has no such field.
+    int index(ReplyValue value) const;
+    bool has(ReplyValue value) const;
 };
 // AT+CESQ -> "+CESQ: 99,99,34,37,255,255" (UTRAN), "+CESQ: 99,99,255,255,22,47" (E-UTRAN),
-// "+CESQ: 99,99,255,255,22,47,101,63,79" (E-UTRAN and NR: SS-RSRQ 7 dB, SS-RSRP -94 dBm,
-// SS-SINR 16 dB) or "+CESQ: 99,99,255,255,255,255,101,63,79" (NR alone).
+// "+CESQ: 99,99,255,255,22,47,101,63,80" (E-UTRAN and NR: SS-RSRQ 7 dB, SS-RSRP -94 dBm,
+// SS-SINR 16.5 dB) or "+CESQ: 99,99,255,255,255,255,101,63,80" (NR alone). A field outside its
+// 27.007 range makes the reply unparsable.
 bool parseCesq(const QByteArray &body, Cesq *cesq);
-// The writer's side: the line a modem sends for those indexes (9 fields when hasNr).
+// The writer's side: the line a modem sends for those indexes.
 QByteArray formatCesq(const Cesq &cesq);
 
 // Which registration command a reply or report belongs to.
@@ -126,13 +130,18 @@ struct Registration
 //   <n>,<stat>[,<lac>,<ci>[,<AcT>...]]
 //   "+CREG: 2,1,\"1A2B\",\"01A3C5F7\",2"   "+CGREG: 0,1"   "+CEREG: 2,1,\"3E07\",\"1B4D207\",7"
 //   "+C5GREG: 2,1,\"00A1B2\",\"0012345A7\",11"
-// 27.007's ranges: n 0-3 (+CGREG 0-4, +CEREG 0-5), stat 0-11 (one or two digits), lac and tac
-// 4 hexadecimal digits (+C5GREG 6), ci 8 (+C5GREG 9, the 36-bit NR cell identity), AcT 0-13.
+// The ranges are AtValueTable.h's; a field outside them makes the line no registration. The
+// shapes of real modems are read too: blanks around fields, quoted or bare identities (both the
+// same), either letter case, leading zeros in <n> and <stat> ("+CREG:002,001,..."), a field
+// that is no number where the AcT belongs and anything after it (vendor fields after the
+// identities: "+CREG: 2,1,000B,2816, B, C2816"), and a routing area between the area and the
+// cell when an AcT follows the cell ("+CEREG: 2,1, 1F00, 20 ,79D903 ,7").
 // The unsolicited form of the same prefix (<stat>[,<lac>,<ci>...]) that a modem may put into
 // the reply is told apart by its shape and passed over.
 bool parseRegistration(const QByteArray &body, const char *prefix, Registration *reg);
 // Unsolicited form, one line with its prefix: "+CREG: 1,\"1A2B\",\"01A3C5F7\",2", "+CEREG: 5".
-// mode is left 0.
+// mode is left 0. Without <n> to anchor the fields, the AcT must be a number in its range (or
+// empty, or after a routing area as above): a read form line is no report.
 bool parseRegistrationReport(const QByteArray &line, Domain *domain, Registration *reg);
 // The writer's side: "<stat>[,\"<lac>\",\"<ci>\"[,<AcT>]]", the location when withLocation and
 // the state has one (report mode 2 and up). The read form is "<n>," and this.

@@ -4,6 +4,7 @@
 #include "AtProfile.h"
 
 #include "ProfileBuilder.h"
+#include "RadioTechnology.h"
 #include "ZemoSdk.h"
 
 #include <algorithm>
@@ -20,6 +21,43 @@ void registration(Schema::ProfileBuilder &b, const Registration &reg, bool packe
         b.psRegistration(reg.mode, reg.status, lac, ci);
     else
         b.csRegistration(reg.mode, reg.status, lac, ci);
+}
+
+// Each +CESQ measurement the reply has, in the catalogue's value (the builder puts it on the
+// value's grid: a whole-unit record gets the whole-unit rule). A record without valid bits is
+// written only whole: a value it lacks would read as a measurement.
+void cesqValues(Schema::ProfileBuilder &b, const Cesq &cesq)
+{
+    QList<const char *> incomplete;
+    QList<std::pair<Schema::ValueId, double>> known;
+    for (const ReplyField *row = replyFieldsBegin(); row != replyFieldsEnd(); ++row) {
+        if (row->reply != Reply::Cesq || !isMeasurement(*row) || !row->target || !cesq.has(row->value))
+            continue;
+        const std::optional<int> tenths = valueOfIndex(*row, cesq.index(row->value));
+        if (tenths)
+            known.append({*row->target, *tenths / 10.0});
+        else
+            incomplete.append(Schema::row(*row->target).key);
+    }
+    for (const auto &value : known) {
+        const Schema::ValueRow &target = Schema::row(value.first);
+        if (target.validBit || !incomplete.contains(target.key))
+            b.set(value.first, value.second);
+    }
+}
+
+// On NR standalone the modem reports its circuit- and packet-switched registrations as not
+// registered; the 5G registration is the one it is on (a modem without one has only its own
+// replies). The report mode stays that of the domain's own command.
+std::optional<Registration> onNrStandalone(const ModemState &state, const std::optional<Registration> &own)
+{
+    const int product = state.productType ? *state.productType : Radio::ProductUnknown;
+    if (!state.c5greg || Radio::technologyOf(product, accessTechnology(state)) != Radio::Technology::NrSa)
+        return own;
+    Registration reg = *state.c5greg;
+    if (own)
+        reg.mode = own->mode;
+    return reg;
 }
 
 const StorageUse *storageNamed(const QList<StorageUse> &storages, const char *name)
@@ -42,11 +80,16 @@ int accessTechnology(const ModemState &state)
     return -1;
 }
 
+std::optional<Registration> circuitRegistration(const ModemState &state)
+{
+    return onNrStandalone(state, state.creg);
+}
+
 std::optional<Registration> packetRegistration(const ModemState &state)
 {
     const int act = accessTechnology(state);
     if (act >= 0)
-        return isEutran(act) ? state.cereg : state.cgreg;
+        return onNrStandalone(state, Radio::isEutran(act) ? state.cereg : state.cgreg);
     if (state.cereg && (state.cereg->status == 1 || state.cereg->status == 5))
         return state.cereg;
     return state.cgreg;
@@ -127,34 +170,26 @@ QJsonObject buildProfile(const ModemState &s)
 
     // Radio
     if (s.csq)
-        b.rowRssi(s.csq->rssi, s.csq->ber);
-    if (s.cesq) {
-        const std::optional<int> rscp = rscpDbm(s.cesq->rscp), ecio = ecnoDb(s.cesq->ecno);
-        if (rscp && ecio)
-            b.umtsSignal(*rscp, *ecio);
-        const std::optional<int> rsrp = rsrpDbm(s.cesq->rsrp), rsrq = rsrqDb(s.cesq->rsrq);
-        if (rsrp && rsrq)
-            b.lteSignal(*rsrp, *rsrq);
-        // 27.007 has no LTE SINR, so NetSrv_GetLteSinr stays absent.
-        if (s.cesq->hasNr)
-            b.nrSignal(ssRsrpDbm(s.cesq->ssRsrp), ssRsrqDb(s.cesq->ssRsrq), ssSinrDb(s.cesq->ssSinr));
-    }
+        b.set(Schema::ValueId::RssiLevel, s.csq->rssi).set(Schema::ValueId::BerLevel, s.csq->ber);
+    // 27.007 has no LTE SINR, so NetSrv_GetLteSinr stays absent.
+    if (s.cesq)
+        cesqValues(b, *s.cesq);
 
     // Registration and network
-    if (s.creg)
-        registration(b, *s.creg, false);
+    if (const std::optional<Registration> cs = circuitRegistration(s))
+        registration(b, *cs, false);
     if (const std::optional<Registration> ps = packetRegistration(s))
         registration(b, *ps, true);
     if (s.c5greg) {
-        // The parser let through only hexadecimal of 6 and 9 digits at most.
-        const auto hex = [&](const QString &text) {
-            bool ok = false;
-            const quint64 value = text.toULongLong(&ok, 16);
-            return s.c5greg->hasLocation && ok ? std::optional<quint64>(value) : std::nullopt;
+        b.set(Schema::ValueId::NrStatus, s.c5greg->status);
+        const auto hex = [&](const QString &text, ReplyValue value) {
+            const ReplyField &row = *replyField(Reply::C5greg, value);
+            const std::optional<quint64> number = s.c5greg->hasLocation ? hexValue(text, row) : std::nullopt;
+            if (number && row.target)
+                b.set(*row.target, double(*number));
         };
-        const std::optional<quint64> tac = hex(s.c5greg->lac);
-        b.nrRegistration(s.c5greg->status, tac ? std::optional<quint32>(quint32(*tac)) : std::nullopt,
-                         hex(s.c5greg->ci));
+        hex(s.c5greg->lac, ReplyValue::Area);
+        hex(s.c5greg->ci, ReplyValue::Cell);
     }
     const int act = accessTechnology(s);
     if (s.copsLong || s.copsShort) {
@@ -175,13 +210,11 @@ QJsonObject buildProfile(const ModemState &s)
     // What the host's sibling plug-ins answer
     if (s.copsLong && !s.copsLong->oper.isEmpty())
         b.networkName(s.copsLong->oper);
-    // The access technology numbers are 3GPP's; a CDMA modem is on a CDMA network whatever
-    // it answers there.
-    const bool cdma = s.productType && *s.productType == 1;
-    const QString type = cdma ? QStringLiteral("CDMA") : networkTypeForAct(act);
+    const int product = s.productType ? *s.productType : Radio::ProductUnknown;
+    const QString type = Radio::networkTypeOf(product, act);
     if (!type.isEmpty())
         b.networkType(type);
-    b.lte(!cdma && isEutran(act));
+    b.lte(Radio::countsAsLte(Radio::technologyOf(product, act)));
     const QString apn = apnOf(s);
     if (!apn.isEmpty())
         b.apn(apn).profileName(apn);

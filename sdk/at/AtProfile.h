@@ -51,7 +51,9 @@ struct ModemState
 // The access technology the modem reports (+COPS?), -1 when none.
 int accessTechnology(const ModemState &state);
 
-// The packet-switched registration: +CEREG on E-UTRAN, else +CGREG.
+// The circuit-switched registration: +CREG, on NR standalone +C5GREG.
+std::optional<Registration> circuitRegistration(const ModemState &state);
+// The packet-switched registration: +CEREG on E-UTRAN, +C5GREG on NR standalone, else +CGREG.
 std::optional<Registration> packetRegistration(const ModemState &state);
 
 // The APN of the active context, else of the lowest cid with one; empty when none.

@@ -217,21 +217,6 @@ std::optional<int> fieldInt(const Fields &fields, int index, int low, int high)
     return value;
 }
 
-std::optional<QString> fieldHex(const Fields &fields, int index, int maxDigits)
-{
-    if (index < 0 || index >= fields.size())
-        return std::nullopt;
-    const QString &text = fields.at(index).text;
-    if (text.isEmpty() || text.size() > maxDigits)
-        return std::nullopt;
-    for (const QChar c : text) {
-        const char l = c.toLatin1();
-        if (!((l >= '0' && l <= '9') || (l >= 'A' && l <= 'F') || (l >= 'a' && l <= 'f')))
-            return std::nullopt;
-    }
-    return text;
-}
-
 QByteArray quoted(const QByteArray &text)
 {
     return '"' + text + '"';

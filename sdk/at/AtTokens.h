@@ -104,8 +104,6 @@ Fields fieldsOf(const QByteArray &body, const char *prefix);
 
 // A field as a decimal integer in [low, high].
 std::optional<int> fieldInt(const Fields &fields, int index, int low, int high);
-// A field as hexadecimal digits, 1 to maxDigits of them; the text as delivered.
-std::optional<QString> fieldHex(const Fields &fields, int index, int maxDigits);
 
 // The writer's side: a string field as a modem sends it.
 QByteArray quoted(const QByteArray &text);

@@ -11,6 +11,15 @@ namespace Mm {
 
 namespace {
 
+// The list's _finish in the form the loads take: the profiles, or null on an error.
+GList *listProfilesFinish(MMModem3gppProfileManager *manager, GAsyncResult *result, GError **error)
+{
+    GList *profiles = nullptr;
+    if (!mm_modem_3gpp_profile_manager_list_finish(manager, result, &profiles, error))
+        return nullptr;
+    return profiles;
+}
+
 template <typename T>
 void dropObject(T **object, gpointer handlerData)
 {
@@ -29,6 +38,7 @@ ModemBinding::ModemBinding(PendingCalls *calls, GCancellable *cancellable, Callb
     , m_sim(calls)
     , m_bearers(calls)
     , m_messages(calls)
+    , m_profiles(calls)
 {}
 
 ModemBinding::~ModemBinding()
@@ -55,8 +65,12 @@ void ModemBinding::bind(MMObject *object)
                          }),
                          this);
     }
-    g_signal_connect(m_modem, "state-changed", G_CALLBACK(+[](MMModem *, gint, gint, guint, gpointer self) {
-                         static_cast<ModemBinding *>(self)->m_callbacks.changed();
+    g_signal_connect(m_modem, "state-changed", G_CALLBACK(+[](MMModem *, gint old, gint state, guint, gpointer data) {
+                         auto *self = static_cast<ModemBinding *>(data);
+                         // The defined contexts are listed only once the modem is enabled.
+                         if (old < MM_MODEM_STATE_ENABLED && state >= MM_MODEM_STATE_ENABLED)
+                             self->loadProfiles();
+                         self->m_callbacks.changed();
                      }),
                      this);
     connectNotify(m_modem);
@@ -81,6 +95,7 @@ void ModemBinding::unbind()
     m_sim.cancel();
     m_bearers.cancel();
     m_messages.cancel();
+    m_profiles.cancel();
     dropInterfaces();
     dropObject(&m_simObject, this);
     dropBearers();
@@ -88,6 +103,7 @@ void ModemBinding::unbind()
     dropObject(&m_object, this);
     m_messagesListed = false;
     m_messagesOnSim = m_messagesOnDevice = 0;
+    m_firstProfileApn.clear();
 }
 
 void ModemBinding::dropInterfaces()
@@ -97,6 +113,7 @@ void ModemBinding::dropInterfaces()
     dropObject(&m_location, this);
     dropObject(&m_messaging, this);
     dropObject(&m_cdma, this);
+    dropObject(&m_profileManager, this);
 }
 
 void ModemBinding::refreshInterfaces()
@@ -104,12 +121,14 @@ void ModemBinding::refreshInterfaces()
     if (!m_object)
         return;
     const bool hadSignal = m_signal, hadLocation = m_location, hadMessaging = m_messaging;
+    const bool hadProfiles = m_profileManager;
     dropInterfaces();
     m_3gpp = mm_object_get_modem_3gpp(m_object);
     m_signal = mm_object_get_modem_signal(m_object);
     m_location = mm_object_get_modem_location(m_object);
     m_messaging = mm_object_get_modem_messaging(m_object);
     m_cdma = mm_object_get_modem_cdma(m_object);
+    m_profileManager = mm_object_get_modem_3gpp_profile_manager(m_object);
     for (gpointer proxy : {gpointer(m_3gpp), gpointer(m_signal), gpointer(m_location), gpointer(m_cdma)}) {
         if (proxy)
             connectNotify(proxy);
@@ -125,10 +144,21 @@ void ModemBinding::refreshInterfaces()
     }
     if (!m_messaging)
         m_messages.cancel();
+    if (m_profileManager) {
+        g_signal_connect(m_profileManager, "updated", G_CALLBACK(+[](MMModem3gppProfileManager *, gpointer self) {
+                             static_cast<ModemBinding *>(self)->loadProfiles();
+                         }),
+                         this);
+    } else {
+        m_profiles.cancel();
+        m_firstProfileApn.clear();
+    }
     if ((m_signal && !hadSignal) || (m_location && !hadLocation))
         m_callbacks.reportInterfaceAdded();
     if (m_messaging && !hadMessaging)
         loadMessages();
+    if (m_profileManager && !hadProfiles)
+        loadProfiles();
     m_callbacks.changed();
 }
 
@@ -203,6 +233,33 @@ void ModemBinding::loadMessages()
                          g_list_free_full(messages, g_object_unref);
                          m_callbacks.changed();
                      });
+}
+
+void ModemBinding::loadProfiles()
+{
+    if (!m_profileManager)
+        return;
+    MMModem3gppProfileManager *manager = m_profileManager;
+    m_profiles.start(
+        [this, manager](GAsyncReadyCallback callback, gpointer data) {
+            mm_modem_3gpp_profile_manager_list(manager, m_cancellable, callback, data);
+        },
+        &listProfilesFinish,
+        [this](GList *profiles, const GError *) {
+            m_firstProfileApn.clear();
+            int lowest = 0;
+            for (GList *item = profiles; item; item = item->next) {
+                MM3gppProfile *profile = MM_3GPP_PROFILE(item->data);
+                const QString apn = glibText(mm_3gpp_profile_get_apn(profile));
+                const int id = mm_3gpp_profile_get_profile_id(profile);
+                if (!apn.isEmpty() && (m_firstProfileApn.isEmpty() || id < lowest)) {
+                    m_firstProfileApn = apn;
+                    lowest = id;
+                }
+            }
+            g_list_free_full(profiles, g_object_unref);
+            m_callbacks.changed();
+        });
 }
 
 }

@@ -12,6 +12,8 @@
 
 #include <libmm-glib.h>
 
+#include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -41,7 +43,10 @@ public:
     MMModemSignal *signalInterface() const { return m_signal; }
     MMModemLocation *locationInterface() const { return m_location; }
     // A fetch has not answered yet.
-    bool loading() const { return m_sim.running() || m_bearers.running() || m_messages.running(); }
+    bool loading() const
+    {
+        return m_sim.running() || m_bearers.running() || m_messages.running() || m_profiles.running();
+    }
     MmProfile::ModemValues values() const;
 
 private:
@@ -52,6 +57,7 @@ private:
     void dropBearers();
     void loadBearers();
     void loadMessages();
+    void loadProfiles();
 
     GCancellable *const m_cancellable;
     const Callbacks m_callbacks;
@@ -62,15 +68,19 @@ private:
     MMModemLocation *m_location = nullptr;
     MMModemMessaging *m_messaging = nullptr;
     MMModemCdma *m_cdma = nullptr;
+    MMModem3gppProfileManager *m_profileManager = nullptr;
     MMSim *m_simObject = nullptr;
     std::vector<MMBearer *> m_bearerObjects;
     bool m_messagesListed = false;
     int m_messagesOnSim = 0;
     int m_messagesOnDevice = 0;
+    // The APN of the defined context with the lowest profile ID that has one.
+    QString m_firstProfileApn;
 
     AsyncLoad m_sim;
     AsyncLoad m_bearers;
     AsyncLoad m_messages;
+    AsyncLoad m_profiles;
 };
 
 }

@@ -59,6 +59,8 @@ MmProfile::ModemValues ModemBinding::values() const
         v.operatorName = glibText(mm_modem_3gpp_get_operator_name(m_3gpp));
         v.operatorCode = glibText(mm_modem_3gpp_get_operator_code(m_3gpp));
         v.packetServiceState = mm_modem_3gpp_get_packet_service_state(m_3gpp);
+        if (MMBearerProperties *initial = mm_modem_3gpp_peek_initial_eps_bearer_settings(m_3gpp))
+            v.initialEpsApn = glibText(mm_bearer_properties_get_apn(initial));
     }
     if (m_signal) {
         v.gsm = signalValues(mm_modem_signal_peek_gsm(m_signal));
@@ -99,6 +101,7 @@ MmProfile::ModemValues ModemBinding::values() const
         }
         break;
     }
+    v.firstProfileApn = m_firstProfileApn;
     if (m_cdma) {
         v.hasCdma = true;
         v.esn = glibText(mm_modem_cdma_get_esn(m_cdma));

@@ -134,6 +134,14 @@ void ModemManagerWatcher::begin()
 void ModemManagerWatcher::shutdown()
 {
     m_updateTimer->stop();
+    // The daemon's set-up outlives this client: what it turned on is put back first, and
+    // answered before the bus connection closes (else the calls may never leave).
+    if (m_modem->isBound()) {
+        m_setup->restore(m_modem->signalInterface(), m_modem->locationInterface());
+        GMainContext *context = g_main_context_get_thread_default();
+        while (m_setup->restoring())
+            g_main_context_iteration(context, TRUE);
+    }
     unbind(false);
     m_client->stop();
 }
@@ -214,6 +222,7 @@ void ModemManagerWatcher::bind(MMObject *object)
     setProblem(SourceProblem::Kind::None);
     m_announced = Announced::None;
     m_setup->reset();
+    m_setup->forgetOwnSetup();
     m_modem->bind(object);
 }
 
@@ -222,6 +231,9 @@ void ModemManagerWatcher::unbind(bool removed)
     if (!m_modem->isBound())
         return;
     m_setup->reset();
+    // A removed modem takes its set-up with it.
+    if (removed)
+        m_setup->forgetOwnSetup();
     m_modem->unbind();
     m_last = QJsonObject();
     if (removed && m_announced != Announced::None) {

@@ -3,6 +3,8 @@
 
 #include "ModemProfile.h"
 #include "ProfileBuilder.h"
+#include "RadioTechnology.h"
+#include "ValueCatalogue.h"
 #include "ZemoSdk.h"
 
 #include <ModemManager.h>
@@ -23,9 +25,14 @@ bool known(double value)
     return std::isfinite(value) && std::fabs(value) < 32000.0;
 }
 
-int rounded(double value)
+// A value of a catalogue row as ModemManager gives it; none where it gives none or one the
+// row's record cannot hold (no measurement, not a value to clamp).
+std::optional<double> measured(Schema::ValueId id, double value)
 {
-    return static_cast<int>(std::lround(value));
+    const Schema::ValueRow &row = Schema::row(id);
+    if (!known(value) || value < row.low || value > row.high)
+        return std::nullopt;
+    return value;
 }
 
 bool anySet(quint32 bits, std::initializer_list<quint32> flags)
@@ -40,12 +47,16 @@ bool anySet(quint32 bits, std::initializer_list<quint32> flags)
 // The radio the modem is on first, then the others, for values several radios can give.
 std::vector<const SignalValues *> radiosInUse(const ModemValues &modem)
 {
-    const quint32 tech = modem.accessTechnologies;
-    if (isLte(tech))
+    switch (Radio::technologyOfModemManager(modem.accessTechnologies)) {
+    case Radio::Technology::Lte:
+    case Radio::Technology::NrNsa:
         return {&modem.lte, &modem.umts, &modem.gsm};
-    if (accessTechnology(tech) >= 2)
+    case Radio::Technology::Wcdma:
+    case Radio::Technology::NrSa:
         return {&modem.umts, &modem.gsm, &modem.lte};
-    return {&modem.gsm, &modem.umts, &modem.lte};
+    default:
+        return {&modem.gsm, &modem.umts, &modem.lte};
+    }
 }
 
 // ModemManager gives an empty text for what it does not know.
@@ -56,15 +67,27 @@ std::optional<QString> nonEmpty(const QString &text)
 
 void registration(Schema::ProfileBuilder &b, const ModemValues &modem, int mode, bool packetSwitched)
 {
+    // ModemManager's registration state is its combined one: on 5G standalone the 5GS
+    // registration's.
     const int status = registrationStatus(modem.registrationState);
+    const Radio::Technology technology = Radio::technologyOfModemManager(modem.accessTechnologies);
     std::optional<QString> lac, ci;
-    if (modem.hasLocation) {
-        // On LTE and standalone 5G the packet-switched area is the tracking area. ModemManager gives 0 for an
-        // area or cell it does not know (an LTE modem has no location area).
-        const bool tracking = packetSwitched
-                              && (isLte(modem.accessTechnologies) || isStandalone5g(modem.accessTechnologies))
-                              && modem.trackingAreaCode != 0;
-        const quint32 area = tracking ? modem.trackingAreaCode : modem.locationAreaCode;
+    if (modem.hasLocation && technology == Radio::Technology::NrSa) {
+        // Standalone, both rows are the NR cell's: its three-byte tracking area (+C5GREG's
+        // <tac>) and 36-bit cell identity. Wider than that is none of NR's: unknown.
+        if (modem.trackingAreaCode != 0 && modem.trackingAreaCode < (1u << 24))
+            lac = hexText(modem.trackingAreaCode, 6);
+        if (modem.cellId != 0 && modem.cellId < (quint64(1) << 36))
+            ci = hexText(modem.cellId, 9);
+    } else if (modem.hasLocation) {
+        // In a tracking area 27.007's <lac> of +CREG and +CGREG is the tracking area code, as
+        // +CEREG's is; ModemManager keeps it as the tracking area and gives 0 for an area or
+        // cell it does not know. The packet-switched row takes the tracking area first, the
+        // circuit-switched one the location area first (a fallback's, where it has one).
+        const bool tracking = Radio::registersInTrackingArea(technology);
+        const quint32 first = tracking && packetSwitched ? modem.trackingAreaCode : modem.locationAreaCode;
+        const quint32 second = tracking ? (packetSwitched ? modem.locationAreaCode : modem.trackingAreaCode) : 0;
+        const quint32 area = first != 0 ? first : second;
         if (area != 0)
             lac = hexText(area, 4);
         if (modem.cellId != 0)
@@ -81,10 +104,10 @@ void hostSection(Schema::ProfileBuilder &b, const ModemValues &modem)
 {
     if (!modem.operatorName.isEmpty())
         b.networkName(modem.operatorName);
-    const QString type = networkType(modem.accessTechnologies);
+    const QString type = Radio::networkTypeOfModemManager(modem.accessTechnologies);
     if (!type.isEmpty())
         b.networkType(type);
-    b.lte(isLte(modem.accessTechnologies));
+    b.lte(Radio::countsAsLte(Radio::technologyOfModemManager(modem.accessTechnologies)));
     if (modem.hasConnectedBearer) {
         // A bearer without a profile of its own is named after its APN.
         const QString profile = modem.bearerProfileName.isEmpty() ? modem.apn : modem.bearerProfileName;
@@ -92,6 +115,13 @@ void hostSection(Schema::ProfileBuilder &b, const ModemValues &modem)
             b.profileName(profile);
         if (!modem.apn.isEmpty())
             b.apn(modem.apn);
+    } else {
+        // Not connected: on LTE and 5G the default bearer of the attach is up all the same, with
+        // the APN it asked for; else, as the AT route does, the first defined context's APN.
+        const bool attached = Radio::registersInTrackingArea(Radio::technologyOfModemManager(modem.accessTechnologies));
+        const QString apn = attached && !modem.initialEpsApn.isEmpty() ? modem.initialEpsApn : modem.firstProfileApn;
+        if (!apn.isEmpty())
+            b.apn(apn).profileName(apn);
     }
 }
 
@@ -106,7 +136,8 @@ int rssiLevel(double dbm)
 {
     if (!known(dbm))
         return 99;
-    return std::clamp(rounded((dbm + 113.0) / 2.0), 0, 31);
+    // +CSQ's level n stands for -113 + 2n dBm; between two levels the whole-unit rule.
+    return std::clamp(int(Schema::wholeUnits((dbm + 113.0) / 2.0)), 0, 31);
 }
 
 int berLevel(double percent)
@@ -120,65 +151,6 @@ int berLevel(double percent)
             return level;
     }
     return 7;
-}
-
-int accessTechnology(quint32 t)
-{
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_5GNR)
-        return (t & MM_MODEM_ACCESS_TECHNOLOGY_LTE) ? 13 : 11;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_LTE_NB_IOT)
-        return 9;
-    if (anySet(t, {MM_MODEM_ACCESS_TECHNOLOGY_LTE, MM_MODEM_ACCESS_TECHNOLOGY_LTE_CAT_M}))
-        return 7;
-    if (anySet(t, {MM_MODEM_ACCESS_TECHNOLOGY_HSPA, MM_MODEM_ACCESS_TECHNOLOGY_HSPA_PLUS})
-        || ((t & MM_MODEM_ACCESS_TECHNOLOGY_HSDPA) && (t & MM_MODEM_ACCESS_TECHNOLOGY_HSUPA)))
-        return 6;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_HSUPA)
-        return 5;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_HSDPA)
-        return 4;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_UMTS)
-        return 2;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_EDGE)
-        return 3;
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_GSM_COMPACT)
-        return 1;
-    if (anySet(t, {MM_MODEM_ACCESS_TECHNOLOGY_GSM, MM_MODEM_ACCESS_TECHNOLOGY_GPRS}))
-        return 0;
-    return -1;
-}
-
-QString networkType(quint32 t)
-{
-    // 5G beside an LTE anchor is non-standalone, as the shipped 5G profiles name it.
-    if (t & MM_MODEM_ACCESS_TECHNOLOGY_5GNR)
-        return isLte(t) ? QStringLiteral("5G NSA") : QStringLiteral("5G SA");
-    static const std::pair<quint32, const char *> names[] = {
-        {MM_MODEM_ACCESS_TECHNOLOGY_LTE, "LTE"},           {MM_MODEM_ACCESS_TECHNOLOGY_LTE_CAT_M, "LTE-M"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_LTE_NB_IOT, "NB-IoT"}, {MM_MODEM_ACCESS_TECHNOLOGY_HSPA_PLUS, "HSPA+"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_HSPA, "HSPA"},         {MM_MODEM_ACCESS_TECHNOLOGY_HSUPA, "HSUPA"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_HSDPA, "HSDPA"},       {MM_MODEM_ACCESS_TECHNOLOGY_UMTS, "UMTS"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_EDGE, "EDGE"},         {MM_MODEM_ACCESS_TECHNOLOGY_GPRS, "GPRS"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_GSM, "GSM"},           {MM_MODEM_ACCESS_TECHNOLOGY_GSM_COMPACT, "GSM"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_EVDOB, "EV-DO"},       {MM_MODEM_ACCESS_TECHNOLOGY_EVDOA, "EV-DO"},
-        {MM_MODEM_ACCESS_TECHNOLOGY_EVDO0, "EV-DO"},       {MM_MODEM_ACCESS_TECHNOLOGY_1XRTT, "1xRTT"},
-    };
-    for (const auto &name : names) {
-        if (t & name.first)
-            return QString::fromLatin1(name.second);
-    }
-    return QString();
-}
-
-bool isStandalone5g(quint32 t)
-{
-    return (t & MM_MODEM_ACCESS_TECHNOLOGY_5GNR) && !isLte(t);
-}
-
-bool isLte(quint32 t)
-{
-    return anySet(t, {MM_MODEM_ACCESS_TECHNOLOGY_LTE, MM_MODEM_ACCESS_TECHNOLOGY_LTE_CAT_M,
-                      MM_MODEM_ACCESS_TECHNOLOGY_LTE_NB_IOT});
 }
 
 int productType(quint32 c)
@@ -285,23 +257,30 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
     }
 
     if (modem.hasSignal) {
+        using Schema::ValueId;
+        // The +CSQ level for the record that holds one; the dBm as measured for the library's
+        // own (no level round trip: -72 dBm stays -72).
         for (const SignalValues *radio : radiosInUse(modem)) {
             if (known(radio->rssi)) {
                 b.rowRssi(rssiLevel(radio->rssi), berLevel(radio->errorRate));
+                b.set(ValueId::RssiDbm, measured(ValueId::RssiDbm, radio->rssi));
                 break;
             }
         }
-        if (known(modem.umts.rscp) && known(modem.umts.ecio))
-            b.umtsSignal(rounded(modem.umts.rscp), rounded(modem.umts.ecio));
-        if (known(modem.lte.rsrp) && known(modem.lte.rsrq))
-            b.lteSignal(rounded(modem.lte.rsrp), rounded(modem.lte.rsrq));
-        if (known(modem.lte.snr))
-            b.lteSinr(rounded(modem.lte.snr));
+        // Each value on its catalogue row's grid, by the rule the AT route uses: the half-dB
+        // ones kept in the library's own records, the older whole-dB records by the whole-unit
+        // rule (-7.5 dB RSRQ is -7 there, as +CESQ's index for [-7.5, -7) gives on the AT route).
+        if (measured(ValueId::Rscp, modem.umts.rscp) && measured(ValueId::EcIo, modem.umts.ecio))
+            b.set(ValueId::Rscp, modem.umts.rscp).set(ValueId::EcIo, modem.umts.ecio);
+        if (measured(ValueId::LteRsrp, modem.lte.rsrp) && measured(ValueId::LteRsrq, modem.lte.rsrq))
+            b.set(ValueId::LteRsrp, modem.lte.rsrp).set(ValueId::LteRsrq, modem.lte.rsrq);
+        b.set(ValueId::LteSinr, measured(ValueId::LteSinr, modem.lte.snr));
         // Modem.Signal.Nr5g: on a non-standalone link beside the LTE anchor's values.
-        const auto value = [](double v) { return known(v) ? std::optional<int>(rounded(v)) : std::nullopt; };
-        b.nrSignal(value(modem.nr5g.rsrp), value(modem.nr5g.rsrq), value(modem.nr5g.snr));
+        b.set(ValueId::NrRsrp, measured(ValueId::NrRsrp, modem.nr5g.rsrp))
+            .set(ValueId::NrRsrq, measured(ValueId::NrRsrq, modem.nr5g.rsrq))
+            .set(ValueId::NrSinr, measured(ValueId::NrSinr, modem.nr5g.snr));
     }
-    if (modem.has3gpp && isStandalone5g(modem.accessTechnologies)) {
+    if (modem.has3gpp && Radio::technologyOfModemManager(modem.accessTechnologies) == Radio::Technology::NrSa) {
         // Standalone, the registration and the serving cell are the NR ones (its TAC and
         // 36-bit NR cell identity). Non-standalone, ModemManager's location is the LTE
         // anchor's cell and nothing tells the NR leg's: the function stays absent. An area or
@@ -322,7 +301,7 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
         registration(b, modem, modes.packetSwitched, true);
         b.regReportSetters();
         // ModemManager does not tell the selection mode: the entry has no "mode".
-        const int act = accessTechnology(modem.accessTechnologies);
+        const int act = Radio::actOfModemManager(modem.accessTechnologies);
         b.currentPlmn(std::nullopt, act >= 0 ? std::optional<int>(act) : std::nullopt, nonEmpty(modem.operatorName),
                       std::nullopt);
         const int attached = packetState(modem.packetServiceState);

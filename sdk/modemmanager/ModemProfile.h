@@ -54,6 +54,7 @@ struct ModemValues
     QString operatorName;
     QString operatorCode;
     int packetServiceState = 0; // MMModem3gppPacketServiceState
+    QString initialEpsApn;      // InitialEpsBearerSettings: the APN an LTE attach asks for
 
     // .Modem.Signal
     bool hasSignal = false;
@@ -77,6 +78,9 @@ struct ModemValues
     bool hasMessaging = false;
     int messagesOnSim = 0;
     int messagesOnDevice = 0;
+
+    // .Modem.Modem3gpp.ProfileManager: the defined contexts' first APN (lowest profile ID)
+    QString firstProfileApn;
 
     // The connected .Bearer
     bool hasConnectedBearer = false;
@@ -105,13 +109,6 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
 int rssiLevel(double dbm);
 // Bit error rate of +CSQ (RXQUAL 0..7) from a rate in percent, 99 unknown.
 int berLevel(double percent);
-// Access technology of +COPS (27.007 AcT) for the best technology set, -1 when none is.
-int accessTechnology(quint32 technologies);
-// Short network type text, as a status bar shows it ("HSPA+", "LTE"); empty when none is set.
-QString networkType(quint32 technologies);
-bool isLte(quint32 technologies);
-// 5G NR without an LTE anchor (standalone); LTE with 5G NR is non-standalone.
-bool isStandalone5g(quint32 technologies);
 // 0 WCDMA family, 1 CDMA, 2 TD-SCDMA; -1 when the capabilities say nothing.
 int productType(quint32 capabilities);
 // PIN state of the device library (1 ready, 2 PIN, 3 PUK, 5 PIN2, 6 PUK2, 7 another lock);

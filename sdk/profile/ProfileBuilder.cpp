@@ -31,6 +31,47 @@ ProfileBuilder &ProfileBuilder::put(const char *key, const QJsonObject &entry)
     return *this;
 }
 
+ProfileBuilder &ProfileBuilder::set(ValueId id, double value)
+{
+    const ValueRow &r = row(id);
+    const std::optional<double> held = profileValue(r, value);
+    if (!held)
+        return *this;
+    QJsonObject entry = m_profile.value(QLatin1String(r.key)).toObject();
+    entry.insert(QLatin1String(r.field), *held);
+    return put(r.key, entry);
+}
+
+ProfileBuilder &ProfileBuilder::set(ValueId id, const std::optional<double> &value)
+{
+    return value ? set(id, *value) : clear(id);
+}
+
+ProfileBuilder &ProfileBuilder::set(ValueId id, const QString &text)
+{
+    const ValueRow &r = row(id);
+    if (r.kind != FieldKind::Text)
+        return *this;
+    QJsonObject entry = m_profile.value(QLatin1String(r.key)).toObject();
+    entry.insert(QLatin1String(r.field), text);
+    return put(r.key, entry);
+}
+
+ProfileBuilder &ProfileBuilder::clear(ValueId id)
+{
+    const ValueRow &r = row(id);
+    const QLatin1String key(r.key);
+    if (!m_profile.contains(key))
+        return *this;
+    QJsonObject entry = m_profile.value(key).toObject();
+    entry.remove(QLatin1String(r.field));
+    if (entry.isEmpty())
+        m_profile.remove(key);
+    else
+        m_profile.insert(key, entry);
+    return *this;
+}
+
 ProfileBuilder &ProfileBuilder::devStatus(int status)
 {
     return put(Key::DevSrv_GetDevStatus, one(Field::status, status));
@@ -171,16 +212,14 @@ ProfileBuilder &ProfileBuilder::lteSignal(int rsrp, int rsrq)
 
 ProfileBuilder &ProfileBuilder::lteSinr(int sinr)
 {
-    return put(Key::NetSrv_GetLteSinr, one(Field::sinr, sinr));
+    return set(ValueId::LteSinr, sinr);
 }
 
 ProfileBuilder &ProfileBuilder::nrSignal(const Int &rsrp, const Int &rsrq, const Int &sinr)
 {
-    QJsonObject entry;
-    insertIf(&entry, Field::rsrp, rsrp);
-    insertIf(&entry, Field::rsrq, rsrq);
-    insertIf(&entry, Field::sinr, sinr);
-    return entry.isEmpty() ? *this : put(Key::NetSrv_GetNrSignalQuality, entry);
+    m_profile.remove(QLatin1String(Key::NetSrv_GetNrSignalQuality));
+    const auto value = [](const Int &v) { return v ? std::optional<double>(*v) : std::nullopt; };
+    return set(ValueId::NrRsrp, value(rsrp)).set(ValueId::NrRsrq, value(rsrq)).set(ValueId::NrSinr, value(sinr));
 }
 
 ProfileBuilder &ProfileBuilder::nrRegistration(const Int &status, const std::optional<quint32> &tac,

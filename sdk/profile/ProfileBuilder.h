@@ -7,6 +7,8 @@
 // one function (or one "host" value) what the modem told; a value left out (std::nullopt) is
 // absent from the entry, and a function never called is absent from the profile.
 
+#include "ValueCatalogue.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -21,6 +23,17 @@ class ProfileBuilder
 public:
     using Text = std::optional<QString>;
     using Int = std::optional<int>;
+
+    // Any numeric value of the catalogue, in its profile unit (dB, dBm), put on the value's
+    // resolution grid and in its range by Schema::profileValue (the whole-unit rule for whole
+    // units): set(ValueId::LteRsrq, -18.5) writes -18, set(ValueId::NrRsrq, -18.5) -18.5. The
+    // function's entry is created on the first value. A value with no number (text) is ignored.
+    ProfileBuilder &set(ValueId id, double value);
+    // As set, and clear for nullopt.
+    ProfileBuilder &set(ValueId id, const std::optional<double> &value);
+    ProfileBuilder &set(ValueId id, const QString &text);
+    // Removes the value; an entry left empty is removed with it (the function is absent).
+    ProfileBuilder &clear(ValueId id);
 
     // The device has initialised (DevSrv_GetDevStatus 3).
     ProfileBuilder &devStatus(int status);

@@ -3,7 +3,7 @@
 
 #include "ProfileSchema.h"
 
-#include "ZemoSdk.h"
+#include "ValueCatalogue.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -11,32 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Schema {
 
 namespace {
-
-FieldLayout asInt32(const char *name)
-{
-    return {name, FieldKind::Int32, 0};
-}
-FieldLayout asInt16(const char *name)
-{
-    return {name, FieldKind::Int16, 0};
-}
-FieldLayout asUInt32(const char *name, int bits = 0)
-{
-    return {name, FieldKind::UInt32, bits};
-}
-FieldLayout asUInt64(const char *name, int bits)
-{
-    return {name, FieldKind::UInt64, bits};
-}
-FieldLayout asText(const char *name, int size)
-{
-    return {name, FieldKind::Text, size};
-}
 
 const char *const kHostTexts[] = {Host::networkName, Host::networkType, Host::profileName, Host::apn};
 const char *const kSiblings[] = {Host::statusBar, Host::dialup, Host::connectionSettings};
@@ -87,20 +67,32 @@ QString checkStorageMap(const QJsonValue &value, const QString &path, const Fiel
     return QString();
 }
 
+// A number of the catalogue: in its range and on its resolution grid.
+QString checkNumber(const ValueRow &row, const QJsonValue &value, const QString &path)
+{
+    if (row.resolution >= 1 || row.resolution <= 0)
+        return checkInteger(value, path, row.low, row.high);
+    const double d = value.toDouble();
+    const double steps = d / row.resolution;
+    if (value.isDouble() && std::isfinite(d) && std::floor(steps) == steps && d >= row.low && d <= row.high)
+        return QString();
+    // Only half steps are finer than 1 today; a finer grid would need its own words.
+    Q_ASSERT(row.resolution == 0.5);
+    return fail(path, QStringLiteral("expected an integer or a half-integer from %1 to %2 (in steps of 0.5 %3)")
+                          .arg(row.low)
+                          .arg(row.high)
+                          .arg(QLatin1String(row.unit)));
+}
+
 QString checkField(const FieldLayout &layout, const QJsonValue &value, const QString &path)
 {
     switch (layout.kind) {
     case FieldKind::Int32:
-        return expectInt32(value, path);
     case FieldKind::Int16:
-        return checkInteger(value, path, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
     case FieldKind::UInt32:
-    case FieldKind::UInt64: {
-        const int bits = layout.size > 0 ? layout.size : 32;
-        return checkInteger(value, path, 0, std::ldexp(1.0, bits) - 1);
-    }
+    case FieldKind::UInt64:
     case FieldKind::UInt8:
-        return checkInteger(value, path, 0, 255);
+        return checkNumber(*layout.value, value, path);
     case FieldKind::Text:
     case FieldKind::Utf16:
         return value.isString() ? QString() : fail(path, QStringLiteral("expected a string"));
@@ -143,56 +135,23 @@ const FieldLayout *FunctionLayout::field(const char *name) const
 const std::vector<FunctionLayout> &functions()
 {
     using namespace Key;
-    using namespace Field;
+    // The functions that give only a result; every other function is its rows of the value
+    // catalogue, in the catalogue's order (the C API's).
+    static const char *const withoutValues[] = {
+        DevSrv_RegisterDevMgrCallback,   DevSrv_RegisterDevInitEventCallback,
+        DevSrv_UnRegisterDevMgrCallback, DevSrv_UnRegisterDevInitEventCallback,
+        NetSrv_SetCSRegReport,           NetSrv_SetPSRegReport,
+    };
     static const std::vector<FunctionLayout> all = [] {
-        const std::vector<FieldLayout> regState{asInt32(mode), asInt32(status), asText(lac, 16), asText(ci, 16)};
-        const std::vector<FieldLayout> addressText{asText(address, ZEMO_ADDRESS_BUFFER_SIZE)};
-        return std::vector<FunctionLayout>{
-            {DevSrv_GetDevStatus, {asInt32(status)}},
-            {DevSrv_GetProductType, {asInt32(type)}},
-            {DevSrv_GetCustomizeName, {asText(name, ZEMO_CUSTOMIZE_NAME_SIZE)}},
-            {DevSrv_GetFirmwareVersion, {asText(firmware, 40), asText(hardware, 40)}},
-            {DevSrv_GetImeiInfo, {asText(imei, ZEMO_SHORT_TEXT_SIZE)}},
-            {DevSrv_GetSN, {asText(sn, ZEMO_SHORT_TEXT_SIZE)}},
-            {DevSrv_GetDeviceName, {asText(name, ZEMO_SHORT_TEXT_SIZE)}},
-            {DevSrv_GetESN, {asText(esn, 32), asText(meid, 32)}},
-            {DevSrv_GetPortInfo, {asInt32(port), asText(Field::text, 260)}},
-            {DevSrv_GetVoltage, {asUInt32(voltage)}},
-            {DevSrv_GetNumberOfCarrier, {asUInt32(carriers)}},
-            {DevSrv_GetPinStatus, {asInt32(state)}},
-            {DevSrv_GetSimStatus, {asInt32(state)}},
-            {DevSrv_GetImsiInfo, {asText(imsi, ZEMO_SHORT_TEXT_SIZE)}},
-            {DevSrv_GetUserNumMemAbility, {{values, FieldKind::Ints, 5}}},
-            {DevSrv_ReadUserNumItem, {asText(number, 128)}},
-            {DevSrv_RegisterDevMgrCallback, {}},
-            {DevSrv_RegisterDevInitEventCallback, {}},
-            {DevSrv_UnRegisterDevMgrCallback, {}},
-            {DevSrv_UnRegisterDevInitEventCallback, {}},
-            {NetSrv_GetPrlVer, {asText(prl, ZEMO_PRL_TEXT_SIZE)}},
-            {NetSrv_GetRowRSSI, {asInt16(rssi), asInt16(ber)}},
-            {NetSrv_GetSignalQuality, {asInt16(rscp), asInt16(ecio)}},
-            {NetSrv_GetLteSignalQuality, {asInt16(rsrp), asInt16(rsrq)}},
-            {NetSrv_GetLteScInfo, {asInt32(pci)}},
-            {NetSrv_GetCSRegState, regState},
-            {NetSrv_GetPSRegState, regState},
-            {NetSrv_SetCSRegReport, {}},
-            {NetSrv_SetPSRegReport, {}},
-            {NetSrv_GetCurPlmn,
-             {asInt32(mode), {act, FieldKind::UInt8, 0}, asText(longName, 64), asText(shortName, 64)}},
-            {NetSrv_GetPSState, {asInt32(state)}},
-            {NetSrv_GetIPAddress, addressText},
-            {NetSrv_GetDNS, addressText},
-            {NetSrv_GetEFFile, {asText(iccid, ZEMO_EF_FILE_SIZE)}},
-            {NetSrv_GetLteSinr, {asInt16(sinr)}},
-            {NetSrv_GetNrSignalQuality, {asInt16(rsrp), asInt16(rsrq), asInt16(sinr)}},
-            {NetSrv_GetNrRegState, {asInt32(status), asUInt32(tac, 24), asUInt64(nci, 36)}},
-            {PBSrv_PBGetMemAbility, {asInt32(used), asInt32(total)}},
-            {PBSrv_GetSize, {asInt32(size)}},
-            {PBSrv_GetCapacity, {asInt32(capacity)}},
-            {SMSSrv_SMSRecordSetGetRecordCount, {{count, FieldKind::StorageInt, 0}}},
-            {SMSSrv_GetRecordInfo, {{info, FieldKind::StorageInts, 2}}},
-            {SMSSrv_GetSMSCentreNumber, {{number, FieldKind::Utf16, 0}, asInt32(length)}},
-        };
+        std::vector<FunctionLayout> list;
+        for (const ValueRow &r : values()) {
+            if (list.empty() || std::strcmp(list.back().key, r.key) != 0)
+                list.push_back({r.key, {}});
+            list.back().fields.push_back({r.field, r.kind, r.size, &r});
+        }
+        for (const char *key : withoutValues)
+            list.push_back({key, {}});
+        return list;
     }();
     return all;
 }

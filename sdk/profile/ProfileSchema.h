@@ -59,6 +59,7 @@ ZEMO_SCHEMA_NAME(NetSrv_GetEFFile)
 ZEMO_SCHEMA_NAME(NetSrv_GetLteSinr)
 ZEMO_SCHEMA_NAME(NetSrv_GetNrSignalQuality)
 ZEMO_SCHEMA_NAME(NetSrv_GetNrRegState)
+ZEMO_SCHEMA_NAME(NetSrv_GetRssiDbm)
 ZEMO_SCHEMA_NAME(PBSrv_PBGetMemAbility)
 ZEMO_SCHEMA_NAME(PBSrv_GetSize)
 ZEMO_SCHEMA_NAME(PBSrv_GetCapacity)
@@ -157,11 +158,14 @@ enum class FieldKind {
     StorageInts, // object: storage number -> array of `size` integers
 };
 
+struct ValueRow;
+
 struct FieldLayout
 {
     const char *name;
     FieldKind kind;
     int size;
+    const ValueRow *value; // the field's row of the value catalogue
 };
 
 struct FunctionLayout
@@ -173,7 +177,7 @@ struct FunctionLayout
     const FieldLayout *field(const char *name) const;
 };
 
-// Every function, in the order of the C API.
+// Every function: those with values in the order of the C API, then those without.
 const std::vector<FunctionLayout> &functions();
 // The layout of a function key; null for a key that names none.
 const FunctionLayout *function(const QString &key);

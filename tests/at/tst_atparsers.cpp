@@ -5,6 +5,7 @@
 
 #include <AtParsers.h>
 #include <AtProfile.h>
+#include <RadioTechnology.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,10 +68,17 @@ private slots:
     void conversions();
     void conversionsRoundTrip_data();
     void conversionsRoundTrip();
+    void valueTable();
+    void measurementIntervals_data();
+    void measurementIntervals();
+    void valueRanges_data();
+    void valueRanges();
     void registration_data();
     void registration();
     void registrationReport_data();
     void registrationReport();
+    void realWorldRegistration_data();
+    void realWorldRegistration();
     void accessTechnology_data();
     void accessTechnology();
     void cops_data();
@@ -80,6 +88,8 @@ private slots:
 
     void profile_data();
     void profile();
+    void nrStandalone_data();
+    void nrStandalone();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -496,40 +506,43 @@ void tst_AtParsers::cesq()
     QCOMPARE(ok, !values.isEmpty());
     if (!ok)
         return;
-    QString text =
-        QStringLiteral("%1 %2 %3 %4 %5 %6").arg(v.rxlev).arg(v.ber).arg(v.rscp).arg(v.ecno).arg(v.rsrq).arg(v.rsrp);
-    if (v.hasNr)
-        text += QStringLiteral(" %1 %2 %3").arg(v.ssRsrq).arg(v.ssRsrp).arg(v.ssSinr);
-    QCOMPARE(text, values);
+    QStringList text;
+    for (const int index : v.indexes)
+        text.append(QString::number(index));
+    QCOMPARE(text.join(QLatin1Char(' ')), values);
     // The simulator writes the same line back.
     QCOMPARE(formatCesq(v), "+CESQ: " + values.toLatin1().replace(' ', ','));
 }
 
 namespace {
 
-// Each +CESQ conversion as the pair the AT source and the simulator share, with the whole
-// values a command can carry (README: "values outside what a command can carry").
+// Each +CESQ measurement of the value table, with the whole values a command can carry
+// (README: "values outside what a command can carry").
 struct Conversion
 {
     const char *unit;
-    std::optional<int> (*read)(int index);
-    int (*write)(int value);
-    int lowest, highest; // values that come back exactly
+    int lowest, highest; // whole values that come back exactly
 };
 const Conversion kConversions[] = {
-    {"rscp", rscpDbm, rscpIndex, -121, -25},     {"ecno", ecnoDb, ecnoIndex, -25, 0},
-    {"rsrq", rsrqDb, rsrqIndex, -20, -3},        {"rsrp", rsrpDbm, rsrpIndex, -141, -44},
-    {"ss_rsrq", ssRsrqDb, ssRsrqIndex, -44, 20}, {"ss_rsrp", ssRsrpDbm, ssRsrpIndex, -157, -31},
-    {"ss_sinr", ssSinrDb, ssSinrIndex, -24, 40},
+    {"rscp", -121, -25},  {"ecno", -24, 0},       {"rsrq", -20, -3},    {"rsrp", -141, -44},
+    {"ss_rsrq", -43, 20}, {"ss_rsrp", -157, -31}, {"ss_sinr", -23, 40},
 };
 
-const Conversion *conversion(const QString &unit)
+const ReplyField *cesqRow(const QString &unit)
 {
-    for (const Conversion &c : kConversions) {
-        if (unit == QLatin1String(c.unit))
-            return &c;
+    for (const ReplyField *row = replyFieldsBegin(); row != replyFieldsEnd(); ++row) {
+        if (row->reply == Reply::Cesq && unit == QLatin1String(row->name))
+            return row;
     }
     return nullptr;
+}
+
+// Tenths as the table's text: "-6.5", "-121", "-" for none.
+QString tenthsText(const std::optional<int> &tenths)
+{
+    if (!tenths)
+        return QStringLiteral("-");
+    return *tenths % 10 ? QString::number(*tenths / 10.0, 'f', 1) : QString::number(*tenths / 10);
 }
 
 } // namespace
@@ -539,7 +552,7 @@ void tst_AtParsers::conversions_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("value");
-    // The lower end of each reporting step, rounded down to a whole dB.
+    // The lower end of each reporting step, exact.
     const struct
     {
         const char *unit;
@@ -554,13 +567,13 @@ void tst_AtParsers::conversions_data()
         {"rscp", 255, "-"},
         {"ecno", 49, "0"},
         {"ecno", 37, "-6"},
-        {"ecno", 36, "-7"},
+        {"ecno", 36, "-6.5"},
         {"ecno", 1, "-24"},
-        {"ecno", 0, "-25"},
+        {"ecno", 0, "-24.5"},
         {"ecno", 50, "-"},
         {"ecno", 255, "-"},
         {"rsrq", 22, "-9"},
-        {"rsrq", 21, "-10"},
+        {"rsrq", 21, "-9.5"},
         {"rsrq", 0, "-20"},
         {"rsrq", 34, "-3"},
         {"rsrq", 35, "-"},
@@ -571,11 +584,12 @@ void tst_AtParsers::conversions_data()
         {"rsrp", -1, "-"},
         // TS 38.133: SS-RSRQ 0.5 dB steps from -43 dB, SS-RSRP 1 dB steps from -156 dBm,
         // SS-SINR 0.5 dB steps from -23 dB.
-        {"ss_rsrq", 0, "-44"},
+        {"ss_rsrq", 0, "-43.5"},
         {"ss_rsrq", 1, "-43"},
-        {"ss_rsrq", 2, "-43"},
+        {"ss_rsrq", 2, "-42.5"},
         {"ss_rsrq", 3, "-42"},
-        {"ss_rsrq", 86, "-1"},
+        {"ss_rsrq", 50, "-18.5"},
+        {"ss_rsrq", 86, "-0.5"},
         {"ss_rsrq", 87, "0"},
         {"ss_rsrq", 101, "7"},
         {"ss_rsrq", 127, "20"},
@@ -587,11 +601,12 @@ void tst_AtParsers::conversions_data()
         {"ss_rsrp", 126, "-31"},
         {"ss_rsrp", 127, "-"},
         {"ss_rsrp", 255, "-"},
-        {"ss_sinr", 0, "-24"},
+        {"ss_sinr", 0, "-23.5"},
         {"ss_sinr", 1, "-23"},
-        {"ss_sinr", 46, "-1"},
+        {"ss_sinr", 46, "-0.5"},
         {"ss_sinr", 47, "0"},
         {"ss_sinr", 79, "16"},
+        {"ss_sinr", 80, "16.5"},
         {"ss_sinr", 127, "40"},
         {"ss_sinr", 128, "-"},
         {"ss_sinr", 255, "-"},
@@ -606,9 +621,9 @@ void tst_AtParsers::conversions()
     QFETCH(QString, unit);
     QFETCH(int, index);
     QFETCH(QString, value);
-    const Conversion *c = conversion(unit);
-    QVERIFY(c);
-    QCOMPARE(optionalText(c->read(index)), value);
+    const ReplyField *row = cesqRow(unit);
+    QVERIFY(row);
+    QCOMPARE(tenthsText(valueOfIndex(*row, index)), value);
 }
 
 void tst_AtParsers::conversionsRoundTrip_data()
@@ -623,16 +638,183 @@ void tst_AtParsers::conversionsRoundTrip_data()
 void tst_AtParsers::conversionsRoundTrip()
 {
     QFETCH(QString, unit);
-    const Conversion *c = conversion(unit);
-    QVERIFY(c);
+    const ReplyField *row = cesqRow(unit);
+    QVERIFY(row);
+    const Conversion *c = std::find_if(std::begin(kConversions), std::end(kConversions),
+                                       [&](const Conversion &k) { return unit == QLatin1String(k.unit); });
+    const auto back = [&](double v) { return valueOfIndex(*row, indexOfValue(*row, v)); };
     for (int v = c->lowest; v <= c->highest; ++v)
-        QCOMPARE(c->read(c->write(v)), std::optional<int>(v));
-    QCOMPARE(c->read(c->write(c->lowest - 1)), std::optional<int>(c->lowest));
-    QCOMPARE(c->read(c->write(-100000)), std::optional<int>(c->lowest));
-    QCOMPARE(c->read(c->write(c->highest + 1)), std::optional<int>(c->highest));
-    QCOMPARE(c->read(c->write(100000)), std::optional<int>(c->highest));
-    QCOMPARE(c->read(c->write(std::numeric_limits<int>::max())), std::optional<int>(c->highest));
-    QCOMPARE(c->read(c->write(std::numeric_limits<int>::min())), std::optional<int>(c->lowest));
+        QCOMPARE(back(v), std::optional<int>(v * 10));
+    // Below the table: its first step (index 0, one step below the first bound).
+    const std::optional<int> first = valueOfIndex(*row, row->low), last = valueOfIndex(*row, row->high);
+    QVERIFY(first && *first <= c->lowest * 10 && *first > c->lowest * 10 - 10);
+    QCOMPARE(last, std::optional<int>(c->highest * 10));
+    QCOMPARE(back(c->lowest - 1), first);
+    QCOMPARE(back(-100000), first);
+    QCOMPARE(back(c->highest + 1), last);
+    QCOMPARE(back(100000), last);
+    QCOMPARE(back(std::numeric_limits<int>::max()), last);
+    QCOMPARE(back(std::numeric_limits<int>::min()), first);
+    QCOMPARE(back(std::numeric_limits<double>::infinity()), last);
+    QCOMPARE(back(-std::numeric_limits<double>::infinity()), first);
+}
+
+// Every row of the value table: each index gives a value that gives the index back, each
+// measurement index stands for one step [value, value + step) (the first from below the table,
+// the last up), and a hexadecimal field holds exactly its bits.
+void tst_AtParsers::valueTable()
+{
+    int rows = 0;
+    for (const ReplyField *row = replyFieldsBegin(); row != replyFieldsEnd(); ++row, ++rows) {
+        const QByteArray name = row->name;
+        if (row->encoding == Encoding::Hex) {
+            const quint64 top = (quint64(1) << row->bits) - 1;
+            for (const quint64 v : {quint64(0), quint64(1), quint64(0x5A), top}) {
+                QCOMPARE(hexValue(hexText(v, *row), *row), std::optional<quint64>(v));
+                QVERIFY2(hexText(v, *row).size() <= row->high, name);
+            }
+            QVERIFY2(!hexValue(hexText(top + 1, *row), *row), name);
+            QVERIFY2(!hexValue(QString(row->high + 1, QLatin1Char('0')), *row), name);
+            QVERIFY2(!hexValue(QString(), *row), name);
+            continue;
+        }
+        QVERIFY2(!valueOfIndex(*row, row->low - 1) && !valueOfIndex(*row, row->high + 1), name);
+        if (row->unknown >= 0) {
+            QVERIFY2(row->unknown > row->high, name);
+            QVERIFY2(!valueOfIndex(*row, row->unknown), name);
+        }
+        for (int i = row->low; i <= row->high; ++i) {
+            const std::optional<int> v = valueOfIndex(*row, i);
+            QVERIFY2(v, name);
+            QCOMPARE(indexOfValue(*row, isMeasurement(*row) ? *v / 10.0 : *v), i);
+            if (!isMeasurement(*row)) {
+                QCOMPARE(*v, i);
+                continue;
+            }
+            // The step's upper end (one tenth below it) is still this index, the next tenth the next.
+            if (i < row->high) {
+                QCOMPARE(*valueOfIndex(*row, i + 1) - *v, row->step);
+                QCOMPARE(indexOfValue(*row, (*v + row->step - 1) / 10.0), i);
+                QCOMPARE(indexOfValue(*row, (*v + row->step) / 10.0), i + 1);
+            } else {
+                QCOMPARE(indexOfValue(*row, *v / 10.0 + 1000), i);
+            }
+            if (i == row->low)
+                QCOMPARE(indexOfValue(*row, *v / 10.0 - 1000), i);
+            else
+                QCOMPARE(indexOfValue(*row, (*v - 1) / 10.0), i - 1);
+        }
+        if (!isMeasurement(*row))
+            QCOMPARE(indexOfValue(*row, row->high + 1), row->unknown);
+    }
+    QVERIFY(rows >= 31);
+}
+
+void tst_AtParsers::measurementIntervals_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("firstBound"); // index 1 stands for [firstBound, firstBound + step)
+    QTest::addColumn<double>("lastBound");  // the last index for lastBound and up
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("last");
+    // The reporting ranges of TS 25.133, 36.133 and 38.133 as 27.007 +CESQ numbers them.
+    QTest::newRow("UTRAN RSCP") << "rscp" << -120.0 << -25.0 << 1.0 << 96;
+    QTest::newRow("UTRAN Ec/No") << "ecno" << -24.0 << 0.0 << 0.5 << 49;
+    QTest::newRow("E-UTRAN RSRQ") << "rsrq" << -19.5 << -3.0 << 0.5 << 34;
+    QTest::newRow("E-UTRAN RSRP") << "rsrp" << -140.0 << -44.0 << 1.0 << 97;
+    QTest::newRow("SS-RSRQ") << "ss_rsrq" << -43.0 << 20.0 << 0.5 << 127;
+    QTest::newRow("SS-RSRP") << "ss_rsrp" << -156.0 << -31.0 << 1.0 << 126;
+    QTest::newRow("SS-SINR") << "ss_sinr" << -23.0 << 40.0 << 0.5 << 127;
+}
+
+void tst_AtParsers::measurementIntervals()
+{
+    QFETCH(QString, unit);
+    QFETCH(double, firstBound);
+    QFETCH(double, lastBound);
+    QFETCH(double, step);
+    QFETCH(int, last);
+    const ReplyField *row = cesqRow(unit);
+    QVERIFY(row);
+    QCOMPARE(row->low, 0);
+    QCOMPARE(row->high, last);
+    QCOMPARE(row->unknown, 255);
+    QCOMPARE(valueOfIndex(*row, 1), std::optional<int>(qRound(firstBound * 10)));
+    QCOMPARE(valueOfIndex(*row, 0), std::optional<int>(qRound((firstBound - step) * 10)));
+    QCOMPARE(valueOfIndex(*row, last), std::optional<int>(qRound(lastBound * 10)));
+    QCOMPARE(indexOfValue(*row, firstBound), 1);
+    QCOMPARE(indexOfValue(*row, firstBound - 0.1), 0);
+    QCOMPARE(indexOfValue(*row, firstBound + step - 0.1), 1);
+    QCOMPARE(indexOfValue(*row, lastBound - 0.1), last - 1);
+    QCOMPARE(indexOfValue(*row, lastBound), last);
+}
+
+// clang-format off
+void tst_AtParsers::valueRanges_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("read"); // within 27.007's range: read; outside: the reply is unknown
+    // +CSQ (27.007 8.5): rssi 0-31, 99; ber 0-7, 99.
+    QTest::newRow("+CSQ rssi 31") << QByteArray("+CSQ: 31,0") << true;
+    QTest::newRow("+CSQ rssi 32") << QByteArray("+CSQ: 32,0") << false;
+    QTest::newRow("+CSQ rssi 98") << QByteArray("+CSQ: 98,0") << false;
+    QTest::newRow("+CSQ rssi 100") << QByteArray("+CSQ: 100,0") << false;
+    QTest::newRow("+CSQ ber 7") << QByteArray("+CSQ: 18,7") << true;
+    QTest::newRow("+CSQ ber 8") << QByteArray("+CSQ: 18,8") << false;
+    QTest::newRow("+CSQ ber 18") << QByteArray("+CSQ: 18,18") << false;
+    QTest::newRow("+CSQ ber +18") << QByteArray("+CSQ: 18,+18") << false;
+    QTest::newRow("+CSQ ber +5") << QByteArray("+CSQ: 18,+5") << false;
+    QTest::newRow("+CSQ ber 099") << QByteArray("+CSQ: 18,099") << true;
+    QTest::newRow("+CSQ ber 0099") << QByteArray("+CSQ: 18,0099") << false;
+    // +CESQ (27.007 8.69): the last index of each field and the one after it.
+    const struct { int field; int last; } cesq[] = {
+        {0, 63}, {1, 7}, {2, 96}, {3, 49}, {4, 34}, {5, 97}, {6, 127}, {7, 126}, {8, 127}};
+    for (const auto &f : cesq) {
+        for (const int index : {f.last, f.last + 1, 255, 99, -1}) {
+            QList<QByteArray> fields{"99", "99", "255", "255", "255", "255", "255", "255", "255"};
+            fields[f.field] = QByteArray::number(index);
+            const int unknown = f.field < 2 ? 99 : 255;
+            QTest::addRow("+CESQ field %d: %d", f.field, index)
+                << "+CESQ: " + fields.join(',') << ((index >= 0 && index <= f.last) || index == unknown);
+        }
+    }
+    // Registration: n, stat and AcT.
+    QTest::newRow("+CREG n 3") << QByteArray("+CREG: 3,1") << true;
+    QTest::newRow("+CREG n 4") << QByteArray("+CREG: 4,1") << false;
+    QTest::newRow("+CGREG n 4") << QByteArray("+CGREG: 4,1") << true;
+    QTest::newRow("+CEREG n 5") << QByteArray("+CEREG: 5,1") << true;
+    QTest::newRow("+C5GREG n 3") << QByteArray("+C5GREG: 3,1") << true;
+    QTest::newRow("+C5GREG n 4") << QByteArray("+C5GREG: 4,1") << false;
+    QTest::newRow("+C5GREG stat 11") << QByteArray("+C5GREG: 0,11") << true;
+    QTest::newRow("+C5GREG stat 12") << QByteArray("+C5GREG: 0,12") << false;
+    QTest::newRow("+CEREG AcT 13") << QByteArray("+CEREG: 2,1,\"3E07\",\"1B4D207\",13") << true;
+    QTest::newRow("+CEREG AcT 14") << QByteArray("+CEREG: 2,1,\"3E07\",\"1B4D207\",14") << false;
+    QTest::newRow("+CEREG AcT 99") << QByteArray("+CEREG: 2,1,\"3E07\",\"1B4D207\",99") << false;
+    QTest::newRow("+CREG cell of 32 bits") << QByteArray("+CREG: 2,1,\"FFFF\",\"FFFFFFFF\"") << true;
+    QTest::newRow("+C5GREG TAC of 24 bits") << QByteArray("+C5GREG: 2,1,\"FFFFFF\",\"FFFFFFFFF\"") << true;
+    QTest::newRow("+C5GREG NCI of 37 bits") << QByteArray("+C5GREG: 2,1,\"FFFFFF\",\"1FFFFFFFFF\"") << false;
+}
+// clang-format on
+
+void tst_AtParsers::valueRanges()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, read);
+    const QByteArray prefix = prefixOfLine(reply);
+    bool parsed = false;
+    if (prefix == "+CSQ:") {
+        Csq csq;
+        parsed = parseCsq(reply, &csq);
+    } else if (prefix == "+CESQ:") {
+        Cesq cesq;
+        parsed = parseCesq(reply, &cesq);
+        if (parsed)
+            QCOMPARE(formatCesq(cesq), reply);
+    } else {
+        Registration reg;
+        parsed = parseRegistration(reply, prefix.constData(), &reg);
+    }
+    QCOMPARE(parsed, read);
 }
 
 // clang-format off
@@ -684,7 +866,8 @@ void tst_AtParsers::registration_data()
     QTest::newRow("+CEREG n 6") << QByteArray("+CEREG:") << QByteArray("+CEREG: 6,1") << "";
     QTest::newRow("stat 11") << QByteArray("+CEREG:") << QByteArray("+CEREG: 0,11") << "0 11 - - -1";
     QTest::newRow("stat 12") << QByteArray("+CREG:") << QByteArray("+CREG: 0,12") << "";
-    QTest::newRow("stat with leading zeros") << QByteArray("+CREG:") << QByteArray("+CREG: 0,001") << "";
+    QTest::newRow("stat with leading zeros") << QByteArray("+CREG:") << QByteArray("+CREG: 0,001") << "0 1 - - -1";
+    QTest::newRow("stat of four digits") << QByteArray("+CREG:") << QByteArray("+CREG: 0,0001") << "";
     QTest::newRow("quoted stat") << QByteArray("+CREG:") << QByteArray("+CREG: 0,\"1\"") << "";
     QTest::newRow("area without cell") << QByteArray("+CREG:") << QByteArray("+CREG: 2,1,\"1A2B\"") << "";
     QTest::newRow("area of 5 digits") << QByteArray("+CREG:") << QByteArray("+CREG: 2,1,\"1A2B3\",\"01A3C5F7\"")
@@ -707,7 +890,11 @@ void tst_AtParsers::registration_data()
     QTest::newRow("5G: TAC of 7 digits") << QByteArray("+C5GREG:")
         << QByteArray("+C5GREG: 2,1,\"00A1B20\",\"0012345A7\",11") << "";
     QTest::newRow("5G: cell of 10 digits") << QByteArray("+C5GREG:")
-        << QByteArray("+C5GREG: 2,1,\"00A1B2\",\"00012345A7\",11") << "";
+        << QByteArray("+C5GREG: 2,1,\"00A1B2\",\"00012345A7\",11") << "2 1 00A1B2 00012345A7 11";
+    QTest::newRow("5G: cell of 10 digits beyond 36 bits") << QByteArray("+C5GREG:")
+        << QByteArray("+C5GREG: 2,1,\"00A1B2\",\"10012345A7\",11") << "";
+    QTest::newRow("5G: cell of 11 digits") << QByteArray("+C5GREG:")
+        << QByteArray("+C5GREG: 2,1,\"00A1B2\",\"000012345A7\",11") << "";
     QTest::newRow("5G: n 4") << QByteArray("+C5GREG:") << QByteArray("+C5GREG: 4,1") << "";
 }
 // clang-format on
@@ -779,6 +966,135 @@ void tst_AtParsers::registrationReport()
 }
 
 // clang-format off
+void tst_AtParsers::realWorldRegistration_data()
+{
+    QTest::addColumn<bool>("report");      // the unsolicited form, else the read form
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("expected");  // "[mode ]status lac ci act"; empty: unknown
+    // The shapes ModemManager's own tests (src/tests/test-modem-helpers.c, the +CREG, +CGREG,
+    // +CEREG and +C5GREG tables) hold from real devices; the row names their device.
+    QTest::newRow("MM CREG=1") << false << QByteArray("+CREG: 1,3") << "1 3 - - -1";
+    QTest::newRow("MM Sierra Mercury, bare identities") << false << QByteArray("+CREG: 1,1,84CD,00D30173")
+        << "1 1 84CD 00D30173 -1";
+    QTest::newRow("MM Sony Ericsson K850i") << false << QByteArray("+CREG: 2,1,\"CE00\",\"01CEAD8F\"")
+        << "2 1 CE00 01CEAD8F -1";
+    QTest::newRow("MM Huawei E160G unregistered") << false << QByteArray("+CREG: 2,0,00,0") << "2 0 00 0 -1";
+    QTest::newRow("MM Huawei E160G") << false << QByteArray("+CREG: 2,1,8BE3,2BAF") << "2 1 8BE3 2BAF -1";
+    QTest::newRow("MM Sony Ericsson TM-506, leading zeros in the cell") << false
+        << QByteArray("+CREG: 2,1,\"8BE3\",\"00002BAF\"") << "2 1 8BE3 00002BAF -1";
+    QTest::newRow("MM Iridium, leading zeros in n and stat, lower case") << false
+        << QByteArray("+CREG:002,001,\"18d8\",\"ffff\"") << "2 1 18d8 ffff -1";
+    QTest::newRow("MM no leading zeros") << false << QByteArray("+CREG:2,1,0001,0010") << "2 1 0001 0010 -1";
+    QTest::newRow("MM leading zeros") << false << QByteArray("+CREG:002,001,\"0001\",\"0010\"")
+        << "2 1 0001 0010 -1";
+    QTest::newRow("MM u-blox TOBY-L2 on LTE, SMS only") << false
+        << QByteArray("+CREG: 2,6,\"8B37\",\"0A265185\",7") << "2 6 8B37 0A265185 7";
+    QTest::newRow("MM CGREG=1") << false << QByteArray("+CGREG: 1,3") << "1 3 - - -1";
+    QTest::newRow("MM Ericsson F3607gw") << false << QByteArray("+CGREG: 2,1,\"8BE3\",\"00002B5D\",3")
+        << "2 1 8BE3 00002B5D 3";
+    QTest::newRow("MM Sony Ericsson MD400") << false << QByteArray("+CREG: 2,5,\"0502\",\"0404736D\"")
+        << "2 5 0502 0404736D -1";
+    QTest::newRow("MM Alcatel One-Touch X220D, blanks") << false << QByteArray("+CGREG: 2,1, 81ED, 1A9CEB")
+        << "2 1 81ED 1A9CEB -1";
+    QTest::newRow("MM Samsung Wave S8500, vendor fields after the identities") << false
+        << QByteArray("+CREG: 2,1,000B,2816, B, C2816") << "2 1 000B 2816 -1";
+    // ModemManager reads LAC 0 from "  0 5"; a blank inside a number makes no number.
+    QTest::newRow("MM Qualcomm Gobi 1000, blank inside the area: unknown") << false
+        << QByteArray("+CREG: 2,1,  0 5, 2715") << "";
+    QTest::newRow("MM CEREG=1") << false << QByteArray("+CEREG: 1,3") << "1 3 - - -1";
+    QTest::newRow("MM CEREG=2, blanks") << false << QByteArray("+CEREG: 2,1, 1F00, 79D903 ,7")
+        << "2 1 1F00 79D903 7";
+    QTest::newRow("MM Altair LTE") << false << QByteArray("+CEREG: 1, 2, 0001, 00000100, 7")
+        << "1 2 0001 00000100 7";
+    QTest::newRow("MM Novatel E362, routing area before the cell") << false
+        << QByteArray("+CEREG: 2,1, 1F00, 20 ,79D903 ,7") << "2 1 1F00 79D903 7";
+    QTest::newRow("MM Thuraya, blanks around quotes") << false << QByteArray("+CGREG: 2, 1, \"0426\", \"F00F\"")
+        << "2 1 0426 F00F -1";
+    QTest::newRow("MM C5GREG=1") << false << QByteArray("+C5GREG: 1,3") << "1 3 - - -1";
+    QTest::newRow("MM C5GREG=2, NSSAI after the AcT") << false << QByteArray("+C5GREG: 2,1,1F00,79D903,11,6,ABCDEF")
+        << "2 1 1F00 79D903 11";
+
+    QTest::newRow("MM unsolicited CREG=1") << true << QByteArray("+CREG: 3") << "3 - - -1";
+    QTest::newRow("MM unsolicited Sierra Mercury") << true << QByteArray("+CREG: 1,84CD,00D30156")
+        << "1 84CD 00D30156 -1";
+    QTest::newRow("MM unsolicited Sony Ericsson K850i") << true << QByteArray("+CREG: 1,\"CE00\",\"00005449\"")
+        << "1 CE00 00005449 -1";
+    QTest::newRow("MM unsolicited Huawei E160G") << true << QByteArray("+CREG: 1,8BE3,2BAF") << "1 8BE3 2BAF -1";
+    QTest::newRow("MM unsolicited Novatel XU870, empty identities") << true << QByteArray("+CREG: 2,,")
+        << "2 - - -1";
+    QTest::newRow("MM unsolicited, no leading zeros") << true << QByteArray("+CREG: 1,0001,0010,0")
+        << "1 0001 0010 0";
+    QTest::newRow("MM unsolicited, leading zeros") << true << QByteArray("+CREG: 001,\"0001\",\"0010\",000")
+        << "1 0001 0010 0";
+    QTest::newRow("MM unsolicited u-blox TOBY-L2") << true << QByteArray("+CREG: 6,\"8B37\",\"0A265185\",7")
+        << "6 8B37 0A265185 7";
+    QTest::newRow("MM unsolicited Ericsson F3607gw") << true << QByteArray("+CGREG: 1,\"8BE3\",\"00002B5D\",3")
+        << "1 8BE3 00002B5D 3";
+    QTest::newRow("MM unsolicited Sony Ericsson MD400") << true << QByteArray("+CGREG: 5,\"0502\",\"0404736D\",2")
+        << "5 0502 0404736D 2";
+    QTest::newRow("MM unsolicited with the routing area") << true
+        << QByteArray("+CGREG: 1,\"1422\",\"00000142\",3,\"00\"") << "1 1422 00000142 3";
+    QTest::newRow("MM unsolicited CEREG=2") << true << QByteArray("+CEREG: 1, 1F00, 79D903 ,7")
+        << "1 1F00 79D903 7";
+    QTest::newRow("MM unsolicited Altair LTE") << true << QByteArray("+CEREG: 2, 0001, 00000100, 7")
+        << "2 0001 00000100 7";
+    QTest::newRow("MM unsolicited Novatel E362") << true << QByteArray("+CEREG: 1, 1F00, 20 ,79D903 ,7")
+        << "1 1F00 79D903 7";
+    QTest::newRow("MM unsolicited Thuraya") << true << QByteArray("+CGREG: 1, \"0426\", \"F00F\"")
+        << "1 0426 F00F -1";
+    QTest::newRow("MM unsolicited C5GREG=2") << true << QByteArray("+C5GREG: 1,1F00,79D903,11,6,ABCDEF")
+        << "1 1F00 79D903 11";
+
+    // A hostile modem's: unknown.
+    QTest::newRow("unbalanced quote") << false << QByteArray("+CREG: 2,1,\"1A2B,\"01A3C5F7\"") << "";
+    QTest::newRow("control byte in the cell") << false << QByteArray("+CREG: 2,1,\"1A2B\",\"01A3\x01" "C5F7\"")
+        << "";
+    QTest::newRow("escape sequence after the identities") << false
+        << QByteArray("+CREG: 2,1,\"1A2B\",\"01A3C5F7\",\x1b[2J") << "";
+    QTest::newRow("quoted area, bare cell") << false << QByteArray("+CREG: 2,1,\"1A2B\",01A3C5F7") << "";
+    QTest::newRow("only an unsolicited line in the reply") << false << QByteArray("+CREG: 1,\"1A2B\",\"01A3C5F7\"")
+        << "";
+    QTest::newRow("status 12") << false << QByteArray("+CREG: 2,12,\"1A2B\",\"01A3C5F7\"") << "";
+    QTest::newRow("+CEREG cell of ten digits") << false << QByteArray("+CEREG: 2,1,\"3E07\",\"0001B4D207\",7") << "";
+    QTest::newRow("AcT 14") << false << QByteArray("+CEREG: 2,1,\"3E07\",\"1B4D207\",14") << "";
+    QTest::newRow("read form is no report, bare") << true << QByteArray("+CREG: 2,1,1A2B,01A3C5F7,2") << "";
+    QTest::newRow("read form is no report, short area") << true << QByteArray("+CREG: 2,1,1A,01A3C5F7,2") << "";
+    QTest::newRow("read form is no report, quoted") << true << QByteArray("+CREG: 2,5,\"0502\",\"0404736D\"") << "";
+    QTest::newRow("report with a vendor field where the AcT belongs") << true
+        << QByteArray("+CREG: 1,\"1A2B\",\"01A3C5F7\",B") << "";
+}
+// clang-format on
+
+void tst_AtParsers::realWorldRegistration()
+{
+    QFETCH(bool, report);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+    Registration reg;
+    bool ok = false;
+    QString mode;
+    if (report) {
+        Domain domain;
+        ok = parseRegistrationReport(line, &domain, &reg);
+        if (ok)
+            QCOMPARE(QByteArray(registrationPrefix(domain)), prefixOfLine(line).toUpper());
+    } else {
+        ok = parseRegistration(line, prefixOfLine(line).constData(), &reg);
+        mode = QString::number(reg.mode) + QLatin1Char(' ');
+    }
+    QCOMPARE(ok, !expected.isEmpty());
+    if (!ok)
+        return;
+    QCOMPARE(mode
+                 + QStringLiteral("%1 %2 %3 %4")
+                       .arg(reg.status)
+                       .arg(reg.hasLocation ? reg.lac : QStringLiteral("-"))
+                       .arg(reg.hasLocation ? reg.ci : QStringLiteral("-"))
+                       .arg(reg.act),
+             expected);
+}
+
+// clang-format off
 void tst_AtParsers::accessTechnology_data()
 {
     QTest::addColumn<int>("act");
@@ -810,9 +1126,9 @@ void tst_AtParsers::accessTechnology()
     QFETCH(QString, type);
     QFETCH(bool, eutran);
     QFETCH(bool, nr);
-    QCOMPARE(networkTypeForAct(act), type);
-    QCOMPARE(isEutran(act), eutran);
-    QCOMPARE(isNr(act), nr);
+    QCOMPARE(Radio::networkTypeOf(Radio::ProductUnknown, act), type);
+    QCOMPARE(Radio::isEutran(act), eutran);
+    QCOMPARE(Radio::isNr(act), nr);
     // The profile's packet-switched state comes from +CEREG exactly on E-UTRAN.
     ModemState state;
     state.cgreg = Registration{2, 1, QStringLiteral("1A2B"), QStringLiteral("01A3C5F8"), act, true};
@@ -838,6 +1154,13 @@ void tst_AtParsers::cops_data()
     QTest::newRow("not registered") << QByteArray("+COPS: 0") << "0|-1||-1";
     QTest::newRow("manual/automatic") << QByteArray("+COPS: 4,0,\"X\",7") << "4|0|X|7";
     QTest::newRow("garbage") << QByteArray("+COPS: x,0,\"X\"") << "";
+    // 27.007's ranges: mode 0-4, format 0-2, AcT 0-13; outside, the field is unknown (the mode
+    // the whole reply).
+    QTest::newRow("mode 5") << QByteArray("+COPS: 5,0,\"X\",7") << "";
+    QTest::newRow("format 3") << QByteArray("+COPS: 0,3,\"X\",7") << "0|-1|X|7";
+    QTest::newRow("AcT 13") << QByteArray("+COPS: 0,0,\"X\",13") << "0|0|X|13";
+    QTest::newRow("AcT 14: unknown") << QByteArray("+COPS: 0,0,\"X\",14") << "0|0|X|-1";
+    QTest::newRow("AcT +7: unknown") << QByteArray("+COPS: 0,0,\"X\",+7") << "0|0|X|-1";
 }
 // clang-format on
 
@@ -933,7 +1256,7 @@ void tst_AtParsers::profile_data()
                        "DevSrv_GetVoltage", "NetSrv_GetLteScInfo", "DevSrv_GetPinStatus"};
 
     ModemState utran;
-    utran.cesq = Cesq{99, 99, 34, 37, 255, 255};
+    utran.cesq = Cesq{{99, 99, 34, 37, 255, 255}};
     utran.creg = Registration{2, 1, QStringLiteral("1A2B"), QStringLiteral("01A3C5F7"), 2, true};
     utran.cgreg = Registration{2, 5, QStringLiteral("1A2B"), QStringLiteral("01A3C5F8"), 2, true};
     utran.cereg = Registration{2, 0, QString(), QString(), -1, false};
@@ -953,7 +1276,7 @@ void tst_AtParsers::profile_data()
         << QStringList{"NetSrv_GetLteSignalQuality"};
 
     ModemState eutran = utran;
-    eutran.cesq = Cesq{99, 99, 255, 255, 22, 47};
+    eutran.cesq = Cesq{{99, 99, 255, 255, 22, 47}};
     eutran.cereg = Registration{2, 1, QStringLiteral("3E07"), QStringLiteral("1B4D207"), 7, true};
     eutran.copsLong->act = 7;
     eutran.copsShort->act = 7;
@@ -992,7 +1315,7 @@ void tst_AtParsers::profile_data()
     sim.simPhonebook = StorageUse{"SM", 12, 250};
     sim.devicePhonebook = StorageUse{"ME", 3, 500};
     sim.csq = Csq{18, 99};
-    sim.cesq = Cesq{99, 99, 34, 255, 255, 255};
+    sim.cesq = Cesq{{99, 99, 34, 255, 255, 255}};
     QTest::newRow("SIM, storages, numbers, one +CESQ value unknown") << sim
         << QByteArray(R"({"DevSrv_GetPinStatus": {"state": 2}, "DevSrv_GetSimStatus": {"state": 1},
               "DevSrv_GetUserNumMemAbility": {"values": [2, 1, 2, 0, 0]},
@@ -1005,25 +1328,41 @@ void tst_AtParsers::profile_data()
         << QStringList{"NetSrv_GetSignalQuality", "NetSrv_GetLteSignalQuality"};
 
     ModemState nsa;
-    nsa.cesq = Cesq{99, 99, 255, 255, 21, 54, 65, 70, 83, true};
+    nsa.cesq = Cesq{{99, 99, 255, 255, 21, 54, 65, 70, 83}};
     nsa.c5greg = Registration{2, 1, QStringLiteral("00A1B2"), QStringLiteral("FEFF01A05"), 13, true};
     nsa.copsLong = Cops{0, 0, QStringLiteral("Meridian Mobile"), 13};
     QTest::newRow("5G NSA: LTE anchor and NR leg, NR cell as numbers") << nsa
-        << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -87, "rsrq": -10},
+        << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -87, "rsrq": -9},
               "NetSrv_GetNrSignalQuality": {"rsrq": -11, "rsrp": -87, "sinr": 18},
               "NetSrv_GetNrRegState": {"status": 1, "tac": 41394, "nci": 68449999365},
               "host": {"networkName": "Meridian Mobile", "networkType": "5G NSA", "lte": true}})")
         << QStringList{"NetSrv_GetLteSinr", "NetSrv_GetSignalQuality"};
 
+    ModemState halfDb;
+    halfDb.cesq = Cesq{{99, 99, 60, 36, 3, 54, 50, 70, 80}};
+    halfDb.copsLong = Cops{0, 0, QStringLiteral("Meridian Mobile"), 13};
+    QTest::newRow("half-dB steps: exact in the NR record, whole-unit rule in the older ones") << halfDb
+        << QByteArray(R"({"NetSrv_GetSignalQuality": {"rscp": -61, "ecio": -6},
+              "NetSrv_GetLteSignalQuality": {"rsrp": -87, "rsrq": -18},
+              "NetSrv_GetNrSignalQuality": {"rsrq": -18.5, "rsrp": -87, "sinr": 16.5}})")
+        << QStringList{"NetSrv_GetLteSinr"};
+
+    ModemState halfDbLow;
+    halfDbLow.cesq = Cesq{{99, 99, 255, 255, 0, 0, 0, 0, 0}};
+    QTest::newRow("below the tables: one step below the first bound") << halfDbLow
+        << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -141, "rsrq": -20},
+              "NetSrv_GetNrSignalQuality": {"rsrq": -43.5, "rsrp": -157, "sinr": -23.5}})")
+        << QStringList{"NetSrv_GetSignalQuality"};
+
     ModemState nrUnknown;
-    nrUnknown.cesq = Cesq{99, 99, 255, 255, 255, 255, 255, 63, 255, true};
+    nrUnknown.cesq = Cesq{{99, 99, 255, 255, 255, 255, 255, 63, 255}};
     nrUnknown.c5greg = Registration{0, 2, QString(), QString(), -1, false};
     QTest::newRow("NR: only SS-RSRP known, searching without location") << nrUnknown
         << QByteArray(R"({"NetSrv_GetNrSignalQuality": {"rsrp": -94}, "NetSrv_GetNrRegState": {"status": 2}})")
         << QStringList{"NetSrv_GetLteSignalQuality", "NetSrv_GetLteSinr"};
 
     ModemState nrNone;
-    nrNone.cesq = Cesq{99, 99, 255, 255, 22, 47, 255, 255, 255, true};
+    nrNone.cesq = Cesq{{99, 99, 255, 255, 22, 47, 255, 255, 255}};
     QTest::newRow("NR fields all 255: no NR signal") << nrNone
         << QByteArray(R"({"NetSrv_GetLteSignalQuality": {"rsrp": -94, "rsrq": -9}})")
         << QStringList{"NetSrv_GetNrSignalQuality", "NetSrv_GetNrRegState"};
@@ -1057,6 +1396,100 @@ void tst_AtParsers::profile()
                                                     .toJson(QJsonDocument::Compact))));
     for (const QString &key : absent)
         QVERIFY2(!profile.contains(key), qPrintable(key));
+}
+
+namespace {
+
+// The state the replies give, through the parsers.
+ModemState stateOf(const QList<QByteArray> &replies)
+{
+    ModemState s;
+    for (const QByteArray &reply : replies) {
+        const QByteArray prefix = prefixOfLine(reply);
+        Registration reg;
+        Cops cops;
+        if (prefix == "+COPS:" && parseCops(reply, &cops))
+            s.copsLong = cops;
+        else if (prefix == "+CREG:" && parseRegistration(reply, "+CREG:", &reg))
+            s.creg = reg;
+        else if (prefix == "+CGREG:" && parseRegistration(reply, "+CGREG:", &reg))
+            s.cgreg = reg;
+        else if (prefix == "+CEREG:" && parseRegistration(reply, "+CEREG:", &reg))
+            s.cereg = reg;
+        else if (prefix == "+C5GREG:" && parseRegistration(reply, "+C5GREG:", &reg))
+            s.c5greg = reg;
+    }
+    return s;
+}
+
+QString entryText(const QJsonObject &profile, const char *key)
+{
+    if (!profile.contains(QLatin1String(key)))
+        return QStringLiteral("absent");
+    return QString::fromUtf8(
+        QJsonDocument(profile.value(QLatin1String(key)).toObject()).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+// clang-format off
+void tst_AtParsers::nrStandalone_data()
+{
+    QTest::addColumn<QList<QByteArray>>("replies");
+    QTest::addColumn<QString>("cs");  // NetSrv_GetCSRegState
+    QTest::addColumn<QString>("ps");  // NetSrv_GetPSRegState
+    QTest::addColumn<QString>("nr");  // NetSrv_GetNrRegState
+    const QByteArray notRegistered[] = {"+CREG: 2,0", "+CGREG: 2,0", "+CEREG: 2,0"};
+    const auto sa = [&](const QByteArray &cops, const QByteArray &c5greg) {
+        return QList<QByteArray>{cops, notRegistered[0], notRegistered[1], notRegistered[2], c5greg};
+    };
+    QTest::newRow("NR SA, NCI of 9 digits") << sa("+COPS: 0,0,\"Meridian Mobile\",11",
+                                                  "+C5GREG: 2,1,\"00A1B3\",\"FEFF68102\",11")
+        << R"({"ci":"FEFF68102","lac":"00A1B3","mode":2,"status":1})"
+        << R"({"ci":"FEFF68102","lac":"00A1B3","mode":2,"status":1})"
+        << R"({"nci":68450418946,"status":1,"tac":41395})";
+    QTest::newRow("NR SA, NCI of 10 digits, leading zero") << sa("+COPS: 0,0,\"Meridian Mobile\",11",
+                                                                 "+C5GREG: 2,1,\"000001\",\"0123456789\",11")
+        << R"({"ci":"0123456789","lac":"000001","mode":2,"status":1})"
+        << R"({"ci":"0123456789","lac":"000001","mode":2,"status":1})"
+        << R"({"nci":4886718345,"status":1,"tac":1})";
+    QTest::newRow("NG-RAN, roaming, lower case as written") << sa("+COPS: 0,0,\"Meridian Mobile\",12",
+                                                                  "+C5GREG: 2,5,\"00a1b3\",\"0fe1d2c3b4\",12")
+        << R"({"ci":"0fe1d2c3b4","lac":"00a1b3","mode":2,"status":5})"
+        << R"({"ci":"0fe1d2c3b4","lac":"00a1b3","mode":2,"status":5})"
+        << R"({"nci":68213195700,"status":5,"tac":41395})";
+    QTest::newRow("NR SA, report mode 1: no cell") << QList<QByteArray>{"+COPS: 0,0,\"Meridian Mobile\",11",
+                                                                         "+CREG: 1,0", "+CGREG: 1,0", "+C5GREG: 1,1"}
+        << R"({"mode":1,"status":1})" << R"({"mode":1,"status":1})" << R"({"status":1})";
+    QTest::newRow("NR SA, NCI beyond 36 bits: no 5G registration, the domains' own")
+        << sa("+COPS: 0,0,\"Meridian Mobile\",11", "+C5GREG: 2,1,\"00A1B3\",\"1FEFF68102\",11")
+        << R"({"mode":2,"status":0})" << R"({"mode":2,"status":0})" << "absent";
+    QTest::newRow("NR SA without +C5GREG: the domains' own") << sa("+COPS: 0,0,\"Meridian Mobile\",11", "")
+        << R"({"mode":2,"status":0})" << R"({"mode":2,"status":0})" << "absent";
+    QTest::newRow("5G NSA: the LTE anchor's registrations")
+        << QList<QByteArray>{"+COPS: 0,0,\"Meridian Mobile\",13", "+CREG: 2,1,\"1A2B\",\"01A3C5F7\",13",
+                             "+CEREG: 2,1,\"A1B2\",\"2C4E105\",13", "+C5GREG: 2,1,\"00A1B2\",\"FEFF68005\",13"}
+        << R"({"ci":"01A3C5F7","lac":"1A2B","mode":2,"status":1})"
+        << R"({"ci":"2C4E105","lac":"A1B2","mode":2,"status":1})"
+        << R"({"nci":68450418693,"status":1,"tac":41394})";
+    QTest::newRow("LTE: +CREG and +CEREG")
+        << QList<QByteArray>{"+COPS: 0,0,\"Meridian Mobile\",7", "+CREG: 2,1,\"1A2B\",\"01A3C5F7\",7",
+                             "+CEREG: 2,1,\"3E07\",\"1B4D207\",7", "+C5GREG: 2,0"}
+        << R"({"ci":"01A3C5F7","lac":"1A2B","mode":2,"status":1})"
+        << R"({"ci":"1B4D207","lac":"3E07","mode":2,"status":1})" << R"({"status":0})";
+}
+// clang-format on
+
+void tst_AtParsers::nrStandalone()
+{
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(QString, cs);
+    QFETCH(QString, ps);
+    QFETCH(QString, nr);
+    const QJsonObject profile = buildProfile(stateOf(replies));
+    QCOMPARE(entryText(profile, "NetSrv_GetCSRegState"), cs);
+    QCOMPARE(entryText(profile, "NetSrv_GetPSRegState"), ps);
+    QCOMPARE(entryText(profile, "NetSrv_GetNrRegState"), nr);
 }
 
 QTEST_GUILESS_MAIN(tst_AtParsers)

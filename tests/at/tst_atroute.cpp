@@ -178,6 +178,11 @@ void tst_AtRoute::exportDiffersOnlyInListedRows_data()
                        "Hardware version TD1800-HW-B01", "Network type TD-SCDMA", "RSSI -85dBm"}
         << QStringList{"Application port COM2", "Serial number Unknown", "Hardware version Unknown",
                        "Network type UMTS", "RSSI >= -51dBm"};
+    // On NR standalone the registration rows, the cell and the area come from +C5GREG.
+    QTest::newRow("5g-sa on a socket") << "5g-sa" << socket
+        << QStringList{"Application port COM11", "Serial number ZN5M2A2309002260",
+                       "Hardware version NM5200-HW-A01"}
+        << QStringList{"Application port Unknown", "Serial number Unknown", "Hardware version Unknown"};
     QTest::newRow("cdma on a socket") << "cdma" << socket
         << QStringList{"Hardware version CE3300-HW-B02", "Voltage (mV) 3812", "PRL version 51024",
                        "Number of carriers 2", "Pseudo ESN 80A1B2C3", "MEID A1000031F4C2D7"}
@@ -207,6 +212,11 @@ void tst_AtRoute::exportDiffersOnlyInListedRows()
     QVERIFY(file.size() > 10);
     QCOMPARE(linesMissingFrom(file, at), fileOnly);
     QCOMPARE(linesMissingFrom(at, file), atOnly);
+    if (profile == QLatin1String("5g-sa")) {
+        for (const char *line : {"CS network registration Registered", "PS network registration Registered",
+                                 "Cell ID FEFF68102", "LAC code 00A1B3"})
+            QVERIFY2(at.contains(QLatin1String(line)), line);
+    }
 }
 
 // clang-format off

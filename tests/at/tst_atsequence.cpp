@@ -304,19 +304,29 @@ void tst_AtSequence::followUpsAndChecks()
 void tst_AtSequence::roundTrip_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("changes"); // entries replaced in the file's profile
     const QStringList files = QDir(sourceDir() + QStringLiteral("/profiles")).entryList({QStringLiteral("*.json")});
     QVERIFY(files.size() >= 5);
     for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << sourceDir() + QStringLiteral("/profiles/") + file;
+        QTest::newRow(qPrintable(file)) << sourceDir() + QStringLiteral("/profiles/") + file << QJsonObject();
+    // Half-dB steps of the NR fields come back exactly.
+    const QJsonObject halfDb{
+        {QStringLiteral("NetSrv_GetNrSignalQuality"),
+         QJsonObject{{QStringLiteral("rsrp"), -87}, {QStringLiteral("rsrq"), -18.5}, {QStringLiteral("sinr"), 16.5}}}};
+    QTest::newRow("5g-nsa.json, half-dB NR values") << sourceDir() + QStringLiteral("/profiles/5g-nsa.json") << halfDb;
+    QTest::newRow("5g-sa.json, half-dB NR values") << sourceDir() + QStringLiteral("/profiles/5g-sa.json") << halfDb;
 }
 
 void tst_AtSequence::roundTrip()
 {
     QFETCH(QString, path);
+    QFETCH(QJsonObject, changes);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonObject profile = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject profile = QJsonDocument::fromJson(file.readAll()).object();
     QVERIFY(!profile.isEmpty());
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        profile.insert(it.key(), it.value());
     AtResponder responder(profile);
     const Walk w = walk([&](const QByteArray &command) { return responder.respond(command); }, wholeSequence());
     QVERIFY(w.inStep);

@@ -173,6 +173,7 @@ private slots:
     void modemThatStopsAnswering();
     void modemThatVanishesMidCommand();
     void reportModeReachesTheModem();
+    void halfDbStepsReachTheRecords();
     void stopWhileACommandIsOut();
     void healthyModemStaysInStep();
     void portProblems_data();
@@ -390,6 +391,32 @@ void tst_AtSource::reportModeReachesTheModem()
                                                                         && state.szLac[0] == '\0'),
                              5000);
     QCOMPARE(state.iStatus, 1);
+}
+
+// +CESQ's half-dB steps through the port and the C records: the NR record in tenths of a dB,
+// exact; the older LTE record in whole dB by the whole-unit rule.
+void tst_AtSource::halfDbStepsReachTheRecords()
+{
+    m_modem->reply = [](const QByteArray &command) {
+        if (command == "AT+CESQ")
+            return QByteArray("\r\n+CESQ: 99,99,255,255,3,54,50,70,80\r\n\r\nOK\r\n");
+        if (command == "AT+COPS?")
+            return QByteArray("\r\n+COPS: 0,0,\"Meridian Mobile\",13\r\n\r\nOK\r\n");
+        return plainModem(command);
+    };
+    QVERIFY(m_modem->plug());
+    QVERIFY(startSource());
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000); // the modem here answers from this thread
+    ZEMO_NR_SIGNAL_QUALITY nr{};
+    QTRY_VERIFY_WITH_TIMEOUT(ZEMO_NetSrv_GetNrSignalQuality(&nr) == 0, 5000);
+    QCOMPARE(nr.uValid, uint32_t(ZEMO_NR_SIGNAL_RSRP | ZEMO_NR_SIGNAL_RSRQ | ZEMO_NR_SIGNAL_SINR));
+    QCOMPARE(int(nr.sRsrq), -185); // index 50: -18.5 <= SS-RSRQ < -18
+    QCOMPARE(int(nr.sSinr), 165);  // index 80: 16.5 <= SS-SINR < 17
+    QCOMPARE(int(nr.sRsrp), -870); // index 70: -87 <= SS-RSRP < -86
+    ZEMO_LTE_SIGNAL_QUALITY lte{};
+    QCOMPARE(ZEMO_NetSrv_GetLteSignalQuality(&lte), 0);
+    QCOMPARE(int(lte.sRsrq), -18); // index 3: -18.5 dB, floor(x + 0.5)
+    QCOMPARE(int(lte.sRsrp), -87);
 }
 
 void tst_AtSource::stopWhileACommandIsOut()

@@ -23,8 +23,7 @@ const char *writtenBack(const QByteArray &body)
     Cesq cesq;
     if (parseCesq(body, &cesq)) {
         Cesq again;
-        if (!parseCesq(formatCesq(cesq), &again) || again.rsrp != cesq.rsrp || again.hasNr != cesq.hasNr
-            || again.ssSinr != cesq.ssSinr)
+        if (!parseCesq(formatCesq(cesq), &again) || again.indexes != cesq.indexes)
             return "a +CESQ reply written back reads otherwise";
     }
     Domain domain;

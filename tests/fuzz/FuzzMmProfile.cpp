@@ -141,9 +141,12 @@ const char *fuzzMmProfile(const uint8_t *data, size_t size)
 {
     silenceQtMessages();
     Input in(data, size);
-    const ModemValues modem = readModem(in);
+    ModemValues modem = readModem(in);
     const ReportModes modes{in.byte() % 4, in.byte() % 4};
     const uint8_t facts = in.byte();
+    // Read last, so that the older seeds keep their meaning.
+    modem.initialEpsApn = in.text();
+    modem.firstProfileApn = in.text();
     ReadinessFacts readiness;
     readiness.enabled = facts & 1;
     readiness.wasReady = facts & 2;

@@ -102,6 +102,9 @@ const char *fuzzProfileQueries(const uint8_t *data, size_t size)
         && ((registration.uValid & ~regBits) || registration.uTac > 0xFFFFFFu
             || registration.ullCellId > Q_UINT64_C(0xFFFFFFFFF)))
         return "an NR registration beyond its record's fields";
+    ZEMO_RSSI_DBM_INFO rssi;
+    if (ZEMO_NetSrv_GetRssiDbm(&rssi) == 0 && (rssi.uValid & ~uint32_t(ZEMO_RSSI_DBM_RSSI)))
+        return "an RSSI record valid for a value it has not";
     ZemoSim::reset();
     return nullptr;
 }

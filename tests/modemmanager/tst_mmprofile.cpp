@@ -2,10 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The values ModemManager gives, turned into the profile's fields: each conversion on its own,
-// and the profile built from one modem's values.
+// the profile built from one modem's values, and that it shows what the AT route shows for the
+// same physical value.
 
+#include <AtParsers.h>
+#include <AtProfile.h>
 #include <ModemProfile.h>
 #include <ModemReadiness.h>
+#include <RadioTechnology.h>
+#include <ValueCatalogue.h>
 
 #include <ModemManager.h>
 
@@ -16,7 +21,9 @@
 using namespace Mm::MmProfile;
 
 using ModemChange = std::function<void(ModemValues &)>;
+using ShownValues = QList<std::pair<Schema::ValueId, QString>>;
 Q_DECLARE_METATYPE(ModemChange)
+Q_DECLARE_METATYPE(ShownValues)
 Q_DECLARE_METATYPE(ReadinessFacts)
 
 namespace {
@@ -95,6 +102,8 @@ private slots:
     void fiveGAndSinr();
     void readiness_data();
     void readiness();
+    void routesShowTheSameValue_data();
+    void routesShowTheSameValue();
 };
 
 // clang-format off
@@ -180,9 +189,9 @@ void tst_MmProfile::accessTechnology()
     QFETCH(int, act);
     QFETCH(QString, type);
     QFETCH(bool, lte);
-    QCOMPARE(Mm::MmProfile::accessTechnology(technologies), act);
-    QCOMPARE(networkType(technologies), type);
-    QCOMPARE(isLte(technologies), lte);
+    QCOMPARE(Radio::actOfModemManager(technologies), act);
+    QCOMPARE(Radio::networkTypeOfModemManager(technologies), type);
+    QCOMPARE(Radio::countsAsLte(Radio::technologyOfModemManager(technologies)), lte);
 }
 
 // clang-format off
@@ -411,12 +420,14 @@ void tst_MmProfile::rssiFromTheRadioInUse_data()
     QTest::addColumn<double>("umts");
     QTest::addColumn<double>("lte");
     QTest::addColumn<int>("rssi");
+    QTest::addColumn<double>("dbm"); // the library's own RSSI record, without the +CSQ step
     const double none = unknownValue;
-    QTest::newRow("umts network: the umts value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << -77.0 << -65.0 << 18;
-    QTest::newRow("lte network: the lte value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << -101.0 << -77.0 << -65.0 << 24;
-    QTest::newRow("gsm network: the gsm value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_GSM) << -101.0 << -77.0 << -65.0 << 6;
-    QTest::newRow("umts network, only gsm known") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << none << none << 6;
-    QTest::newRow("no rssi anywhere") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << none << none << -1;
+    QTest::newRow("umts network: the umts value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << -77.0 << -65.0 << 18 << -77.0;
+    QTest::newRow("lte network: the lte value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << -101.0 << -77.0 << -65.0 << 24 << -65.0;
+    QTest::newRow("gsm network: the gsm value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_GSM) << -101.0 << -77.0 << -65.0 << 6 << -101.0;
+    QTest::newRow("umts network, only gsm known") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << none << none << 6 << -101.0;
+    QTest::newRow("even dBm: level 21 is -71, the record -72") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << -72.0 << none << 21 << -72.0;
+    QTest::newRow("no rssi anywhere") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << none << none << -1 << none;
 }
 // clang-format on
 
@@ -427,6 +438,7 @@ void tst_MmProfile::rssiFromTheRadioInUse()
     QFETCH(double, umts);
     QFETCH(double, lte);
     QFETCH(int, rssi);
+    QFETCH(double, dbm);
     ModemValues modem = umtsModem();
     modem.accessTechnologies = technologies;
     modem.gsm.rssi = gsm;
@@ -436,9 +448,11 @@ void tst_MmProfile::rssiFromTheRadioInUse()
     const QJsonObject p = buildProfile(modem, ReportModes(), true);
     if (rssi < 0) {
         QVERIFY(!p.contains(QLatin1String("NetSrv_GetRowRSSI")));
+        QVERIFY(!p.contains(QLatin1String("NetSrv_GetRssiDbm")));
         return;
     }
     QCOMPARE(entry(p, "NetSrv_GetRowRSSI").value(QLatin1String("rssi")).toInt(), rssi);
+    QCOMPARE(entry(p, "NetSrv_GetRssiDbm"), QJsonObject({{"rssi", dbm}}));
     // The error rate of that same radio: only the umts one is known.
     const int ber = entry(p, "NetSrv_GetRowRSSI").value(QLatin1String("ber")).toInt();
     QCOMPARE(ber, technologies == MM_MODEM_ACCESS_TECHNOLOGY_UMTS && !std::isnan(umts) ? 3 : 99);
@@ -457,14 +471,28 @@ void tst_MmProfile::registrationLocation_data()
         << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << quint32(0x1A2B) << quint32(0) << quint64(0x01A3C5F7)
         << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "1A2B"}, {"ci", "01A3C5F7"}}
         << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "1A2B"}, {"ci", "01A3C5F7"}};
-    QTest::newRow("lte: the tracking area for packet-switched, no location area")
+    // On E-UTRAN +CREG's <lac> is the tracking area code (27.007 7.2), as the AT route shows it.
+    QTest::newRow("lte: the tracking area for both, no location area")
         << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << quint32(0) << quint32(0x3E07) << quint64(0x1B4D207)
-        << QJsonObject{{"mode", 2}, {"status", 1}, {"ci", "01B4D207"}}
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "3E07"}, {"ci", "01B4D207"}}
         << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "3E07"}, {"ci", "01B4D207"}};
-    QTest::newRow("5g sa: the tracking area for packet-switched, the 36-bit cell")
+    QTest::newRow("lte with a fallback's location area: that for circuit-switched")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << quint32(0x1A2B) << quint32(0x3E07) << quint64(0x1B4D207)
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "1A2B"}, {"ci", "01B4D207"}}
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "3E07"}, {"ci", "01B4D207"}};
+    QTest::newRow("lte, the tracking area not known yet: the location area for both")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << quint32(0x1A2B) << quint32(0) << quint64(0x1B4D207)
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "1A2B"}, {"ci", "01B4D207"}}
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "1A2B"}, {"ci", "01B4D207"}};
+    // Standalone both rows are the 5GS registration's NR cell: the three-byte TAC, the 36-bit NCI.
+    QTest::newRow("5g sa: the NR cell's tracking area and 36-bit cell for both")
         << quint32(MM_MODEM_ACCESS_TECHNOLOGY_5GNR) << quint32(0) << quint32(0xA1B2C3) << quint64(0xFF0123405ULL)
-        << QJsonObject{{"mode", 2}, {"status", 1}, {"ci", "FF0123405"}}
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "A1B2C3"}, {"ci", "FF0123405"}}
         << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "A1B2C3"}, {"ci", "FF0123405"}};
+    QTest::newRow("5g sa: leading zeros to three bytes and 36 bits, a location area ignored")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_5GNR) << quint32(0x1A2B) << quint32(0xA1B2) << quint64(0x12345678ULL)
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "00A1B2"}, {"ci", "012345678"}}
+        << QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "00A1B2"}, {"ci", "012345678"}};
     QTest::newRow("nothing known yet")
         << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << quint32(0) << quint32(0) << quint64(0)
         << QJsonObject{{"mode", 2}, {"status", 1}} << QJsonObject{{"mode", 2}, {"status", 1}};
@@ -492,33 +520,58 @@ void tst_MmProfile::registrationLocation()
 // clang-format off
 void tst_MmProfile::hostSection_data()
 {
+    QTest::addColumn<quint32>("technologies");
     QTest::addColumn<bool>("connected");
     QTest::addColumn<QString>("profileName");
+    QTest::addColumn<QString>("initialEpsApn");
+    QTest::addColumn<QString>("firstProfileApn");
     QTest::addColumn<QJsonObject>("host");
-    QTest::newRow("not connected")
-        << false << QString()
-        << QJsonObject{{"networkName", "Meridian Mobile"}, {"networkType", "LTE"}, {"lte", true}};
+    const quint32 lte = MM_MODEM_ACCESS_TECHNOLOGY_LTE;
+    const QString attach = QStringLiteral("attach.meridian.example");
+    const QString context = QStringLiteral("context.meridian.example");
+    const QJsonObject lteHost{{"networkName", "Meridian Mobile"}, {"networkType", "LTE"}, {"lte", true}};
+    const auto with = [](QJsonObject host, const QString &apn) {
+        host.insert(QStringLiteral("apn"), apn);
+        host.insert(QStringLiteral("profileName"), apn);
+        return host;
+    };
+    QTest::newRow("not connected, nothing defined") << lte << false << QString() << QString() << QString() << lteHost;
     QTest::newRow("connected, bearer without a profile name: its APN names it")
-        << true << QString()
-        << QJsonObject{{"networkName", "Meridian Mobile"}, {"networkType", "LTE"}, {"lte", true},
-                       {"profileName", "lte.meridian.example"}, {"apn", "lte.meridian.example"}};
+        << lte << true << QString() << QString() << QString() << with(lteHost, QStringLiteral("lte.meridian.example"));
     QTest::newRow("connected, bearer with a profile name")
-        << true << QStringLiteral("Meridian LTE")
+        << lte << true << QStringLiteral("Meridian LTE") << QString() << QString()
         << QJsonObject{{"networkName", "Meridian Mobile"}, {"networkType", "LTE"}, {"lte", true},
                        {"profileName", "Meridian LTE"}, {"apn", "lte.meridian.example"}};
+    QTest::newRow("connected: the bearer's APN before the others")
+        << lte << true << QString() << attach << context << with(lteHost, QStringLiteral("lte.meridian.example"));
+    QTest::newRow("not connected on LTE: the initial EPS bearer's APN before the contexts")
+        << lte << false << QString() << attach << context << with(lteHost, attach);
+    QTest::newRow("not connected on 5G SA: the initial EPS bearer's APN")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_5GNR) << false << QString() << attach << QString()
+        << with(QJsonObject{{"networkName", "Meridian Mobile"}, {"networkType", "5G SA"}, {"lte", false}}, attach);
+    QTest::newRow("not connected on LTE, no initial settings: the first defined context's")
+        << lte << false << QString() << QString() << context << with(lteHost, context);
+    QTest::newRow("not connected on UMTS: no EPS attach, the first defined context's")
+        << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << false << QString() << attach << context
+        << with(QJsonObject{{"networkName", "Meridian Mobile"}, {"networkType", "UMTS"}, {"lte", false}}, context);
 }
 // clang-format on
 
 void tst_MmProfile::hostSection()
 {
+    QFETCH(quint32, technologies);
     QFETCH(bool, connected);
     QFETCH(QString, profileName);
+    QFETCH(QString, initialEpsApn);
+    QFETCH(QString, firstProfileApn);
     QFETCH(QJsonObject, host);
     ModemValues modem = umtsModem();
-    modem.accessTechnologies = MM_MODEM_ACCESS_TECHNOLOGY_LTE;
+    modem.accessTechnologies = technologies;
     modem.hasConnectedBearer = connected;
     modem.apn = QStringLiteral("lte.meridian.example");
     modem.bearerProfileName = profileName;
+    modem.initialEpsApn = initialEpsApn;
+    modem.firstProfileApn = firstProfileApn;
     modem.ipAddress = QStringLiteral("10.71.203.14");
     modem.dns = QStringList{QStringLiteral("10.71.0.2"), QStringLiteral("10.71.0.3")};
     const QJsonObject p = buildProfile(modem, ReportModes(), true);
@@ -552,37 +605,38 @@ void tst_MmProfile::fiveGAndSinr_data()
     // An LTE anchor and an NR leg, as Modem.Signal gives them, in a cell whose identity is
     // 36 bits wide and a 24-bit tracking area.
     const auto both = [](ModemValues &m) {
+        // SINR 13.6 dB is 13.5 on its half-dB grid; SS-RSRQ -10.5 stays, not rounded away.
         m.lte.rsrp = -95.4; m.lte.rsrq = -12.0; m.lte.snr = 13.6;
         m.nr5g.rsrp = -87.0; m.nr5g.rsrq = -10.5; m.nr5g.snr = 18.2;
         m.locationAreaCode = 0; m.trackingAreaCode = 0xA1B2C3; m.cellId = 0xFF0123405ULL;
     };
     QTest::newRow("lte with nr (nsa): both legs' values, no nr registration")
         << (lte | nr) << ModemChange(both)
-        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}} << QJsonObject() << 13;
+        << QJsonObject{{"sinr", 13.5}} << QJsonObject{{"rsrp", -87}, {"rsrq", -10.5}, {"sinr", 18}} << QJsonObject() << 13;
     QTest::newRow("nr alone (sa): the nr registration and cell")
         << nr << ModemChange(both)
-        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}}
+        << QJsonObject{{"sinr", 13.5}} << QJsonObject{{"rsrp", -87}, {"rsrq", -10.5}, {"sinr", 18}}
         << QJsonObject{{"status", 1}, {"tac", 0xA1B2C3}, {"nci", 0xFF0123405LL}} << 11;
     QTest::newRow("sa, no location yet: the status alone")
         << nr << ModemChange([both](ModemValues &m) { both(m); m.hasLocation = false; })
-        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}}
+        << QJsonObject{{"sinr", 13.5}} << QJsonObject{{"rsrp", -87}, {"rsrq", -10.5}, {"sinr", 18}}
         << QJsonObject{{"status", 1}} << 11;
     QTest::newRow("sa, roaming") << nr << ModemChange([both](ModemValues &m) {
             both(m); m.registrationState = MM_MODEM_3GPP_REGISTRATION_STATE_ROAMING; })
-        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}}
+        << QJsonObject{{"sinr", 13.5}} << QJsonObject{{"rsrp", -87}, {"rsrq", -10.5}, {"sinr", 18}}
         << QJsonObject{{"status", 5}, {"tac", 0xA1B2C3}, {"nci", 0xFF0123405LL}} << 11;
     QTest::newRow("sa, a cell wider than 36 bits and an area wider than 24: neither")
         << nr << ModemChange([both](ModemValues &m) { both(m); m.cellId = quint64(1) << 36; m.trackingAreaCode = 1u << 24; })
-        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}, {"rsrq", -11}, {"sinr", 18}}
+        << QJsonObject{{"sinr", 13.5}} << QJsonObject{{"rsrp", -87}, {"rsrq", -10.5}, {"sinr", 18}}
         << QJsonObject{{"status", 1}} << 11;
     QTest::newRow("values no field holds (infinite, huge) are unknown")
         << (lte | nr) << ModemChange([both](ModemValues &m) {
             both(m); m.lte.snr = std::numeric_limits<double>::infinity(); m.nr5g.rsrp = 1e9; })
-        << QJsonObject() << QJsonObject{{"rsrq", -11}, {"sinr", 18}} << QJsonObject() << 13;
+        << QJsonObject() << QJsonObject{{"rsrq", -10.5}, {"sinr", 18}} << QJsonObject() << 13;
     QTest::newRow("nr leg with its rsrp only")
         << (lte | nr) << ModemChange([both](ModemValues &m) {
             both(m); m.nr5g.rsrq = unknownValue; m.nr5g.snr = unknownValue; })
-        << QJsonObject{{"sinr", 14}} << QJsonObject{{"rsrp", -87}} << QJsonObject() << 13;
+        << QJsonObject{{"sinr", 13.5}} << QJsonObject{{"rsrp", -87}} << QJsonObject() << 13;
     QTest::newRow("lte alone, no snr: neither sinr nor nr")
         << lte << ModemChange([both](ModemValues &m) {
             both(m); m.lte.snr = unknownValue; m.nr5g = SignalValues(); })
@@ -689,3 +743,90 @@ void tst_MmProfile::readiness()
 
 QTEST_GUILESS_MAIN(tst_MmProfile)
 #include "tst_mmprofile.moc"
+
+// clang-format off
+void tst_MmProfile::routesShowTheSameValue_data()
+{
+    // One physical value, reported by the modem: as a 27.007 +CESQ index to the AT route, and
+    // as ModemManager gives it (its own +CESQ conversion, or a QMI or MBIM modem's dB) to this
+    // one. Each index stands for the interval [a, a + step) of TS 25.133, 36.133 and 38.133.
+    QTest::addColumn<quint32>("technologies");
+    QTest::addColumn<QByteArray>("cesq");
+    QTest::addColumn<ModemChange>("reported");
+    QTest::addColumn<ShownValues>("shown");
+    using Schema::ValueId;
+    const quint32 lte = MM_MODEM_ACCESS_TECHNOLOGY_LTE;
+    const quint32 umts = MM_MODEM_ACCESS_TECHNOLOGY_UMTS;
+    const quint32 nr = MM_MODEM_ACCESS_TECHNOLOGY_5GNR;
+    QTest::newRow("LTE RSRQ 22: [-9, -8.5) dB, RSRP 47: [-94, -93) dBm")
+        << lte << QByteArray("+CESQ: 99,99,255,255,22,47")
+        << ModemChange([](ModemValues &m) { m.lte.rsrq = -9.0; m.lte.rsrp = -94.0; })
+        << ShownValues{{ValueId::LteRsrq, "-9"}, {ValueId::LteRsrp, "-94"}};
+    // Half-dB into the whole-dB record: the whole-unit rule on both, the interval's upper end.
+    QTest::newRow("LTE RSRQ 25: [-7.5, -7) dB is -7 in the whole-dB record")
+        << lte << QByteArray("+CESQ: 99,99,255,255,25,47")
+        << ModemChange([](ModemValues &m) { m.lte.rsrq = -7.5; m.lte.rsrp = -94.0; })
+        << ShownValues{{ValueId::LteRsrq, "-7"}, {ValueId::LteRsrp, "-94"}};
+    QTest::newRow("LTE RSRQ 1: [-19.5, -19) dB is -19")
+        << lte << QByteArray("+CESQ: 99,99,255,255,1,1")
+        << ModemChange([](ModemValues &m) { m.lte.rsrq = -19.5; m.lte.rsrp = -140.0; })
+        << ShownValues{{ValueId::LteRsrq, "-19"}, {ValueId::LteRsrp, "-140"}};
+    QTest::newRow("UMTS Ec/No 36: [-6.5, -6) dB is -6, RSCP 34: [-87, -86) dBm")
+        << umts << QByteArray("+CESQ: 99,99,34,36,255,255")
+        << ModemChange([](ModemValues &m) { m.umts.rscp = -87.0; m.umts.ecio = -6.5; })
+        << ShownValues{{ValueId::Rscp, "-87"}, {ValueId::EcIo, "-6"}};
+    QTest::newRow("UMTS Ec/No 37: [-6, -5.5) dB is -6")
+        << umts << QByteArray("+CESQ: 99,99,34,37,255,255")
+        << ModemChange([](ModemValues &m) { m.umts.rscp = -87.0; m.umts.ecio = -6.0; })
+        << ShownValues{{ValueId::Rscp, "-87"}, {ValueId::EcIo, "-6"}};
+    // The library's own records keep the half dB.
+    QTest::newRow("5G NSA SS-RSRQ 50: [-18.5, -18) dB, SS-SINR 80: [16.5, 17) dB, SS-RSRP 63: -94 dBm")
+        << (lte | nr) << QByteArray("+CESQ: 99,99,255,255,22,47,50,63,80")
+        << ModemChange([](ModemValues &m) {
+               m.lte.rsrq = -9.0; m.lte.rsrp = -94.0; m.nr5g.rsrq = -18.5; m.nr5g.rsrp = -94.0; m.nr5g.snr = 16.5; })
+        << ShownValues{{ValueId::NrRsrq, "-18.5"}, {ValueId::NrSinr, "16.5"}, {ValueId::NrRsrp, "-94"},
+                       {ValueId::LteRsrq, "-9"}};
+    QTest::newRow("5G SA, the lowest steps: SS-RSRQ -43.0, SS-SINR -23.0 dB, SS-RSRP -156 dBm")
+        << nr << QByteArray("+CESQ: 99,99,255,255,255,255,1,1,1")
+        << ModemChange([](ModemValues &m) { m.nr5g.rsrq = -43.0; m.nr5g.rsrp = -156.0; m.nr5g.snr = -23.0; })
+        << ShownValues{{ValueId::NrRsrq, "-43.0"}, {ValueId::NrSinr, "-23.0"}, {ValueId::NrRsrp, "-156"}};
+    QTest::newRow("5G NSA SS-SINR 81: [17, 17.5) dB, SS-RSRQ 51: [-18, -17.5) dB")
+        << (lte | nr) << QByteArray("+CESQ: 99,99,255,255,22,47,51,63,81")
+        << ModemChange([](ModemValues &m) {
+               m.lte.rsrq = -9.0; m.lte.rsrp = -94.0; m.nr5g.rsrq = -18.0; m.nr5g.rsrp = -94.0; m.nr5g.snr = 17.0; })
+        << ShownValues{{ValueId::NrRsrq, "-18.0"}, {ValueId::NrSinr, "17.0"}};
+}
+// clang-format on
+
+void tst_MmProfile::routesShowTheSameValue()
+{
+    QFETCH(quint32, technologies);
+    QFETCH(QByteArray, cesq);
+    QFETCH(ModemChange, reported);
+    QFETCH(ShownValues, shown);
+    At::ModemState at;
+    At::Cesq reply;
+    QVERIFY2(At::parseCesq(cesq, &reply), cesq.constData());
+    at.cesq = reply;
+    const QJsonObject atProfile = At::buildProfile(at);
+
+    ModemValues mm;
+    mm.accessTechnologies = technologies;
+    reported(mm);
+    mm.hasSignal = true;
+    const QJsonObject mmProfile = buildProfile(mm, ReportModes(), true);
+
+    for (const auto &[id, text] : shown) {
+        const Schema::ValueRow &row = Schema::row(id);
+        const QJsonValue atValue = atProfile.value(QLatin1String(row.key)).toObject().value(QLatin1String(row.field));
+        const QJsonValue mmValue = mmProfile.value(QLatin1String(row.key)).toObject().value(QLatin1String(row.field));
+        QVERIFY2(atValue.isDouble() && mmValue.isDouble(), row.key);
+        QCOMPARE(mmValue.toDouble(), atValue.toDouble());
+        // As the window, the signal view and the CSV show it: through the record's units.
+        const auto display = [&row](double value) {
+            return Schema::formatValue(row, Schema::fromRecord(row, Schema::toRecord(row, value)));
+        };
+        QCOMPARE(display(atValue.toDouble()), text);
+        QCOMPARE(display(mmValue.toDouble()), text);
+    }
+}

@@ -20,6 +20,8 @@
 #include <ZemoSimulator.h>
 
 #include <QDBusInterface>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,6 +38,7 @@
 
 #include <memory>
 
+#include <signal.h>
 #include <unistd.h>
 #include <mutex>
 #include <vector>
@@ -68,14 +72,14 @@ QStringList exportLines(const QString &path)
 }
 
 // The rows sdk/modemmanager/README.md says differ for the profile: its table
-// "| `Row` | wcdma | lte | Why |".
+// "| `Row` | `wcdma` | `lte` | `wcdma`, AT route | `lte`, AT route | Why |", the column named.
 QStringList documentedDifferences(const QString &profile, QStringList *allRows)
 {
     QFile file(sourceDir() + QStringLiteral("/sdk/modemmanager/README.md"));
     if (!file.open(QIODevice::ReadOnly))
         return {QStringLiteral("<README unreadable>")};
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    const int start = lines.indexOf(QStringLiteral("## What differs from a profile file"));
+    const int start = lines.indexOf(QStringLiteral("## What differs from a profile file and from the AT route"));
     int column = -1;
     QStringList rows;
     static const QRegularExpression cells(QStringLiteral("^\\|(.*)\\|$"));
@@ -109,6 +113,52 @@ QString rowName(const QString &line, const QStringList &names)
     return line;
 }
 
+const char *const modemManagerService = "org.freedesktop.ModemManager1";
+const char *const signalInterface = "org.freedesktop.ModemManager1.Modem.Signal";
+const char *const locationInterface = "org.freedesktop.ModemManager1.Modem.Location";
+
+// What the daemon holds for every client: the signal rate and whether the location is signalled.
+struct ReportSettings
+{
+    uint rate = 0;
+    bool signalsLocation = false;
+    bool operator==(const ReportSettings &other) const
+    {
+        return rate == other.rate && signalsLocation == other.signalsLocation;
+    }
+    QString text() const
+    {
+        return QStringLiteral("rate %1, location %2").arg(rate).arg(signalsLocation ? "signalled" : "not signalled");
+    }
+};
+
+QVariant modemProperty(const QDBusConnection &bus, const QString &modem, const char *interface, const char *name)
+{
+    QDBusInterface properties(QLatin1String(modemManagerService), modem,
+                              QStringLiteral("org.freedesktop.DBus.Properties"), bus);
+    const QDBusReply<QDBusVariant> reply =
+        properties.call(QStringLiteral("Get"), QLatin1String(interface), QLatin1String(name));
+    return reply.isValid() ? reply.value().variant() : QVariant();
+}
+
+ReportSettings reportSettings(const QDBusConnection &bus, const QString &modem)
+{
+    return {modemProperty(bus, modem, signalInterface, "Rate").toUInt(),
+            modemProperty(bus, modem, locationInterface, "SignalsLocation").toBool()};
+}
+
+// As another client (mmcli -m 0 --signal-setup=5) would set them; empty when the daemon took them.
+QString setReportSettings(const QDBusConnection &bus, const QString &modem, const ReportSettings &settings)
+{
+    QDBusInterface signal(QLatin1String(modemManagerService), modem, QLatin1String(signalInterface), bus);
+    QDBusMessage reply = signal.call(QStringLiteral("Setup"), settings.rate);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return reply.errorMessage();
+    const uint sources = modemProperty(bus, modem, locationInterface, "Enabled").toUInt();
+    QDBusInterface location(QLatin1String(modemManagerService), modem, QLatin1String(locationInterface), bus);
+    reply = location.call(QStringLiteral("Setup"), sources, settings.signalsLocation);
+    return reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : QString();
+}
 
 }
 
@@ -137,6 +187,8 @@ private slots:
     void modemNotThere_data();
     void modemNotThere();
     void setUpRefused();
+    void setUpLeftAsTheUserSetIt_data();
+    void setUpLeftAsTheUserSetIt();
     void tryScriptExportsTheSimulatedModem();
     void modemManagerStartedAfterTheHost();
     void modemManagerRestarted();
@@ -303,26 +355,39 @@ void tst_ModemManager::exportMatchesFileExport()
     const ProgramRun file =
         runHost({QStringLiteral("--modem"), profile, QStringLiteral("--export"), work(QStringLiteral("file.txt"))});
     QVERIFY2(file.finished && file.exitCode == 0, qPrintable(file.describe()));
+    // The AT route on the same modem: a simulator of its own serving the same profile.
+    AtSimulatorProcess atModem;
+    const QString atSocket = work(QStringLiteral("at-route.sock"));
+    QVERIFY2(atModem.start(profile, AtSimulatorProcess::Port::Socket, atSocket), qPrintable(atModem.errorOutput()));
+    const ProgramRun at = runHost({QStringLiteral("--modem"), QStringLiteral("at:unix:") + atSocket,
+                                   QStringLiteral("--export"), work(QStringLiteral("at.txt"))});
+    QVERIFY2(at.finished && at.exitCode == 0, qPrintable(at.describe()));
 
-    QStringList documentedRows;
-    const QStringList expected = documentedDifferences(profile, &documentedRows);
-    QVERIFY(!documentedRows.isEmpty());
     const QStringList liveLines = exportLines(work(QStringLiteral("live.txt")));
-    const QStringList fileLines = exportLines(work(QStringLiteral("file.txt")));
-    // The same rows in the same order: the same window, only values differ.
-    QCOMPARE(liveLines.size(), fileLines.size());
-    QStringList differing;
-    for (int i = 0; i < fileLines.size(); ++i) {
-        const QString row = rowName(fileLines.at(i), documentedRows);
-        QVERIFY2(liveLines.at(i).startsWith(row),
-                 qPrintable(liveLines.at(i) + QStringLiteral(" / ") + fileLines.at(i)));
-        if (liveLines.at(i) != fileLines.at(i))
-            differing.append(row);
+    // Against the profile file and against the AT route: every row either route fills that
+    // ModemManager has is filled through it with the same text; only the documented ones differ.
+    const std::pair<QString, QString> others[] = {{QStringLiteral("file.txt"), profile},
+                                                  {QStringLiteral("at.txt"), profile + QStringLiteral(", AT route")}};
+    for (const auto &[other, column] : others) {
+        QStringList documentedRows;
+        QStringList documented = documentedDifferences(column, &documentedRows);
+        QVERIFY2(!documentedRows.isEmpty(), qPrintable(column));
+        documented.sort();
+        const QStringList otherLines = exportLines(work(other));
+        // The same rows in the same order: the same window, only values differ.
+        QCOMPARE(liveLines.size(), otherLines.size());
+        QStringList differing;
+        for (int i = 0; i < otherLines.size(); ++i) {
+            const QString row = rowName(otherLines.at(i), documentedRows);
+            QVERIFY2(liveLines.at(i).startsWith(row),
+                     qPrintable(liveLines.at(i) + QStringLiteral(" / ") + otherLines.at(i)));
+            if (liveLines.at(i) != otherLines.at(i))
+                differing.append(row);
+        }
+        differing.sort();
+        QVERIFY2(differing == documented,
+                 qPrintable(other + QStringLiteral(": ") + differing.join(QLatin1String(", "))));
     }
-    differing.sort();
-    QStringList documented = expected;
-    documented.sort();
-    QCOMPARE(differing, documented);
 }
 
 void tst_ModemManager::recordReplaysTheSameExport_data()
@@ -661,6 +726,82 @@ void tst_ModemManager::setUpRefused()
     QCOMPARE(int(quality.sRscp), umts.value(QLatin1String("rscp")).toInt());
     QCOMPARE(int(quality.sEcio), umts.value(QLatin1String("ecio")).toInt());
     QCOMPARE(ZemoSim::sourceProblem().kind, Kind::SetupRefused);
+}
+
+// clang-format off
+void tst_ModemManager::setUpLeftAsTheUserSetIt_data()
+{
+    QTest::addColumn<uint>("rateBefore");
+    QTest::addColumn<bool>("signalledBefore");
+    QTest::addColumn<uint>("rateDuring");
+    QTest::addColumn<bool>("terminated");
+    // Another client's rate set while the host runs (0: none).
+    QTest::addColumn<uint>("rateSetMeanwhile");
+    // The host needs a rate of 1 s and the location signalled; what it turned on goes again.
+    QTest::newRow("both off: the host's while it runs, off after it") << 0u << false << 1u << false << 0u;
+    QTest::newRow("both off, the host stopped by SIGTERM") << 0u << false << 1u << true << 0u;
+    // Another client's rate stays, a slower one too; so does its location signalling.
+    QTest::newRow("rate 5 and location signalled: left alone") << 5u << true << 5u << false << 0u;
+    QTest::newRow("rate 5, location not signalled, SIGTERM") << 5u << false << 5u << true << 0u;
+    // No longer the host's once another client set it: only the signalling is put back.
+    QTest::newRow("both off, another client sets 5 meanwhile: 5 stays") << 0u << false << 1u << false << 5u;
+}
+// clang-format on
+
+void tst_ModemManager::setUpLeftAsTheUserSetIt()
+{
+    QFETCH(uint, rateBefore);
+    QFETCH(bool, signalledBefore);
+    QFETCH(uint, rateDuring);
+    QFETCH(bool, terminated);
+    QFETCH(uint, rateSetMeanwhile);
+    QVERIFY2(startModemManager(), qPrintable(m_modemManager->lastError()));
+    const QString modem = addModem(QStringLiteral("lte"));
+    QVERIFY(!modem.isEmpty());
+    const QDBusConnection bus = m_bus->connection();
+    const ReportSettings before{rateBefore, signalledBefore};
+    const QString refused = setReportSettings(bus, modem, before);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QCOMPARE(reportSettings(bus, modem).text(), before.text());
+
+    // The signal log's first row comes once the modem is read whole, its set-up answered.
+    QProcess host;
+    host.setProcessEnvironment(hostEnvironment(m_bus->address()));
+    host.start(hostPath(), {QStringLiteral("--modem"), QStringLiteral("modemmanager"), QStringLiteral("--signal-log"),
+                            QStringLiteral("-"), QStringLiteral("--interval"), QStringLiteral("200"),
+                            QStringLiteral("--duration"), terminated ? QStringLiteral("60") : QStringLiteral("4")});
+    QVERIFY(host.waitForStarted(5000));
+    const auto stopHost = qScopeGuard([&host] {
+        if (host.state() != QProcess::NotRunning) {
+            host.kill();
+            host.waitForFinished(5000);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(host.canReadLine() || host.state() == QProcess::NotRunning, readyTimeoutMs);
+    QVERIFY2(host.state() == QProcess::Running, host.readAllStandardError().constData());
+    const ReportSettings during{rateDuring, true};
+    QTRY_COMPARE_WITH_TIMEOUT(reportSettings(bus, modem).text(), during.text(), 5000);
+    // And it stays so while the host runs.
+    QTest::qWait(600);
+    QCOMPARE(reportSettings(bus, modem).text(), during.text());
+    ReportSettings after = before;
+    if (rateSetMeanwhile != 0) {
+        const ReportSettings other{rateSetMeanwhile, true};
+        const QString taken = setReportSettings(bus, modem, other);
+        QVERIFY2(taken.isEmpty(), qPrintable(taken));
+        after.rate = rateSetMeanwhile;
+    }
+
+    if (terminated)
+        QCOMPARE(::kill(pid_t(host.processId()), SIGTERM), 0);
+    QVERIFY(host.waitForFinished(20000));
+    if (terminated)
+        QCOMPARE(host.exitStatus(), QProcess::CrashExit);
+    else
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 host.readAllStandardError().constData());
+    // Put back before the host ended: read at once, not waited for.
+    QCOMPARE(reportSettings(bus, modem).text(), after.text());
 }
 
 void tst_ModemManager::tryScriptExportsTheSimulatedModem()

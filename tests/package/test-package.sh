@@ -138,7 +138,7 @@ while read -r path; do
     case $path in
         /usr|/usr/bin|/usr/lib|/usr/lib/*-linux-gnu|/usr/share|/usr/share/applications|/usr/share/metainfo|\
         /usr/share/doc|/usr/share/man|/usr/share/man/man1|/usr/share/icons|/usr/share/icons/hicolor|\
-        /usr/share/icons/hicolor/*|/lib|/lib/systemd|/lib/systemd/system|/.) continue ;;
+        /usr/share/icons/hicolor/*|/lib|/lib/systemd|/lib/systemd/system|/usr/lib/systemd|/usr/lib/systemd/system|/.) continue ;;
     esac
     if [ -e "$path" ] || [ -L "$path" ]; then
         echo "left behind: $path"

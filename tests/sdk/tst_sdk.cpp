@@ -419,7 +419,8 @@ void tst_Sdk::profileAnswersEveryOutput_data()
     QTest::newRow("LTE SINR and NR records") << SdkCheck([] {
         Buffer sinr;
         QCOMPARE(ZEMO_NetSrv_GetLteSinr(sinr.as<int16_t>()), 0L);
-        QCOMPARE(*sinr.as<int16_t>(), qint16(-7));
+        // The library's own records hold tenths of a dB: -7 dB is -70.
+        QCOMPARE(*sinr.as<int16_t>(), qint16(-70));
         QCOMPARE(sinr.firstWritten(sizeof(int16_t)), -1);
         // Only what the entry gives is valid; the rest of the record is zero, nothing beyond it
         // is touched.
@@ -427,9 +428,9 @@ void tst_Sdk::profileAnswersEveryOutput_data()
         QCOMPARE(ZEMO_NetSrv_GetNrSignalQuality(signal.as<ZEMO_NR_SIGNAL_QUALITY>()), 0L);
         const ZEMO_NR_SIGNAL_QUALITY *nr = signal.as<ZEMO_NR_SIGNAL_QUALITY>();
         QCOMPARE(nr->uValid, uint32_t(ZEMO_NR_SIGNAL_RSRP | ZEMO_NR_SIGNAL_SINR));
-        QCOMPARE(nr->sRsrp, qint16(-156));
+        QCOMPARE(nr->sRsrp, qint16(-1560));
         QCOMPARE(nr->sRsrq, qint16(0));
-        QCOMPARE(nr->sSinr, qint16(40));
+        QCOMPARE(nr->sSinr, qint16(400));
         QCOMPARE(nr->reserved, qint16(0));
         QCOMPARE(signal.firstWritten(sizeof(ZEMO_NR_SIGNAL_QUALITY)), -1);
         Buffer reg;

@@ -4,7 +4,7 @@
 // The signal view's pure parts: quality bands at their edges, the technology a modem is on,
 // the values it has, +CSQ levels in dBm, cell identities, change marks and CSV rows.
 
-#include <RadioTechnology.h>
+#include <SignalTechnology.h>
 #include <SignalCsv.h>
 #include <SignalHistory.h>
 #include <SignalQuantity.h>

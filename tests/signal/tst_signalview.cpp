@@ -148,23 +148,27 @@ void tst_SignalView::curvesDrawnBetweenSamples_data()
     QTest::addColumn<Quantity>("watched");
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("entry");        // the watched value's next state
+    QTest::addColumn<QString>("valueShown");   // the watched value as the view shows it then
 
     QTest::newRow("WCDMA") << "wcdma" << QStringList{"rscp", "ecio"} << Quantity::Rscp
-                           << "NetSrv_GetSignalQuality" << R"({"rscp": -70, "ecio": -6})";
+                           << "NetSrv_GetSignalQuality" << R"({"rscp": -70, "ecio": -6})" << "-70 dBm";
     QTest::newRow("TD-SCDMA") << "td-scdma" << QStringList{"rscp", "ecio"} << Quantity::EcIo
-                              << "NetSrv_GetSignalQuality" << R"({"rscp": -92, "ecio": -15})";
+                              << "NetSrv_GetSignalQuality" << R"({"rscp": -92, "ecio": -15})" << "-15 dB";
     QTest::newRow("LTE") << "lte" << QStringList{"rsrp", "rsrq", "sinr"} << Quantity::Rsrp
-                         << "NetSrv_GetLteSignalQuality" << R"({"rsrp": -75, "rsrq": -9})";
+                         << "NetSrv_GetLteSignalQuality" << R"({"rsrp": -75, "rsrq": -9})" << "-75 dBm";
     QTest::newRow("CDMA: RSSI") << "cdma" << QStringList{"rssi"} << Quantity::Rssi
-                                << "NetSrv_GetRowRSSI" << R"({"rssi": 28, "ber": 99})";
+                                << "NetSrv_GetRowRSSI" << R"({"rssi": 28, "ber": 99})" << "-57 dBm";
+    // The source's own dBm goes before the +CSQ level (which would say -57 dBm).
+    QTest::newRow("CDMA: RSSI in dBm") << "cdma" << QStringList{"rssi"} << Quantity::Rssi
+                                       << "NetSrv_GetRssiDbm" << R"({"rssi": -72})" << "-72 dBm";
     QTest::newRow("5G NSA: anchor SINR") << "5g-nsa"
         << QStringList{"rsrp", "rsrq", "sinr", "nr_rsrp", "nr_rsrq", "nr_sinr"} << Quantity::Sinr
-        << "NetSrv_GetLteSinr" << R"({"sinr": 30})";
+        << "NetSrv_GetLteSinr" << R"({"sinr": 30})" << "30.0 dB";
     QTest::newRow("5G NSA: NR leg") << "5g-nsa"
         << QStringList{"rsrp", "rsrq", "sinr", "nr_rsrp", "nr_rsrq", "nr_sinr"} << Quantity::NrRsrp
-        << "NetSrv_GetNrSignalQuality" << R"({"rsrp": -70, "rsrq": -11, "sinr": 18})";
+        << "NetSrv_GetNrSignalQuality" << R"({"rsrp": -70, "rsrq": -11, "sinr": 18})" << "-70 dBm";
     QTest::newRow("5G SA") << "5g-sa" << QStringList{"nr_rsrp", "nr_rsrq", "nr_sinr"} << Quantity::NrSinr
-                           << "NetSrv_GetNrSignalQuality" << R"({"rsrp": -84, "rsrq": -10, "sinr": 2})";
+                           << "NetSrv_GetNrSignalQuality" << R"({"rsrp": -84, "rsrq": -10, "sinr": 2})" << "2.0 dB";
 }
 // clang-format on
 
@@ -175,6 +179,7 @@ void tst_SignalView::curvesDrawnBetweenSamples()
     QFETCH(Quantity, watched);
     QFETCH(QString, function);
     QFETCH(QString, entry);
+    QFETCH(QString, valueShown);
 
     QString error;
     QVERIFY2(ZemoSim::loadProfile(profilePath(profile), &error), qPrintable(error));
@@ -207,7 +212,8 @@ void tst_SignalView::curvesDrawnBetweenSamples()
     QVERIFY(value);
     const std::optional<double> now = view.history().latest()->sample.value(watched);
     QVERIFY(now);
-    QCOMPARE(value->text(), QStringLiteral("%1 %2").arg(*now).arg(QLatin1String(quantityInfo(watched).unit)));
+    // Half-dB values (LTE SINR, SS-RSRQ, SS-SINR) with one decimal, the others whole.
+    QCOMPARE(value->text(), valueShown);
     const auto *stats = view.findChild<QLabel *>(QStringLiteral("SignalView_stats_") + key);
     QVERIFY(stats);
     const std::optional<SignalStats> window =

@@ -3,12 +3,13 @@
 
 #include "AtCommand.h"
 #include "AtParsers.h"
+#include "AtValueTable.h"
+#include "RadioTechnology.h"
 
 namespace Sim {
 
 namespace {
 
-using At::isEutran;
 using At::isRegistered;
 
 // The registration state one of +CREG/+CGREG/+CEREG reports.
@@ -36,15 +37,15 @@ Registration nrRegistration(const AtCall &c, Registration r)
     s.status = c.integer(key, Field::status);
     if (c.has(key, Field::tac) && c.has(key, Field::nci)) {
         const QJsonObject entry = c.entry(key);
-        s.lac = QString::number(qint64(entry.value(QLatin1String(Field::tac)).toDouble()), 16)
-                    .toUpper()
-                    .rightJustified(6, QLatin1Char('0'));
-        s.ci = QString::number(qint64(entry.value(QLatin1String(Field::nci)).toDouble()), 16)
-                   .toUpper()
-                   .rightJustified(9, QLatin1Char('0'));
+        const auto hex = [&](const char *field, At::ReplyValue value) {
+            return At::hexText(quint64(entry.value(QLatin1String(field)).toDouble()),
+                               *At::replyField(At::Reply::C5greg, value));
+        };
+        s.lac = hex(Field::tac, At::ReplyValue::Area);
+        s.ci = hex(Field::nci, At::ReplyValue::Cell);
         s.hasLocation = true;
     }
-    if (c.answers(Key::NetSrv_GetCurPlmn) && At::isNr(c.integer(Key::NetSrv_GetCurPlmn, Field::act, -1)))
+    if (c.answers(Key::NetSrv_GetCurPlmn) && Radio::isNr(c.integer(Key::NetSrv_GetCurPlmn, Field::act, -1)))
         s.act = c.integer(Key::NetSrv_GetCurPlmn, Field::act);
     return r;
 }
@@ -71,8 +72,12 @@ Registration registration(const QJsonObject &profile, RegKind kind)
     s.hasLocation = !s.lac.isEmpty() || !s.ci.isEmpty();
     if (c.answers(Key::NetSrv_GetCurPlmn) && c.has(Key::NetSrv_GetCurPlmn, Field::act))
         s.act = c.integer(Key::NetSrv_GetCurPlmn, Field::act);
-    // A modem reports its EPS registration only on an E-UTRAN cell, its GPRS one elsewhere.
-    if (kind == RegKind::Eps && !isEutran(s.act))
+    // A modem reports its EPS registration only on an E-UTRAN cell, its GPRS one elsewhere; on
+    // NR standalone only its 5G registration (the profile's rows then are that one's).
+    const int product = c.integer(Key::DevSrv_GetProductType, Field::type, Radio::ProductUnknown);
+    const bool nrStandalone = Radio::technologyOf(product, s.act) == Radio::Technology::NrSa
+                              && c.answers(Key::NetSrv_GetNrRegState);
+    if ((kind == RegKind::Eps && !Radio::isEutran(s.act)) || nrStandalone)
         s = At::Registration{0, 0, QString(), QString(), s.act, false};
     return r;
 }
@@ -189,54 +194,70 @@ void cops(AtCall &c)
     c.reply.line(line);
 }
 
+// The rows of a reply that this modem answers: every group of +CESQ whose entries the profile
+// has (the first always; a modem with an NR leg answers Release 15's form).
+QList<const At::ReplyField *> answeredFields(const AtCall &c, At::Reply reply)
+{
+    QList<const At::ReplyField *> rows;
+    QMap<int, bool> groupAnswered{{0, true}};
+    for (const At::ReplyField *row = At::replyFieldsBegin(); row != At::replyFieldsEnd(); ++row) {
+        if (row->reply == reply && row->target && c.answers(Schema::row(*row->target).key))
+            groupAnswered[row->group] = true;
+    }
+    for (const At::ReplyField *row = At::replyFieldsBegin(); row != At::replyFieldsEnd(); ++row) {
+        if (row->reply == reply && groupAnswered.value(row->group))
+            rows.append(row);
+    }
+    return rows;
+}
+
+// Each field as the AT source's table reads it back: the index the profile's value falls in,
+// the unknown code when the profile lacks it.
+QByteArray valueFields(const AtCall &c, At::Reply reply)
+{
+    QByteArrayList fields;
+    for (const At::ReplyField *row : answeredFields(c, reply)) {
+        int index = row->unknown;
+        if (row->target) {
+            const Schema::ValueRow &value = Schema::row(*row->target);
+            if (c.answers(value.key) && c.has(value.key, value.field))
+                index = At::indexOfValue(*row, c.entry(value.key).value(QLatin1String(value.field)).toDouble());
+        }
+        fields.append(number(index));
+    }
+    return fields.join(',');
+}
+
+// "(0-96,255)" per field.
+QByteArray valueRanges(const AtCall &c, At::Reply reply)
+{
+    QByteArrayList ranges;
+    for (const At::ReplyField *row : answeredFields(c, reply))
+        ranges.append('(' + number(row->low) + '-' + number(row->high) + ',' + number(row->unknown) + ')');
+    return ranges.join(',');
+}
+
 void csq(AtCall &c)
 {
     if (c.kind == AtCall::Test) {
-        c.reply.line(c.name + ": (0-31,99),(0-7,99)");
+        c.reply.line(c.name + ": " + valueRanges(c, At::Reply::Csq));
     } else if (c.kind != AtCall::Action) {
         c.reply.error();
     } else if (c.require(Key::NetSrv_GetRowRSSI)) {
+        // As the profile has it, also outside 27.007's range (the AT source then reads nothing).
         c.reply.line(c.name + ": " + number(c.integer(Key::NetSrv_GetRowRSSI, Field::rssi)) + ','
                      + number(c.integer(Key::NetSrv_GetRowRSSI, Field::ber)));
     }
 }
 
-// +CESQ indexes as the AT source's conversions read them back; 255 (99 for rxlev and ber)
-// when not known.
 void cesq(AtCall &c)
 {
-    if (c.kind == AtCall::Test) {
-        c.reply.line(c.name + ": (0-63,99),(0-7,99),(0-96,255),(0-49,255),(0-34,255),(0-97,255)"
-                     + (c.answers(Key::NetSrv_GetNrSignalQuality) ? ",(0-127,255),(0-126,255),(0-127,255)" : ""));
-        return;
-    }
-    if (c.kind != AtCall::Action) {
+    if (c.kind == AtCall::Test)
+        c.reply.line(c.name + ": " + valueRanges(c, At::Reply::Cesq));
+    else if (c.kind != AtCall::Action)
         c.reply.error();
-        return;
-    }
-    At::Cesq indexes;
-    if (c.answers(Key::NetSrv_GetRowRSSI))
-        indexes.ber = c.integer(Key::NetSrv_GetRowRSSI, Field::ber, 99);
-    if (c.answers(Key::NetSrv_GetSignalQuality)) {
-        indexes.rscp = At::rscpIndex(c.integer(Key::NetSrv_GetSignalQuality, Field::rscp));
-        indexes.ecno = At::ecnoIndex(c.integer(Key::NetSrv_GetSignalQuality, Field::ecio));
-    }
-    if (c.answers(Key::NetSrv_GetLteSignalQuality)) {
-        indexes.rsrq = At::rsrqIndex(c.integer(Key::NetSrv_GetLteSignalQuality, Field::rsrq));
-        indexes.rsrp = At::rsrpIndex(c.integer(Key::NetSrv_GetLteSignalQuality, Field::rsrp));
-    }
-    // A modem with an NR leg answers the Release 15 form, with the NR fields it measures.
-    if (c.answers(Key::NetSrv_GetNrSignalQuality)) {
-        const char *key = Key::NetSrv_GetNrSignalQuality;
-        indexes.hasNr = true;
-        if (c.has(key, Field::rsrq))
-            indexes.ssRsrq = At::ssRsrqIndex(c.integer(key, Field::rsrq));
-        if (c.has(key, Field::rsrp))
-            indexes.ssRsrp = At::ssRsrpIndex(c.integer(key, Field::rsrp));
-        if (c.has(key, Field::sinr))
-            indexes.ssSinr = At::ssSinrIndex(c.integer(key, Field::sinr));
-    }
-    c.reply.line(At::formatCesq(indexes));
+    else
+        c.reply.line(c.name + ": " + valueFields(c, At::Reply::Cesq));
 }
 
 void cgatt(AtCall &c)
