@@ -348,6 +348,12 @@ bool PluginHost::readModemFirst()
 {
     if (!waitForModem())
         return false;
+    // An export or record of a modem that gave nothing would be all "Unknown", yet "saved".
+    if (m_live && (!m_options.exportFile.isEmpty() || !m_options.recordFile.isEmpty())) {
+        const QString nothing = nothingReadFrom(ZemoSim::sourceDescription());
+        if (!nothing.isEmpty())
+            return fail(HostExit::Failed, nothing);
+    }
     return m_options.recordFile.isEmpty() || recordProfile();
 }
 

@@ -15,7 +15,7 @@ namespace At {
 
 namespace {
 
-// The last command of a pass that did not read the identity: the IMEI again.
+// The last command of every pass: the IMEI again, compared with the one the state belongs to.
 const QByteArray kIdentityCheck = "AT+CGSN";
 
 // Between ATE0 and the rest of Init: a modem in step answers a bare OK.
@@ -410,7 +410,13 @@ void AtSession::beginPass(bool synchronise)
         commands.insert(commands.isEmpty() ? 0 : 1, Command{kSyncCommand, nullptr, ""});
         return commands;
     }();
-    static const QList<Command> identity = commandsOf(Phase::Identity);
+    // The IMEI first, so that the check at the end covers every identity value read after it.
+    static const QList<Command> identity = [] {
+        QList<Command> commands = commandsOf(Phase::Identity);
+        std::stable_partition(commands.begin(), commands.end(),
+                              [](const Command &command) { return command.text == kIdentityCheck; });
+        return commands;
+    }();
     static const QList<Command> state = commandsOf(Phase::State);
     if (synchronise) {
         m_queue.append(init);
@@ -423,9 +429,9 @@ void AtSession::beginPass(bool synchronise)
     if (m_passReadsIdentity)
         m_queue.append(identity);
     m_queue.append(state);
-    // Last, so that no state is published that was not read from the modem the identity
-    // belongs to.
-    m_checkPending = !m_passReadsIdentity;
+    // Last, also in the pass that reads the identity: a modem swapped in while the pass ran
+    // would otherwise publish one modem's identity beside another's state.
+    m_checkPending = true;
     m_checkingIdentity = false;
     m_passClock.start();
     m_pollTimer.start();
