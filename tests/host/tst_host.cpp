@@ -1588,8 +1588,9 @@ void tst_Host::signalViewBesideTheDialog()
     QVERIFY2(!host.err.contains("ShowWindow: failed"), host.err.right(3000).constData());
 }
 
-// The window at start-up on a modem that takes a while to read: it opens once the modem is
-// read, so its first page shows the modem's values without Refresh.
+// The window at start-up on a modem that takes a while to read: it opens once the modem's first
+// page is read, so that page shows the modem's values without Refresh while the status bar says
+// the rest is still being read; once it is, the host reads the page on screen again, once.
 void tst_Host::liveStartUpWaitsForTheModem()
 {
     const QStringList missing = XSession::missingPrograms(true);
@@ -1616,22 +1617,39 @@ void tst_Host::liveStartUpWaitsForTheModem()
     // The first page is filled inside ShowWindow, before the host says it was shown.
     QVERIFY2(host.waitForError("diagnosis.host: ShowWindow: shown", hostTimeoutMs), host.err.right(3000).constData());
 
-    // Before the window: the status said the modem is being read, then showed its network.
-    const QString trace = QString::fromUtf8(host.err);
-    const int opened = trace.indexOf(QLatin1String("diagnosis.host: ShowWindow: shown"));
+    // The window opens on the first page while the modem is still being read: 25 more commands
+    // at 50 ms each follow it.
+    const QString opening = QString::fromUtf8(host.err);
+    const int opened = opening.indexOf(QLatin1String("diagnosis.host: ShowWindow: shown"));
     QVERIFY2(opened >= 0, host.err.constData());
-    // In this order; "Reading the modem…" may be passed over when the modem is read before the
-    // GUI thread gets to show it (a slow, sanitised build).
-    const QStringList shown = statusTrace(host.err.left(opened));
-    const QStringList expected{"No modem", "Reading the modem…", "Meridian Mobile · UMTS"};
-    QVERIFY2(shown.size() >= 2 && shown.first() == expected.first() && shown.last() == expected.last(),
-             qPrintable(shown.join(QLatin1String(" | "))));
-    QVERIFY2(shown.size() == 2 || shown == expected, qPrintable(shown.join(QLatin1String(" | "))));
+    const QStringList before = statusTrace(host.err.left(opened));
+    const QStringList reading{"No modem", "Reading the modem…"};
+    QVERIFY2(before == reading || before == reading.mid(1), qPrintable(before.join(QLatin1String(" | "))));
+    QVERIFY2(opening.contains(QLatin1String("diagnosis.host: the modem is not read whole yet")),
+             host.err.right(3000).constData());
     // The first page's one IMEI query, the one the user sees, gave the modem's IMEI.
-    const QRegularExpressionMatch first =
-        QRegularExpression(QStringLiteral("ZEMO_DevSrv_GetImeiInfo returned: ([^\\n]*)")).match(trace);
+    const QRegularExpression imeiQuery(QStringLiteral("ZEMO_DevSrv_GetImeiInfo returned: ([^\\n]*)"));
+    const QRegularExpressionMatch first = imeiQuery.match(opening);
     QVERIFY2(first.hasMatch(), host.err.constData());
     QCOMPARE(first.captured(1), QStringLiteral("352748104829138, 0:"));
+
+    // The rest comes: the status bar shows the network, then the page on screen is read again.
+    const QByteArray refreshed = "diagnosis.host: the modem is read whole: refreshing the page on screen";
+    QVERIFY2(host.waitForError(refreshed, hostTimeoutMs), host.err.right(3000).constData());
+    const QStringList after = statusTrace(host.err.left(host.err.indexOf(refreshed)));
+    QCOMPARE(after.mid(before.size()), QStringList{QStringLiteral("Meridian Mobile · UMTS")});
+    // Once: the passes that follow every second change nothing the window asks for again.
+    QTest::qWait(2500);
+    host.err += host.process.readAllStandardError();
+    QCOMPARE(host.err.count(refreshed), 1);
+    const QString trace = QString::fromUtf8(host.err);
+    QStringList imeis;
+    for (QRegularExpressionMatchIterator it = imeiQuery.globalMatch(trace); it.hasNext();)
+        imeis.append(it.next().captured(1));
+    QCOMPARE(imeis, (QStringList{QStringLiteral("352748104829138, 0:"), QStringLiteral("352748104829138, 0:")}));
+    QVERIFY2(trace.indexOf(QLatin1String("onButtonRefreshClicked: called"))
+                 > trace.indexOf(QString::fromUtf8(refreshed)),
+             host.err.right(3000).constData());
 }
 
 // clang-format off
