@@ -1595,20 +1595,21 @@ void tst_Host::liveStatusUnderX()
     if (modemManager)
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
     const bool asNobody = scenario == QLatin1String("no permission");
+    QString program = hostPath();
     if (asNobody) {
-        for (const QString &path : {m_work->path(), m_home->path()})
-            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+        prepareHostForNobody(&program, &env);
+        if (program.isEmpty())
+            return;
     }
     RunningHost host(asNobody);
     host.process.setProcessEnvironment(env);
     host.process.setWorkingDirectory(m_work->path());
-    host.process.start(hostPath(),
-                       {QStringLiteral("--modem"), modem, QStringLiteral("--trace"),
-                        // A muted modem is known as such only after its silence: the wait
-                        // for a slow modem must not end before that.
-                        QStringLiteral("--ready-timeout"),
-                        scenario == QLatin1String("muted") ? QStringLiteral("15000") : QStringLiteral("300"),
-                        QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
+    host.process.start(program, {QStringLiteral("--modem"), modem, QStringLiteral("--trace"),
+                                 // A muted modem is known as such only after its silence: the wait
+                                 // for a slow modem must not end before that.
+                                 QStringLiteral("--ready-timeout"),
+                                 scenario == QLatin1String("muted") ? QStringLiteral("15000") : QStringLiteral("300"),
+                                 QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
     QVERIFY(host.process.waitForStarted(hostTimeoutMs));
     const QByteArray line = "diagnosis.host: status bar: " + shown.toUtf8() + '\n';
     QVERIFY2(host.waitForError(line, 20000),
@@ -2206,8 +2207,21 @@ void tst_Host::prepareHostForNobody(QString *host, QProcessEnvironment *env)
     host->clear();
     for (const QString &path : {m_work->path(), m_home->path()})
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
-    const QString tree = work(QStringLiteral("tree"));
+    // The build tree's own host where nobody reaches it and all it loads; a clone under a 0700
+    // home folder is out of reach, and nobody runs a copy.
     const QString base = buildBaseDir();
+    bool reachable = OrdinaryUser::may(hostPath(), X_OK)
+                     && OrdinaryUser::may(base + QStringLiteral("/lib"), R_OK | X_OK)
+                     && OrdinaryUser::may(base + QStringLiteral("/" DIAG_PLUGIN_SUBDIR), R_OK | X_OK);
+    for (const QString &option : env->value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'))) {
+        if (option.startsWith(QLatin1String("suppressions=")))
+            reachable = reachable && OrdinaryUser::may(option.mid(int(qstrlen("suppressions="))), R_OK);
+    }
+    if (reachable) {
+        *host = hostPath();
+        return;
+    }
+    const QString tree = work(QStringLiteral("tree"));
     QVERIFY(copyFileTo(hostPath(), tree + QStringLiteral("/bin/diagnosis-host")));
     for (const char *part : {"lib", "plugins", "translations", "profiles"}) {
         QDirIterator files(base + QLatin1Char('/') + QLatin1String(part), QDir::Files, QDirIterator::Subdirectories);
