@@ -89,6 +89,10 @@ void tst_ExporterMetrics::modemState_data()
         << QByteArray(R"({"NetSrv_GetRowRSSI": {"rssi": 21, "ber": 99}, "NetSrv_GetRssiDbm": {"rssi": -72}})")
         << QStringList{QStringLiteral("modem_signal_rssi_dbm{modem=m1} -72")}
         << QStringList{QStringLiteral("modem_signal_rssi_dbm{modem=m1} -71")};
+    QTest::newRow("TD-SCDMA modem's +CSQ level in 1 dB steps from -116 dBm")
+        << true << int(Kind::None)
+        << QByteArray(R"({"DevSrv_GetProductType": {"type": 2}, "NetSrv_GetRowRSSI": {"rssi": 45, "ber": 99}})")
+        << QStringList{QStringLiteral("modem_signal_rssi_dbm{modem=m1} -71")} << QStringList{};
     QTest::newRow("not answering serves no stale value")
         << false << int(Kind::NotAnswering) << lte
         << QStringList{QStringLiteral("modem_up{modem=m1} 0"),

@@ -3,6 +3,7 @@
 
 #include "SignalRows.h"
 
+#include <RadioTechnology.h>
 #include <ValueCatalogue.h>
 
 #include <cmath>
@@ -59,10 +60,13 @@ std::optional<double> signalValue(const SignalRow &row, const QJsonObject &profi
         return std::nullopt;
     const double number = *value;
     if (row.csqLevel) {
-        // 3GPP TS 27.007 +CSQ <rssi>: 0 is -113 dBm or less, 31 is -51 dBm or more, 99 unknown.
-        if (number < 0 || number > 31)
+        // A TD-SCDMA modem counts the level on a scale of its own.
+        const bool tdScdma = numberOf(profile, QStringLiteral("DevSrv_GetProductType"), QStringLiteral("type"))
+                             == double(Radio::ProductTdScdma);
+        // A level beyond any scale is unknown (and no int to convert).
+        if (number < 0 || number > 255)
             return std::nullopt;
-        return -113 + 2 * number;
+        return Schema::csqLevelDbm(int(number), tdScdma);
     }
     return number;
 }
