@@ -68,7 +68,8 @@ SignalSample SignalReader::read(const QDateTime &time)
         ZEMO_NR_REG_STATE nr{};
         if (ZEMO_NetSrv_GetNrRegState(&nr) == 0) {
             if (nr.uValid & ZEMO_NR_REG_TAC)
-                sample.area = QString::number(nr.uTac, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+                // Three bytes, as +C5GREG writes the TAC and the window shows it.
+                sample.area = QString::number(nr.uTac, 16).toUpper().rightJustified(6, QLatin1Char('0'));
             if (nr.uValid & ZEMO_NR_REG_CELL_ID)
                 sample.cell = QString::number(nr.ullCellId, 16).toUpper().rightJustified(9, QLatin1Char('0'));
         }
