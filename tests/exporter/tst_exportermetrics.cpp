@@ -8,6 +8,7 @@
 #include "SignalRows.h"
 
 #include <QJsonDocument>
+#include <QCryptographicHash>
 #include <QtTest>
 
 using Exporter::FleetReading;
@@ -203,11 +204,17 @@ void tst_ExporterMetrics::managerState()
 
 void tst_ExporterMetrics::imeiLabelHidesTheImei()
 {
-    const QString label = Exporter::ModemFleet::imeiLabel(QStringLiteral("358241096613573"));
+    const QString imei = QStringLiteral("358241096613573");
+    const QByteArray key("0123456789abcdef0123456789abcdef");
+    const QString label = Exporter::ModemFleet::imeiLabel(imei, key);
     QVERIFY(label.startsWith(QLatin1String("imei-")));
-    QVERIFY(!label.contains(QLatin1String("358241096613573")));
-    QCOMPARE(label, Exporter::ModemFleet::imeiLabel(QStringLiteral("358241096613573")));
-    QVERIFY(label != Exporter::ModemFleet::imeiLabel(QStringLiteral("358241096613574")));
+    QVERIFY(!label.contains(imei));
+    QCOMPARE(label, Exporter::ModemFleet::imeiLabel(imei, key));
+    QVERIFY(label != Exporter::ModemFleet::imeiLabel(QStringLiteral("358241096613574"), key));
+    // Not the plain hash anyone can compute from a guessed IMEI, and another machine's differs.
+    const QByteArray plain = QCryptographicHash::hash(imei.toLatin1(), QCryptographicHash::Sha256).toHex().left(16);
+    QVERIFY(label != QStringLiteral("imei-") + QString::fromLatin1(plain));
+    QVERIFY(label != Exporter::ModemFleet::imeiLabel(imei, QByteArray("fedcba9876543210fedcba9876543210")));
 }
 
 QTEST_GUILESS_MAIN(tst_ExporterMetrics)
