@@ -41,9 +41,11 @@ void ModemEngine::logAndWait(const QString &entry)
     int latency = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_calls.size() >= ZemoSim::callLogLimit)
-            m_calls.erase(m_calls.begin(), m_calls.begin() + ZemoSim::callLogLimit / 10);
-        m_calls.append(entry);
+        if (m_callLogLimit > 0) {
+            if (m_calls.size() >= m_callLogLimit)
+                m_calls.erase(m_calls.begin(), m_calls.begin() + std::max(1, m_callLogLimit / 10));
+            m_calls.append(entry);
+        }
         latency = m_latencyMs;
     }
     if (latency > 0)
@@ -482,6 +484,14 @@ void ModemEngine::clearCalls()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_calls.clear();
+}
+
+void ModemEngine::setCallLogLimit(int entries)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_callLogLimit = std::max(0, entries);
+    while (m_calls.size() > m_callLogLimit)
+        m_calls.removeFirst();
 }
 
 } // namespace Zemo

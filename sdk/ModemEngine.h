@@ -66,6 +66,7 @@ public:
     int latencyMs() const;
     QStringList calls() const;
     void clearCalls();
+    void setCallLogLimit(int entries);
     int fireEvent(int event);
     void fireEventOnDeviceThread(int event, int delayMs);
     void waitForDeviceThread();
@@ -109,6 +110,7 @@ private:
     QJsonObject m_host;
     int m_latencyMs = 0;
     QStringList m_calls;
+    int m_callLogLimit = ZemoSim::callLogLimit;
     std::set<ZEMO_EVENT_CALLBACK> m_callbacks[2];
     std::vector<Schema::ProfileEvent> m_profileEvents; // waiting for the first registration
 

@@ -84,6 +84,10 @@ void clearCalls()
 {
     engine().clearCalls();
 }
+void setCallLogLimit(int entries)
+{
+    engine().setCallLogLimit(entries);
+}
 int fireEvent(int event)
 {
     return engine().fireEvent(event);

@@ -73,6 +73,9 @@ ZEMOSIM_EXPORT int latencyMs();
 constexpr int callLogLimit = 100000;
 ZEMOSIM_EXPORT QStringList calls();
 ZEMOSIM_EXPORT void clearCalls();
+// Keeps the newest `entries` calls from now on instead of callLogLimit (0: none), for a program
+// that never reads the log, such as the demo host: a day's run keeps no calls it will not read.
+ZEMOSIM_EXPORT void setCallLogLimit(int entries);
 
 // Delivers an event to the registered callbacks: 6014 to those of
 // ZEMO_DevSrv_RegisterDevInitEventCallback, every other event to those of

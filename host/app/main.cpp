@@ -117,6 +117,8 @@ int main(int argc, char *argv[])
     // prints its help or version reads no modem.
     if (!wantsOnlyText(rawArguments))
         ZemoSim::preloadSource(modemNamedIn(rawArguments));
+    // The host reads no call log: a long --signal-log or a window left open keeps none.
+    ZemoSim::setCallLogLimit(0);
 
     QtCompat::enableHighDpiScaling();
     QApplication app(argc, argv);

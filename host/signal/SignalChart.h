@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "SignalCurve.h"
 #include "SignalHistory.h"
 
 #include "Charts.h"
@@ -11,9 +12,12 @@
 
 class QGraphicsSimpleTextItem;
 class QWidget;
+class CurveItem;
 
 // One quantity's curve over the shown window, its quality bands behind it and the change
-// marks across it.
+// marks across it. The curve is drawn from its pixel columns (SignalCurve), and the window
+// moves a whole column at a time: a sample that leaves the window where it was repaints the
+// newest columns only.
 class SignalChart
 {
 public:
@@ -24,25 +28,40 @@ public:
     QChartView *view() const { return m_view; }
     QChart *chart() const { return m_chart; }
 
-    // Draws the history's samples from `from` to `to`; the marks get their texts when
-    // withMarkTexts (the top chart only, so the texts are not repeated down the stack).
-    void show(const SignalHistory &history, const QDateTime &from, const QDateTime &to, bool withMarkTexts);
+    // Draws the history's samples of the last spanMs up to `to` (the latest sample); the marks
+    // get their texts when withMarkTexts (the top chart only, so the texts are not repeated
+    // down the stack).
+    void show(const SignalHistory &history, qint64 spanMs, const QDateTime &to, bool withMarkTexts);
 
     // The marks drawn now: their times and texts (empty without texts).
     QVector<QPair<QDateTime, QString>> marks() const { return m_marks; }
     // The plot area in the view's coordinates.
     QRect plotArea() const;
 
+    // The time axis's ends in ms since the epoch.
+    qint64 fromMs() const { return m_toMs - m_windowMs; }
+    qint64 toMs() const { return m_toMs; }
+    // How long a pixel column of the plot is.
+    qint64 columnMs() const { return m_curve.columnMs(); }
+
 private:
-    QLineSeries *segment(int index);
+    void rebuild(const SignalHistory &history, qint64 columnMs);
+    void placeMarks(const QVector<QPair<QDateTime, QString>> &marks);
 
     Quantity m_quantity;
     QChart *m_chart;
     QChartView *m_view;
     QDateTimeAxis *m_time;
     QValueAxis *m_value;
-    QVector<QLineSeries *> m_bandEdges; // upper and lower edge of each band
-    QVector<QLineSeries *> m_segments;  // the curve, broken where a value is unknown
+    SignalCurve m_curve;
+    CurveItem *m_curveItem;
+    qint64 m_spanMs = 0;
+    qint64 m_toMs = 0;
+    qint64 m_windowMs = 0; // the plot's width in time: the span, up to a column more
+    bool m_withMarkTexts = false;
+    // What the last show() drew, for drawing it again when the plot changes its size.
+    const SignalHistory *m_history = nullptr;
+    QDateTime m_lastTo;
     QVector<QLineSeries *> m_markLines;
     QVector<QGraphicsSimpleTextItem *> m_markTexts;
     QVector<QPair<QDateTime, QString>> m_marks;

@@ -13,7 +13,7 @@ const SignalEntry &SignalHistory::add(const SignalSample &sample)
         entry.shownChange = describeChange(m_entries.back().sample, sample, m_words);
     }
     m_entries.push_back(entry);
-    const QDateTime oldest = sample.time.addMSecs(-keptMs);
+    const QDateTime oldest = sample.time.addMSecs(-m_keptMs);
     while (m_entries.size() > 1 && m_entries.front().sample.time < oldest)
         m_entries.pop_front();
     return m_entries.back();

@@ -25,11 +25,16 @@ struct SignalStats
     double max = 0;
 };
 
-// The samples of the last half hour, the longest window the view shows.
+// The samples of the last half hour, the longest window the view shows; or, for a reader that
+// needs only the change since the sample before (the log), the newest sample alone.
 class SignalHistory
 {
 public:
-    static constexpr qint64 keptMs = 30 * 60 * 1000;
+    static constexpr qint64 viewKeptMs = 30 * 60 * 1000;
+
+    explicit SignalHistory(qint64 keptMs = viewKeptMs)
+        : m_keptMs(keptMs)
+    {}
 
     // Adds the newest sample and drops those older than keptMs before it; returns its entry.
     // The first sample marks no change: there is nothing before it to differ from.
@@ -45,6 +50,7 @@ public:
     std::optional<SignalStats> stats(Quantity quantity, const QDateTime &from) const;
 
 private:
+    qint64 m_keptMs;
     std::deque<SignalEntry> m_entries;
     ChangeWords m_words;
 };

@@ -41,7 +41,8 @@ private:
     qint64 m_rows = 0;
     bool m_done = false;
     SignalReader m_reader;
-    SignalHistory m_history;
+    // The change column needs the sample before only: memory stays flat however long the run.
+    SignalHistory m_history{0};
     QElapsedTimer m_clock;
     QTimer m_timer;
 };

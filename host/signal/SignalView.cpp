@@ -191,7 +191,7 @@ void SignalView::retranslate()
 
 void SignalView::sampleNow()
 {
-    m_history.add(m_reader.read(QDateTime::currentDateTimeUtc()));
+    m_history.add(m_reader.read(m_clock()));
     ++m_samples;
     refresh();
 }
@@ -269,7 +269,7 @@ QString SignalView::bandText(Band band) const
 void SignalView::refresh()
 {
     const SignalEntry *latest = m_history.latest();
-    const QDateTime to = latest ? latest->sample.time : QDateTime::currentDateTimeUtc();
+    const QDateTime to = latest ? latest->sample.time : m_clock();
     const QDateTime from = to.addSecs(-60 * qMax(1, spanMinutes()));
     const Technology technology = latest ? latest->sample.technology : Technology::None;
 
@@ -324,15 +324,21 @@ void SignalView::refresh()
                                      .arg(::valueText(quantity, stats->min), ::valueText(quantity, stats->average),
                                           ::valueText(quantity, stats->max))
                                : QString());
-        p.chart->show(m_history, from, to, first);
+        p.chart->show(m_history, 60 * 1000 * qint64(qMax(1, spanMinutes())), to, first);
         first = false;
     }
 
-    m_changes->clear();
+    // The list is made again only when it changed: a list made again is a list painted again.
+    QStringList changes;
     for (auto it = m_history.entries().rbegin(); it != m_history.entries().rend() && it->sample.time >= from; ++it) {
         if (!it->shownChange.isEmpty())
-            m_changes->addItem(QStringLiteral("%1  %2").arg(
+            changes.append(QStringLiteral("%1  %2").arg(
                 it->sample.time.toLocalTime().toString(QStringLiteral("HH:mm:ss")), it->shownChange));
+    }
+    if (changes != m_shownChanges) {
+        m_changes->clear();
+        m_changes->addItems(changes);
+        m_shownChanges = changes;
     }
 }
 

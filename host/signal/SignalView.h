@@ -38,6 +38,8 @@ public:
     void setSpanMinutes(int minutes) override;
     int spanMinutes() const;
     void setSampleInterval(int ms) override { m_timer.setInterval(ms); }
+    // The time a sample is taken at: the wall clock unless a bench runs a faster one.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     const SignalHistory &history() const { return m_history; }
     // The chart of a quantity the current technology has, or null.
@@ -74,6 +76,7 @@ private:
     SignalReader m_reader;
     SignalHistory m_history;
     QTimer m_timer;
+    std::function<QDateTime()> m_clock = &QDateTime::currentDateTimeUtc;
     int m_samples = 0;
     Technology m_shownTechnology = Technology::None;
 
@@ -87,5 +90,6 @@ private:
     QGridLayout *m_panels = nullptr;
     QLabel *m_changesLabel = nullptr;
     QListWidget *m_changes = nullptr;
+    QStringList m_shownChanges;
     std::map<Quantity, std::unique_ptr<Panel>> m_panelOf;
 };

@@ -3,6 +3,7 @@
 
 #include "RadioTechnology.h"
 
+#include "ValueCatalogue.h"
 #include "ZemoSdk.h"
 
 #include <initializer_list>
@@ -196,23 +197,16 @@ bool hasLteCellIdentity(Technology technology)
 
 QVector<Quantity> quantitiesOf(Technology technology)
 {
-    switch (technology) {
-    case Technology::Gsm:
-    case Technology::Cdma:
-        return {Quantity::Rssi};
-    case Technology::Wcdma:
-    case Technology::TdScdma:
-        return {Quantity::Rscp, Quantity::EcIo};
-    case Technology::Lte:
-        return {Quantity::Rsrp, Quantity::Rsrq, Quantity::Sinr};
-    case Technology::NrNsa:
-        return {Quantity::Rsrp, Quantity::Rsrq, Quantity::Sinr, Quantity::NrRsrp, Quantity::NrRsrq, Quantity::NrSinr};
-    case Technology::NrSa:
-        return {Quantity::NrRsrp, Quantity::NrRsrq, Quantity::NrSinr};
-    case Technology::None:
-        break;
+    // The catalogue's rows say which technologies have each value, in the order the view
+    // stacks them.
+    static_assert(quantityCount == Schema::kQuantityCount, "a Quantity for each quantity of the catalogue");
+    QVector<Quantity> quantities;
+    const unsigned bit = 1u << unsigned(technology);
+    for (int i = 0; i < Schema::kQuantityCount; ++i) {
+        if (technology != Technology::None && (Schema::quantity(i).quantity->technologies & bit))
+            quantities.append(Quantity(i));
     }
-    return {};
+    return quantities;
 }
 
 QString statusBarNetworkType(Technology current, const QString &reported)

@@ -105,8 +105,9 @@ bool registersInTrackingArea(Technology technology);
 // Whether the registration's cell identity is an E-UTRAN one (on NSA the LTE anchor's).
 bool hasLteCellIdentity(Technology technology);
 
-// The values a technology has, in the order the signal view stacks them (NSA: the LTE anchor,
-// then the NR leg).
+// The values a technology has, as the value catalogue's rows say (Quantity i is the
+// catalogue's quantity i), in the order the signal view stacks them (NSA: the LTE anchor, then
+// the NR leg).
 QVector<Quantity> quantitiesOf(Technology technology);
 
 // The network type the status bar shows for the one its sibling reported: on 5G the name

@@ -287,6 +287,7 @@ private slots:
     void callLogRecordsValueArguments();
     void callLogIsThreadSafe();
     void callLogKeepsTheNewest();
+    void callLogLimitChosenByTheProgram();
 
     void eventsReachCallbacksOfTheirKind_data();
     void eventsReachCallbacksOfTheirKind();
@@ -954,6 +955,27 @@ void tst_Sdk::callLogKeepsTheNewest()
     for (int i = 0; i < calls.size(); i += 997)
         QCOMPARE(calls.at(i), QStringLiteral("PBSrv_GetSize(%1)").arg(first + i));
     QCOMPARE(calls.last(), QStringLiteral("PBSrv_GetSize(%1)").arg(total - 1));
+}
+
+void tst_Sdk::callLogLimitChosenByTheProgram()
+{
+    // A program that reads no log keeps none; one that keeps a few keeps the newest.
+    ZemoSim::setCallLogLimit(0);
+    for (int i = 0; i < 50; ++i)
+        ZEMO_PBSrv_GetSize(i, nullptr);
+    QVERIFY(ZemoSim::calls().isEmpty());
+    ZemoSim::setCallLogLimit(20);
+    for (int i = 0; i < 50; ++i)
+        ZEMO_PBSrv_GetSize(i, nullptr);
+    const QStringList calls = ZemoSim::calls();
+    ZemoSim::setCallLogLimit(ZemoSim::callLogLimit);
+    QVERIFY2(calls.size() >= 18 && calls.size() <= 20, qPrintable(QString::number(calls.size())));
+    QCOMPARE(calls.last(), QStringLiteral("PBSrv_GetSize(49)"));
+    QCOMPARE(calls.first(), QStringLiteral("PBSrv_GetSize(%1)").arg(50 - calls.size()));
+    // Back to the default, the calls are logged again.
+    ZemoSim::clearCalls();
+    ZEMO_PBSrv_GetSize(7, nullptr);
+    QCOMPARE(ZemoSim::calls(), QStringList{"PBSrv_GetSize(7)"});
 }
 
 // clang-format off

@@ -6,6 +6,7 @@
 
 #include <SignalTechnology.h>
 #include <SignalCsv.h>
+#include <SignalCurve.h>
 #include <SignalHistory.h>
 #include <SignalQuantity.h>
 #include <SignalReader.h>
@@ -50,6 +51,8 @@ private slots:
     void csvRows_data();
     void csvRows();
     void windowStatistics();
+    void logHistoryKeepsOneSample();
+    void curveColumns();
 };
 
 // clang-format off
@@ -319,6 +322,73 @@ void tst_SignalModel::windowStatistics()
     QCOMPARE(history.add(moved).change, QStringLiteral("cell 1B4D208 (eNB 111826 / 0x1B4D2, sector 8 / 0x08)"));
     moved.time = moved.time.addSecs(1);
     QVERIFY(history.add(moved).change.isEmpty());
+}
+
+void tst_SignalModel::logHistoryKeepsOneSample()
+{
+    // The log's history: each change against the sample before, however many came before it,
+    // and nothing else kept.
+    SignalHistory history(0);
+    const QStringList cells{"1B4D207", "1B4D207", "1B4D208", "1B4D208", "1B4D207"};
+    QStringList changes;
+    for (int second = 0; second < 10000; ++second) {
+        const QString cell = cells.at(second % cells.size());
+        changes.append(history.add(sampleAt(second, Technology::Lte, QStringLiteral("3E07"), cell)).change);
+        QCOMPARE(history.entries().size(), size_t(1));
+        QCOMPARE(history.latest()->sample.cell, cell);
+    }
+    QCOMPARE(changes.at(0), QString());
+    QCOMPARE(changes.at(1), QString());
+    QCOMPARE(changes.at(2), QStringLiteral("cell 1B4D208 (eNB 111826 / 0x1B4D2, sector 8 / 0x08)"));
+    QCOMPARE(changes.at(3), QString());
+    QCOMPARE(changes.at(4), QStringLiteral("cell 1B4D207 (eNB 111826 / 0x1B4D2, sector 7 / 0x07)"));
+    QCOMPARE(changes.at(9999), QStringLiteral("cell 1B4D207 (eNB 111826 / 0x1B4D2, sector 7 / 0x07)"));
+    QCOMPARE(changes.count(QString()), 6000);
+}
+
+void tst_SignalModel::curveColumns()
+{
+    // Ten thousand samples 250 ms apart into columns of 3 s: twelve samples a column, each
+    // column holding its first, lowest, highest and last, the line broken where values are
+    // unknown.
+    SignalCurve curve;
+    curve.reset(3000);
+    const auto valueAt = [](int i) -> std::optional<double> {
+        if (i >= 5000 && i < 5030) // 7.5 s unknown
+            return std::nullopt;
+        return double((i * 37) % 101 - 50);
+    };
+    for (int i = 0; i < 10000; ++i)
+        curve.add(qint64(i) * 250, valueAt(i));
+    QCOMPARE(curve.latestMs(), qint64(9999) * 250);
+    QCOMPARE(int(curve.columns().size()), (10000 + 11) / 12 - 2); // two columns wholly unknown
+    for (const SignalCurve::Column &column : curve.columns()) {
+        double low = 1e9, high = -1e9;
+        int first = -1, last = -1;
+        for (int i = int(column.index * 12); i < qMin(10000, int(column.index * 12 + 12)); ++i) {
+            if (!valueAt(i))
+                continue;
+            low = qMin(low, *valueAt(i));
+            high = qMax(high, *valueAt(i));
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+        QCOMPARE(column.low.y(), low);
+        QCOMPARE(column.high.y(), high);
+        QCOMPARE(column.first, QPointF(first * 250, *valueAt(first)));
+        QCOMPARE(column.last, QPointF(last * 250, *valueAt(last)));
+        // Joined to the column before unless unknown values stand between.
+        QCOMPARE(column.joinsPrevious, column.index != 0 && first % 12 == 0 && !(first >= 5030 && first < 5040));
+        const QVector<QPointF> points = SignalCurve::points(column);
+        QVERIFY(points.size() >= 1 && points.size() <= 4);
+        QVERIFY(std::is_sorted(points.begin(), points.end(),
+                               [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); }));
+    }
+    // The window moving on drops what it leaves, and the line into the first column left.
+    curve.dropBefore(1500 * 1000);
+    QCOMPARE(curve.columns().front().index, qint64(500));
+    QVERIFY(!curve.columns().front().joinsPrevious);
 }
 
 QTEST_APPLESS_MAIN(tst_SignalModel)
