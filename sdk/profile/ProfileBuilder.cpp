@@ -210,18 +210,6 @@ ProfileBuilder &ProfileBuilder::lteSignal(int rsrp, int rsrq)
                {{QLatin1String(Field::rsrp), rsrp}, {QLatin1String(Field::rsrq), rsrq}});
 }
 
-ProfileBuilder &ProfileBuilder::lteSinr(int sinr)
-{
-    return set(ValueId::LteSinr, sinr);
-}
-
-ProfileBuilder &ProfileBuilder::nrSignal(const Int &rsrp, const Int &rsrq, const Int &sinr)
-{
-    m_profile.remove(QLatin1String(Key::NetSrv_GetNrSignalQuality));
-    const auto value = [](const Int &v) { return v ? std::optional<double>(*v) : std::nullopt; };
-    return set(ValueId::NrRsrp, value(rsrp)).set(ValueId::NrRsrq, value(rsrq)).set(ValueId::NrSinr, value(sinr));
-}
-
 ProfileBuilder &ProfileBuilder::nrRegistration(const Int &status, const std::optional<quint32> &tac,
                                                const std::optional<quint64> &cellId)
 {

@@ -65,9 +65,6 @@ public:
     ProfileBuilder &rowRssi(int rssi, int ber);
     ProfileBuilder &umtsSignal(int rscp, int ecio);
     ProfileBuilder &lteSignal(int rsrp, int rsrq);
-    ProfileBuilder &lteSinr(int sinr);
-    // SS-RSRP dBm, SS-RSRQ dB, SS-SINR dB; nothing at all leaves the function absent.
-    ProfileBuilder &nrSignal(const Int &rsrp, const Int &rsrq, const Int &sinr);
     // +C5GREG's status, the tracking area code (24 bits) and the NR cell identity (36 bits);
     // nothing at all leaves the function absent.
     ProfileBuilder &nrRegistration(const Int &status, const std::optional<quint32> &tac,
