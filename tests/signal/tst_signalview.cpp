@@ -170,6 +170,9 @@ private slots:
     void statusBarNamesFiveG();
 
 private:
+    // The host's catalogue of the language, until cleanup().
+    bool useLanguage(const QString &language);
+
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<QTranslator> m_translator;
 };
@@ -178,6 +181,13 @@ void tst_SignalView::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QApplication::setFont(HostStyle::font());
+}
+
+bool tst_SignalView::useLanguage(const QString &language)
+{
+    m_translator = std::make_unique<QTranslator>();
+    return m_translator->load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language))
+           && QCoreApplication::installTranslator(m_translator.get());
 }
 
 void tst_SignalView::init()
@@ -431,9 +441,7 @@ void tst_SignalView::chartsDescribedForScreenReaders()
     QFETCH(QString, sinr);
     QFETCH(QString, rsrpLater);
     QFETCH(QString, sinrSaid);
-    m_translator = std::make_unique<QTranslator>();
-    QVERIFY(m_translator->load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language)));
-    QVERIFY(QCoreApplication::installTranslator(m_translator.get()));
+    QVERIFY2(useLanguage(language), qPrintable(language));
     QString error;
     QVERIFY2(ZemoSim::loadProfile(profilePath(QStringLiteral("lte")), &error), qPrintable(error));
     SignalView view(&OutputFile::write);
@@ -507,9 +515,7 @@ void tst_SignalView::saveButtonsReadInTheirOwnDirection()
 {
     QFETCH(QString, language);
     QFETCH(QString, csv);
-    m_translator = std::make_unique<QTranslator>();
-    QVERIFY(m_translator->load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language)));
-    QVERIFY(QCoreApplication::installTranslator(m_translator.get()));
+    QVERIFY2(useLanguage(language), qPrintable(language));
     QString error;
     QVERIFY2(ZemoSim::loadProfile(profilePath(QStringLiteral("wcdma")), &error), qPrintable(error));
     SignalView view(&OutputFile::write);
@@ -628,9 +634,7 @@ void tst_SignalView::languagesAndFit()
     QFETCH(QString, band);
     QFETCH(QString, span);
 
-    m_translator = std::make_unique<QTranslator>();
-    QVERIFY(m_translator->load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language)));
-    QVERIFY(QCoreApplication::installTranslator(m_translator.get()));
+    QVERIFY2(useLanguage(language), qPrintable(language));
     QString error;
     QVERIFY2(ZemoSim::loadProfile(profilePath(profile), &error), qPrintable(error));
     SignalView view(&OutputFile::write);
