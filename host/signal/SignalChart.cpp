@@ -248,11 +248,14 @@ void SignalChart::keepTicksRoom()
 {
     // Tall enough for the value axis's six ticks whatever the texts across the plot: what
     // the view needs beside the plot (the time axis, the margins) plus the plot's least.
+    // Measured on the chart, whose plot follows its own size at once (the view's size may be
+    // a step ahead), and bounded, so that no passing layout can make the view grow for ever.
     const qreal labelHeight = QFontMetricsF(m_value->labelsFont()).height() + 8;
-    const int besidePlot = m_chart->plotArea().height() > 0
-                               ? m_view->height() - int(m_chart->plotArea().height())
-                               : int(3 * QFontMetricsF(m_time->labelsFont()).height()) + 10;
-    const int least = qMax(150, besidePlot + int(std::ceil(5 * labelHeight)));
+    const qreal measured = m_chart->size().height() - m_chart->plotArea().height();
+    const qreal besidePlot = m_chart->plotArea().height() > 0 && measured > 0
+                                 ? measured
+                                 : 3 * QFontMetricsF(m_time->labelsFont()).height() + 10;
+    const int least = qBound(150, int(std::ceil(besidePlot + 5 * labelHeight)), 400);
     if (m_view->minimumHeight() < least)
         m_view->setMinimumHeight(least);
 }
