@@ -298,12 +298,14 @@ bool ModemEngine::useSource(const QString &modem, QString *error)
         m_profileEvents.clear();
         m_events.dropModemEvents();
         m_ready = false;
+        m_firstPageRead = false;
         m_sourceProblem = SourceProblem::none();
     }
     notifyStateListener();
     if (!source->start(this, &problem)) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ready = true;
+        m_firstPageRead = true;
         m_readyChanged.notify_all();
         return refuse(problem.isEmpty() ? QStringLiteral("%1: cannot be started").arg(source->description()) : problem);
     }
@@ -324,6 +326,7 @@ void ModemEngine::stopSource()
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ready = true;
+    m_firstPageRead = true;
     m_sourceProblem = SourceProblem::none();
     m_readyChanged.notify_all();
 }
@@ -366,6 +369,21 @@ bool ModemEngine::waitUntilReady(int timeoutMs)
     return m_readyChanged.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), [this] { return m_ready; });
 }
 
+bool ModemEngine::firstPageRead() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_firstPageRead;
+}
+
+void ModemEngine::firstPagePublished()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_firstPageRead = true;
+    }
+    notifyStateListener();
+}
+
 void ModemEngine::setStateListener(std::function<void()> listener)
 {
     std::lock_guard<std::mutex> lock(m_listenerMutex);
@@ -390,9 +408,9 @@ void ModemEngine::postEvent(int event)
         std::lock_guard<std::mutex> lock(m_mutex);
         // A modem that went away or stopped answering has no complete state until it is back.
         if (event == ZEMO_EVENT_DEV_DEVICE_INIT_FINISH)
-            m_ready = true;
+            m_ready = m_firstPageRead = true;
         else if (event == ZEMO_EVENT_DEV_REMOVED || event == ZEMO_EVENT_DEV_LOST)
-            m_ready = false;
+            m_ready = m_firstPageRead = false;
         m_readyChanged.notify_all();
         m_events.post(event, 0, true);
     }

@@ -80,6 +80,7 @@ public:
     SourceProblem sourceProblem() const;
     QJsonObject currentProfile() const;
     bool waitUntilReady(int timeoutMs);
+    bool firstPageRead() const;
     void setStateListener(std::function<void()> listener);
 
 private:
@@ -92,6 +93,7 @@ private:
     bool publish(const QJsonObject &profile, QString *error) override;
     void postEvent(int event) override;
     void reportProblem(const SourceProblem &problem) override;
+    void firstPagePublished() override;
     // Caller holds m_mutex.
     void startProfileEventsLocked();
     bool takeQueuedEntryLocked(const QString &key, QJsonObject *entry);
@@ -121,6 +123,8 @@ private:
     // Under m_mutex: the live source has its first complete state (it posted 6014).
     bool m_ready = true;
     std::condition_variable m_readyChanged;
+    // Under m_mutex: the live source has published its first page, or is ready.
+    bool m_firstPageRead = true;
     // Under m_mutex: what the live source last said keeps it from its modem.
     SourceProblem m_sourceProblem;
 

@@ -38,6 +38,10 @@ public:
 
     // What keeps the source from its modem (SourceProblem::none() once it is over).
     virtual void reportProblem(const SourceProblem &problem) { Q_UNUSED(problem) }
+
+    // The state just published holds what the diagnostics window's first page shows, ahead of
+    // the rest (which follows with 6014). A source that reads everything at once never says it.
+    virtual void firstPagePublished() {}
 };
 
 // Reads one modem on a thread of its own.

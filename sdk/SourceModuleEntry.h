@@ -19,12 +19,12 @@ struct SourceModule
 
 } // namespace ZemoSim
 
-#define ZEMO_SOURCE_MODULE_ENTRY "zemo_source_module_v1"
+#define ZEMO_SOURCE_MODULE_ENTRY "zemo_source_module_v2"
 using ZemoSourceModuleEntry = const ZemoSim::SourceModule *(*)();
 
 // In exactly one file of a module.
 #define ZEMO_DECLARE_SOURCE_MODULE(kindName, factoryFunction)                                                          \
-    extern "C" __attribute__((visibility("default"))) const ZemoSim::SourceModule *zemo_source_module_v1()             \
+    extern "C" __attribute__((visibility("default"))) const ZemoSim::SourceModule *zemo_source_module_v2()             \
     {                                                                                                                  \
         static const ZemoSim::SourceModule module{kindName, &factoryFunction};                                         \
         return &module;                                                                                                \

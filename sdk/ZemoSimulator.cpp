@@ -142,6 +142,10 @@ bool waitUntilReady(int timeoutMs)
 {
     return engine().waitUntilReady(timeoutMs);
 }
+bool firstPageRead()
+{
+    return engine().firstPageRead();
+}
 QJsonObject currentProfile()
 {
     return engine().currentProfile();

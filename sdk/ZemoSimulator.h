@@ -120,6 +120,10 @@ ZEMOSIM_EXPORT SourceProblem sourceProblem();
 // that back)
 // or timeoutMs passed. True at once without a live source.
 ZEMOSIM_EXPORT bool waitUntilReady(int timeoutMs);
+// Whether the source has published what the diagnostics window's first page shows, ahead of
+// the rest (the AT source reads it first); true also once it is ready, and without a live
+// source. 6601 and 6603 take it back. The state listener hears it change.
+ZEMOSIM_EXPORT bool firstPageRead();
 // The modem's state now as a profile (function entries and "host"), for saving it to a file
 // that replays the modem with loadProfile().
 ZEMOSIM_EXPORT QJsonObject currentProfile();

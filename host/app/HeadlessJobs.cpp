@@ -12,6 +12,7 @@
 #include <DiagnosisContract.h>
 #include <ExtendDialog.h>
 #include <SaveQuestion.h>
+#include <ZemoSdk.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,6 +21,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <cstring>
 
 
 namespace {
@@ -42,6 +45,15 @@ QString oneLine(QString text)
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
+}
+
+// A path as one line shows it: a line break in a file name is written as \n (\r as \r), so
+// that "wrote FILE:" and a failure stay one line each.
+QString shownPath(QString path)
+{
+    path.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    path.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return path;
 }
 
 // The system's reason the plug-in gave with its failure, and what a user needs to know
@@ -130,19 +142,26 @@ JobResult exportDiagnostics(QWidget *window, IDiagnosticsWindow *diagnostics, co
 
     const QString target = QFileInfo(fileName).absoluteFilePath();
     if (QFileInfo(target).isDir())
-        return failure(HostExit::Failed, QStringLiteral("cannot export to %1: it is a directory").arg(target));
+        return failure(HostExit::Failed,
+                       QStringLiteral("cannot export to %1: it is a directory").arg(shownPath(target)));
+    if (SaveQuestion::holdsWildcard(target))
+        return failure(
+            HostExit::Failed,
+            QStringLiteral("cannot export to %1: a name holding * or ? is not a file name").arg(shownPath(target)));
 
     QList<CommonUtils::Message> messages;
     CommonUtils::SetMessageHandler([&messages](const CommonUtils::Message &message) { messages.append(message); });
     // The plug-in asks for the file name through the host's save question: answered here,
     // without a file dialog.
     bool asked = false;
-    SaveQuestion::setAnswer([&asked, &target](QWidget *, const QString &, const QString &) {
-        asked = true;
-        return target;
-    });
-    save->click();
-    SaveQuestion::setAnswer({});
+    {
+        // Taken away again at once: a later Save in a window must ask the user.
+        const SaveQuestion::AnswerScope answered([&asked, &target](QWidget *, const QString &, const QString &) {
+            asked = true;
+            return target;
+        });
+        save->click();
+    }
     CommonUtils::SetMessageHandler({});
 
     JobResult result;
@@ -167,7 +186,8 @@ JobResult exportDiagnostics(QWidget *window, IDiagnosticsWindow *diagnostics, co
             break;
         case ExportResult::Status::OpenFailed:
         case ExportResult::Status::WriteFailed:
-            result.error = QStringLiteral("export to %1 failed: %2").arg(target, failureReason(exported, target));
+            result.error =
+                QStringLiteral("export to %1 failed: %2").arg(shownPath(target), failureReason(exported, target));
             break;
         case ExportResult::Status::NothingToWrite:
             result.error =
@@ -186,7 +206,7 @@ JobResult exportDiagnostics(QWidget *window, IDiagnosticsWindow *diagnostics, co
     // The success line names the file, as the screenshot's does.
     if (said.isEmpty())
         said.append(QStringLiteral("exported"));
-    said.last() = QStringLiteral("wrote %1: %2").arg(target, said.last());
+    said.last() = QStringLiteral("wrote %1: %2").arg(shownPath(target), said.last());
     result.output = lines(said);
     return result;
 }
@@ -219,11 +239,47 @@ JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int ta
     QByteArray png;
     QBuffer buffer(&png);
     if (pixmap.isNull() || !buffer.open(QIODevice::WriteOnly) || !pixmap.save(&buffer, "PNG"))
-        return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1").arg(fileName));
+        return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1").arg(shownPath(fileName)));
     const QString error = OutputFile::write(fileName, png);
     if (!error.isEmpty())
-        return failure(HostExit::Failed, QStringLiteral("cannot write the screenshot %1: %2").arg(fileName, error));
+        return failure(HostExit::Failed,
+                       QStringLiteral("cannot write the screenshot %1: %2").arg(shownPath(fileName), error));
     JobResult result;
-    result.output = QStringLiteral("wrote %1: %2\n").arg(fileName, what);
+    result.output = QStringLiteral("wrote %1: %2\n").arg(shownPath(fileName), what);
     return result;
+}
+
+QString nothingReadFrom(const QString &description)
+{
+    char text[256];
+    const auto gives = [&text](ZEMO_RESULT (*read)(char *)) {
+        std::memset(text, 0, sizeof text);
+        return read(text) == 0 && text[0] != '\0';
+    };
+    if (gives(&ZEMO_DevSrv_GetImeiInfo) || gives(&ZEMO_DevSrv_GetCustomizeName) || gives(&ZEMO_DevSrv_GetDeviceName)
+        || gives(&ZEMO_DevSrv_GetImsiInfo))
+        return QString();
+    ZEMO_FIRMWARE_INFO firmware;
+    std::memset(&firmware, 0, sizeof firmware);
+    if (ZEMO_DevSrv_GetFirmwareVersion(&firmware) == 0 && firmware.szFirmwareVersion[0] != '\0')
+        return QString();
+    ZEMO_RSSI_INFO rssi;
+    std::memset(&rssi, 0, sizeof rssi);
+    if (ZEMO_NetSrv_GetRowRSSI(&rssi) == 0)
+        return QString();
+    int mode = 0;
+    ZEMO_PLMN_INFO plmn;
+    std::memset(&plmn, 0, sizeof plmn);
+    if (ZEMO_NetSrv_GetCurPlmn(&mode, &plmn) == 0)
+        return QString();
+    ZEMO_REG_STATE registration;
+    std::memset(&registration, 0, sizeof registration);
+    if (ZEMO_NetSrv_GetCSRegState(&registration) == 0 || ZEMO_NetSrv_GetPSRegState(&registration) == 0)
+        return QString();
+    int pin = 0;
+    if (ZEMO_DevSrv_GetPinStatus(0, &pin, nullptr, nullptr, nullptr) == 0)
+        return QString();
+    return QStringLiteral("the modem (%1) answered, but no value could be read from it (no identity, SIM, signal or "
+                          "network): nothing to write")
+        .arg(description);
 }

@@ -27,3 +27,8 @@ JobResult exportDiagnostics(QWidget *window, IDiagnosticsWindow *diagnostics, co
 
 // Makes page `tab` current (tabbed window only) and writes a PNG of the window.
 JobResult screenshotDiagnostics(QWidget *window, const QString &fileName, int tab);
+
+// Null when the modem gave at least one value of its own (identity, SIM, signal, network);
+// otherwise the line that says an export or record of it would hold nothing. description
+// names the modem.
+QString nothingReadFrom(const QString &description);

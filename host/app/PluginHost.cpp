@@ -31,6 +31,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
 
@@ -45,6 +46,8 @@ namespace {
 const char pluginFile[] = DIAG_PLUGIN_SUBDIR "/libDiagnosisPlugin.so";
 const char translationCatalog[] = "DiagnosisPlugin";
 const char hostCatalog[] = "diagnosis-host";
+const char *const refreshButtonRoles[] = {DiagnosisContract::Role::RefreshButton,
+                                          DiagnosisContract::Role::CdmaRefreshButton};
 
 QString cleanAbsolute(const QString &path)
 {
@@ -183,7 +186,9 @@ void PluginHost::watchDevice()
     // What the modem is at now, read once its events are followed: an event from before this
     // is in the state read, one from after comes queued behind it.
     if (m_live) {
-        m_presence = ZemoSim::waitUntilReady(0) ? ModemStatus::Presence::Read : ModemStatus::Presence::Absent;
+        m_presence = ZemoSim::waitUntilReady(0) ? ModemStatus::Presence::Read
+                     : ZemoSim::firstPageRead() ? ModemStatus::Presence::Reading
+                                                : ModemStatus::Presence::Absent;
     } else {
         int status = 0;
         m_presence = ZEMO_DevSrv_GetDevStatus(&status) == 0 && status == ZEMO_DEV_STATUS_READY
@@ -217,14 +222,39 @@ void PluginHost::applyModemState()
         sayIfKeptAway();
     if (m_waitingToOpen && readyToOpen()) {
         m_waitingToOpen = false;
-        qCInfo(lcHost, "the modem is read or its problem known: opening the diagnostics window");
+        qCInfo(lcHost, m_presence == ModemStatus::Presence::Read
+                           ? "the modem is read: opening the diagnostics window"
+                           : "the modem's first page is read: opening the diagnostics window");
         openDiagnostics();
     }
+    if (m_refreshWhenRead && m_presence == ModemStatus::Presence::Read)
+        refreshOnceRead();
+}
+
+bool PluginHost::firstPageShowsModem() const
+{
+    return m_live && m_presence == ModemStatus::Presence::Absent && ZemoSim::firstPageRead()
+           && !ZemoSim::waitUntilReady(0);
 }
 
 bool PluginHost::readyToOpen() const
 {
-    return !m_live || m_presence == ModemStatus::Presence::Read;
+    return !m_live || m_presence == ModemStatus::Presence::Read || ZemoSim::firstPageRead();
+}
+
+void PluginHost::refreshOnceRead()
+{
+    m_refreshWhenRead = false;
+    QWidget *dialog = findDiagnosticsWindow(m_window.get());
+    if (!dialog)
+        return;
+    for (const char *role : refreshButtonRoles) {
+        if (auto *refresh = dialog->findChild<QPushButton *>(DiagnosisContract::objectName(role))) {
+            qCInfo(lcHost, "the modem is read whole: refreshing the page on screen");
+            refresh->click();
+            return;
+        }
+    }
 }
 
 bool PluginHost::modemKeptAway() const
@@ -246,9 +276,12 @@ void PluginHost::openAtStartUp()
 {
     // A window opened before the modem is read would show "Unknown" until the user presses
     // Refresh, and a modal one over the main window would hide why: on a live source it waits
-    // for the modem. A slow modem gets --ready-timeout, then shows what is read; one kept away
-    // (no ModemManager, no port, ...) leaves the reason on screen and the window opens once the
-    // modem is read, or when the user asks for it.
+    // for the modem's first page (the rest follows into it). A slow modem gets --ready-timeout,
+    // then shows what is read; one kept away (no ModemManager, no port, ...) leaves the reason
+    // on screen and the window opens once the modem is read, or when the user asks for it.
+    // The window may open on a first page whose news is still queued: the status bar says so first.
+    if (!m_options.headless() && firstPageShowsModem())
+        setPresence(ModemStatus::Presence::Reading);
     if (!m_options.headless() && !readyToOpen()) {
         m_waitingToOpen = true;
         sayIfKeptAway();
@@ -348,6 +381,12 @@ bool PluginHost::readModemFirst()
 {
     if (!waitForModem())
         return false;
+    // An export or record of a modem that gave nothing would be all "Unknown", yet "saved".
+    if (m_live && (!m_options.exportFile.isEmpty() || !m_options.recordFile.isEmpty())) {
+        const QString nothing = nothingReadFrom(ZemoSim::sourceDescription());
+        if (!nothing.isEmpty())
+            return fail(HostExit::Failed, nothing);
+    }
     return m_options.recordFile.isEmpty() || recordProfile();
 }
 
@@ -417,6 +456,8 @@ void PluginHost::followModem()
 
 void PluginHost::showModemState()
 {
+    if (firstPageShowsModem())
+        m_presence = ModemStatus::Presence::Reading;
     m_siblings.configure(ZemoSim::hostSection());
     applyModemState();
     reportSourceProblem();
@@ -543,8 +584,17 @@ bool PluginHost::openDiagnostics()
         return false;
     m_waitingToOpen = false;
     m_window->updateNetworkStatus();
+    // Asked before the window reads its page: a modem read whole while it does still gets the
+    // page read again.
+    const bool readWhole = !m_live || ZemoSim::waitUntilReady(0);
+    m_refreshWhenRead = false;
     const bool shown = m_plugin->ShowWindow(m_window.get());
     qCInfo(lcHost, "ShowWindow: %s", shown ? "shown" : "failed");
+    m_refreshWhenRead = shown && !readWhole;
+    if (m_refreshWhenRead)
+        qCInfo(lcHost, "the modem is not read whole yet: the page on screen is read again once it is");
+    if (m_refreshWhenRead && m_presence == ModemStatus::Presence::Read)
+        refreshOnceRead();
     // The dialog is modal to the main window, whose shortcuts it blocks: the signal view, a
     // window of its own, is reached from the dialog too.
     if (QWidget *dialog = shown ? findDiagnosticsWindow(m_window.get()) : nullptr)

@@ -79,8 +79,14 @@ private:
     void setPresence(ModemStatus::Presence presence);
     // The window's modem line from the presence and the source's problem.
     void applyModemState();
-    // On a live source the diagnostics window opens once the modem is read or its problem known.
+    // A first page read says the modem answered, also when its 6000 came before the watch or
+    // is still queued.
+    bool firstPageShowsModem() const;
+    // On a live source the diagnostics window opens once the modem's first page is read.
     bool readyToOpen() const;
+    // The window opened before the modem was read whole: its page on screen is read again,
+    // once, as Refresh does, when the rest has come.
+    void refreshOnceRead();
     // A live source's problem stands between the host and its modem.
     bool modemKeptAway() const;
     // Says once that the window waits for the modem to be read; whether it is kept away.
@@ -107,6 +113,7 @@ private:
     QString m_configurationProblem;
     ModemStatus::Presence m_presence = ModemStatus::Presence::Absent;
     bool m_waitingToOpen = false;
+    bool m_refreshWhenRead = false;
     bool m_saidKeptAway = false;
     SimulatedSiblings m_siblings;
     int m_siblingsPresent = 0;

@@ -3,7 +3,11 @@
 
 #include "SaveTarget.h"
 
+#include "TargetChecks.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -13,9 +17,28 @@
 
 namespace {
 
-QString systemError(int error)
+using TargetChecks::systemError;
+
+// True when the user may not make a file in the folder of path (its permissions, not its room).
+bool folderRefusesUser(const QString &path)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0
+           && (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
+// Why no file can be made in the folder of path (the save file's own words say less).
+QString folderRefusal(const QString &path, const QString &fallback)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        return systemError(errno);
+    if (!S_ISDIR(st.st_mode))
+        return systemError(ENOTDIR);
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return systemError(errno);
+    return fallback;
 }
 
 // Why a node that is neither a regular file nor a character device is not written.
@@ -50,24 +73,102 @@ bool SaveTarget::open(QIODevice::OpenMode mode)
         m_error = QStringLiteral("no file name");
         return false;
     }
+    const QByteArray name = QFile::encodeName(m_fileName);
+    uid_t linkOwner = 0;
+    m_error = TargetChecks::protectedLinkRefusal(name, &linkOwner);
+    if (!m_error.isEmpty())
+        return false;
     struct stat st;
-    if (::stat(QFile::encodeName(m_fileName).constData(), &st) == 0) {
+    const bool exists = ::stat(name.constData(), &st) == 0;
+    if (exists) {
         if (S_ISCHR(st.st_mode))
             return openDevice(mode);
         if (!S_ISREG(st.st_mode)) {
             m_error = refusal(st.st_mode);
             return false;
         }
+        // A file of another user's (or one reached through another user's link) is written in
+        // place: a replacement would belong to this user.
+        if (st.st_uid != ::geteuid() || linkOwner != ::geteuid())
+            return openInPlace(mode);
     }
-    // Missing or regular (or not looked at: the save file reports the reason).
     m_saveFile = std::make_unique<QSaveFile>(m_fileName);
-    m_saveFile->setDirectWriteFallback(true);
-    if (!m_saveFile->open(mode)) {
-        m_error = m_saveFile->errorString();
-        m_saveFile.reset();
+    // Never written directly: a failed write would leave half a file.
+    m_saveFile->setDirectWriteFallback(false);
+    if (m_saveFile->open(mode))
+        return true;
+    const QString reason = m_saveFile->errorString();
+    m_saveFile.reset();
+    // No temporary file beside it because the folder takes none from this user: the existing
+    // file is written in place, from a complete copy. A folder that is full is no reason to.
+    if (exists && folderRefusesUser(m_fileName))
+        return openInPlace(mode);
+    m_error = folderRefusal(m_fileName, reason);
+    return false;
+}
+
+bool SaveTarget::openInPlace(QIODevice::OpenMode mode)
+{
+    const QByteArray name = QFile::encodeName(m_fileName);
+    m_inPlaceReadable = true;
+    int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        m_inPlaceReadable = false;
+        fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        m_error = systemError(errno);
         return false;
     }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        m_error = systemError(errno);
+    else if (!S_ISREG(st.st_mode))
+        m_error = refusal(st.st_mode);
+    if (!m_error.isEmpty()) {
+        ::close(fd);
+        return false;
+    }
+    // The new text goes to the user's temporary folder first; the file is touched only once
+    // that is complete.
+    m_temporary = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/diagnosis-output-XXXXXX"));
+    if (!m_temporary->open()) {
+        m_error = QStringLiteral("cannot make a temporary file in %1: %2")
+                      .arg(QDir::toNativeSeparators(QDir::tempPath()), m_temporary->errorString());
+        m_temporary.reset();
+        ::close(fd);
+        return false;
+    }
+    m_temporary->setTextModeEnabled(mode.testFlag(QIODevice::Text));
+    m_inPlaceFd = fd;
     return true;
+}
+
+bool SaveTarget::commitInPlace()
+{
+    QByteArray bytes;
+    QString error;
+    if (!m_temporary->seek(0))
+        error = m_temporary->errorString();
+    else
+        bytes = m_temporary->readAll();
+    if (error.isEmpty() && bytes.size() != m_temporary->size())
+        error = m_temporary->errorString();
+    // What the file held, to put back should a write fail after all; a very large file is
+    // not held in memory (the reserved space is then its only guard).
+    QByteArray previous;
+    struct stat st;
+    const bool keepsPrevious = m_inPlaceReadable && ::fstat(m_inPlaceFd, &st) == 0
+                               && st.st_size <= TargetChecks::kKeptPreviousBytes
+                               && TargetChecks::readWhole(m_inPlaceFd, &previous);
+    if (error.isEmpty())
+        error = TargetChecks::overwrite(m_inPlaceFd, bytes, keepsPrevious ? &previous : nullptr);
+    if (::close(m_inPlaceFd) != 0 && error.isEmpty())
+        error = systemError(errno);
+    m_inPlaceFd = -1;
+    m_temporary.reset();
+    m_error = error;
+    return error.isEmpty();
 }
 
 bool SaveTarget::openDevice(QIODevice::OpenMode mode)
@@ -110,6 +211,8 @@ QFileDevice *SaveTarget::device() const
 {
     if (m_saveFile)
         return m_saveFile.get();
+    if (m_temporary)
+        return m_temporary.get();
     return m_deviceFile.get();
 }
 
@@ -130,7 +233,9 @@ bool SaveTarget::commit()
         return false;
     }
     bool ok = false;
-    if (m_saveFile) {
+    if (m_temporary) {
+        ok = commitInPlace();
+    } else if (m_saveFile) {
         ok = m_saveFile->commit();
         if (!ok)
             m_error = m_saveFile->errorString();
@@ -157,6 +262,10 @@ void SaveTarget::cancel()
         m_deviceFile->close();
         m_deviceFile.reset();
     }
+    m_temporary.reset();
+    if (m_inPlaceFd >= 0)
+        ::close(m_inPlaceFd);
+    m_inPlaceFd = -1;
 }
 
 QString SaveTarget::errorString() const

@@ -197,36 +197,36 @@ const QList<CommandRow> &commandTable()
 {
     // clang-format off
     static const QList<CommandRow> table = {
-        {Phase::Init, {"ATE0", nullptr, ""}},
-        {Phase::Init, {"AT+CMEE=1", nullptr, ""}},
-        {Phase::Init, {"AT+CSCS=\"IRA\"", nullptr, ""}},
+        {Phase::Init, Page::First, {"ATE0", nullptr, ""}},
+        {Phase::Init, Page::First, {"AT+CMEE=1", nullptr, ""}},
+        {Phase::Init, Page::First, {"AT+CSCS=\"IRA\"", nullptr, ""}},
 
-        {Phase::Identity, {"AT+CGMI", cgmi, "manufacturer"}},
-        {Phase::Identity, {"AT+CGMM", cgmm, "model"}},
-        {Phase::Identity, {"AT+CGMR", cgmr, "revision"}},
-        {Phase::Identity, {"AT+CGSN", cgsn, "imei"}},
-        {Phase::Identity, {"AT+GCAP", gcap, "productType"}},
-        {Phase::Identity, {"AT+CIMI", cimi, "imsi"}},
-        {Phase::Identity, {"AT+CRSM=176,12258,0,0,10", crsmIccid, "iccid (else AT+CCID)"}},
-        {Phase::Identity, {"AT+CNUM", cnum, "ownNumbers"}},
-        {Phase::Identity, {"AT+CSCA?", csca, "smsc"}},
-        {Phase::Identity, {"AT+CPMS?", cpms, "messageStorages"}},
+        {Phase::Identity, Page::First, {"AT+CGMI", cgmi, "manufacturer"}},
+        {Phase::Identity, Page::First, {"AT+CGMM", cgmm, "model"}},
+        {Phase::Identity, Page::First, {"AT+CGMR", cgmr, "revision"}},
+        {Phase::Identity, Page::First, {"AT+CGSN", cgsn, "imei"}},
+        {Phase::Identity, Page::First, {"AT+GCAP", gcap, "productType"}},
+        {Phase::Identity, Page::Later, {"AT+CIMI", cimi, "imsi"}},
+        {Phase::Identity, Page::Later, {"AT+CRSM=176,12258,0,0,10", crsmIccid, "iccid (else AT+CCID)"}},
+        {Phase::Identity, Page::Later, {"AT+CNUM", cnum, "ownNumbers"}},
+        {Phase::Identity, Page::Later, {"AT+CSCA?", csca, "smsc"}},
+        {Phase::Identity, Page::Later, {"AT+CPMS?", cpms, "messageStorages"}},
         // The SIM's phone book is selected last, as modems start.
-        {Phase::Identity, {"AT+CPBS=\"ME\"", cpbsSelect<&ModemState::devicePhonebook, kMe>, "devicePhonebook (AT+CPBS?)"}},
-        {Phase::Identity, {"AT+CPBS=\"SM\"", cpbsSelect<&ModemState::simPhonebook, kSm>, "simPhonebook (AT+CPBS?)"}},
+        {Phase::Identity, Page::Later, {"AT+CPBS=\"ME\"", cpbsSelect<&ModemState::devicePhonebook, kMe>, "devicePhonebook (AT+CPBS?)"}},
+        {Phase::Identity, Page::Later, {"AT+CPBS=\"SM\"", cpbsSelect<&ModemState::simPhonebook, kSm>, "simPhonebook (AT+CPBS?)"}},
 
-        {Phase::State, {"AT+CPIN?", cpin, "pinCode, simBusy"}},
-        {Phase::State, {"AT+CSQ", csq, "csq"}},
-        {Phase::State, {"AT+CESQ", cesq, "cesq"}},
-        {Phase::State, {"AT+CREG?", registration<&ModemState::creg, Domain::Cs>, "creg"}},
-        {Phase::State, {"AT+CGREG?", registration<&ModemState::cgreg, Domain::Gprs>, "cgreg"}},
-        {Phase::State, {"AT+CEREG?", registration<&ModemState::cereg, Domain::Eps>, "cereg"}},
-        {Phase::State, {"AT+C5GREG?", registration<&ModemState::c5greg, Domain::Nr5gs>, "c5greg"}},
-        {Phase::State, {"AT+COPS=3,0", copsFormat<&ModemState::copsLong, 0>, "copsLong (AT+COPS?)"}},
-        {Phase::State, {"AT+COPS=3,1", copsFormat<&ModemState::copsShort, 1>, "copsShort (AT+COPS?)"}},
-        {Phase::State, {"AT+CGATT?", cgatt, "attached"}},
-        {Phase::State, {"AT+CGPADDR", cgpaddr, "address (AT+CGCONTRDP=<cid>: dns)"}},
-        {Phase::State, {"AT+CGDCONT?", cgdcont, "contexts"}},
+        {Phase::State, Page::Later, {"AT+CPIN?", cpin, "pinCode, simBusy"}},
+        {Phase::State, Page::Later, {"AT+CSQ", csq, "csq"}},
+        {Phase::State, Page::Later, {"AT+CESQ", cesq, "cesq"}},
+        {Phase::State, Page::Later, {"AT+CREG?", registration<&ModemState::creg, Domain::Cs>, "creg"}},
+        {Phase::State, Page::Later, {"AT+CGREG?", registration<&ModemState::cgreg, Domain::Gprs>, "cgreg"}},
+        {Phase::State, Page::Later, {"AT+CEREG?", registration<&ModemState::cereg, Domain::Eps>, "cereg"}},
+        {Phase::State, Page::Later, {"AT+C5GREG?", registration<&ModemState::c5greg, Domain::Nr5gs>, "c5greg"}},
+        {Phase::State, Page::Later, {"AT+COPS=3,0", copsFormat<&ModemState::copsLong, 0>, "copsLong (AT+COPS?)"}},
+        {Phase::State, Page::Later, {"AT+COPS=3,1", copsFormat<&ModemState::copsShort, 1>, "copsShort (AT+COPS?)"}},
+        {Phase::State, Page::Later, {"AT+CGATT?", cgatt, "attached"}},
+        {Phase::State, Page::Later, {"AT+CGPADDR", cgpaddr, "address (AT+CGCONTRDP=<cid>: dns)"}},
+        {Phase::State, Page::Later, {"AT+CGDCONT?", cgdcont, "contexts"}},
     };
     // clang-format on
     return table;
@@ -237,6 +237,16 @@ QList<Command> commandsOf(Phase phase)
     QList<Command> commands;
     for (const CommandRow &row : commandTable()) {
         if (row.phase == phase)
+            commands.append(row.command);
+    }
+    return commands;
+}
+
+QList<Command> commandsOf(Phase phase, Page page)
+{
+    QList<Command> commands;
+    for (const CommandRow &row : commandTable()) {
+        if (row.phase == phase && row.page == page)
             commands.append(row.command);
     }
     return commands;

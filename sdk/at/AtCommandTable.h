@@ -44,16 +44,27 @@ enum class Phase {
     State,    // every pass
 };
 
+// The window's page a command is read for. The first page's (the device's identity, with
+// the product type that chooses the window, and the set-up every reply needs) are read before
+// the rest, so that the window can open on them while the other pages are still being read.
+enum class Page {
+    First,
+    Later,
+};
+
 struct CommandRow
 {
     Phase phase;
+    Page page;
     Command command;
 };
 
 // Every row, in the order they are sent within a phase.
 const QList<CommandRow> &commandTable();
-// The rows of one phase.
+// The rows of one phase, in table order.
 QList<Command> commandsOf(Phase phase);
+// The rows of one phase that a page is read for.
+QList<Command> commandsOf(Phase phase, Page page);
 // The report-mode setters, sent after Init and whenever the client changes a mode:
 // AT+CREG=cs, AT+CGREG=ps, AT+CEREG=ps, AT+C5GREG=ps.
 QList<Command> reportModeCommands(int cs, int ps);

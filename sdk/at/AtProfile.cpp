@@ -114,10 +114,12 @@ QString apnOf(const ModemState &state)
     return QString();
 }
 
-QJsonObject buildProfile(const ModemState &s)
+QJsonObject buildProfile(const ModemState &s, bool readWhole)
 {
     Schema::ProfileBuilder b;
-    b.devStatus(3).callbackRegistrations().regReportSetters();
+    if (readWhole)
+        b.devStatus(3);
+    b.callbackRegistrations().regReportSetters();
 
     // Identity
     if (s.productType)

@@ -59,8 +59,9 @@ std::optional<Registration> packetRegistration(const ModemState &state);
 // The APN of the active context, else of the lowest cid with one; empty when none.
 QString apnOf(const ModemState &state);
 
-// The whole profile: function entries, "DevSrv_GetDevStatus" 3, the callback and report-mode
-// setter keys, and "host".
-QJsonObject buildProfile(const ModemState &state);
+// The profile of the state: function entries, the callback and report-mode setter keys, and
+// "host"; "DevSrv_GetDevStatus" 3 only once the state is read whole (a first page read ahead
+// of the rest has none, so that status 3 keeps meaning the whole modem).
+QJsonObject buildProfile(const ModemState &state, bool readWhole = true);
 
 } // namespace At

@@ -15,7 +15,7 @@ namespace At {
 
 namespace {
 
-// The last command of a pass that did not read the identity: the IMEI again.
+// The last command of every pass: the IMEI again, compared with the one the state belongs to.
 const QByteArray kIdentityCheck = "AT+CGSN";
 
 // Between ATE0 and the rest of Init: a modem in step answers a bare OK.
@@ -164,6 +164,8 @@ void AtSession::portLost(int event)
     m_spacingTimer.stop();
     m_settleTimer.stop();
     m_queue.clear();
+    m_laterInPass.clear();
+    m_firstPageDue = false;
     m_current = Command();
     m_checkPending = false;
     m_checkingIdentity = false;
@@ -204,6 +206,8 @@ void AtSession::resynchronise()
     m_pollTimer.stop();
     m_spacingTimer.stop();
     m_queue.clear();
+    m_laterInPass.clear();
+    m_firstPageDue = false;
     m_current = Command();
     m_checkPending = false;
     m_checkingIdentity = false;
@@ -337,6 +341,14 @@ void AtSession::sendNext()
 {
     if (m_waiting || m_settling)
         return;
+    if (m_queue.isEmpty() && !m_laterInPass.isEmpty()) {
+        // The first page is answered: the window may open on it while the rest is read.
+        if (m_firstPageDue)
+            publishState(false);
+        m_firstPageDue = false;
+        m_queue.append(m_laterInPass);
+        m_laterInPass.clear();
+    }
     if (m_queue.isEmpty()) {
         if (!m_inPass)
             return;
@@ -358,7 +370,7 @@ void AtSession::sendNext()
     m_commandTimer.start(m_timing.commandTimeoutMs);
 }
 
-void AtSession::addReportModeCommands()
+QList<Command> AtSession::reportModes()
 {
     int cs, ps;
     {
@@ -372,8 +384,8 @@ void AtSession::addReportModeCommands()
         m_modeCommandsCs = cs;
         m_modeCommandsPs = ps;
     }
-    m_queue.append(m_modeCommands);
     m_modesChanged = false;
+    return m_modeCommands;
 }
 
 void AtSession::requestPass()
@@ -402,6 +414,7 @@ void AtSession::beginPass(bool synchronise)
     m_passAgain = false;
     m_stateBefore = m_state;
     m_queue.clear();
+    m_laterInPass.clear();
     // The table's phases do not change: made once, not on every pass.
     static const QList<Command> init = [] {
         // ATE0 first (so that no echo follows), then AT: a reply with text to either belongs
@@ -410,22 +423,33 @@ void AtSession::beginPass(bool synchronise)
         commands.insert(commands.isEmpty() ? 0 : 1, Command{kSyncCommand, nullptr, ""});
         return commands;
     }();
-    static const QList<Command> identity = commandsOf(Phase::Identity);
+    // The IMEI first, so that the check at the end covers every identity value read after it.
+    static const QList<Command> firstIdentity = [] {
+        QList<Command> commands = commandsOf(Phase::Identity, Page::First);
+        std::stable_partition(commands.begin(), commands.end(),
+                              [](const Command &command) { return command.text == kIdentityCheck; });
+        return commands;
+    }();
+    static const QList<Command> laterIdentity = commandsOf(Phase::Identity, Page::Later);
     static const QList<Command> state = commandsOf(Phase::State);
-    if (synchronise) {
-        m_queue.append(init);
-        addReportModeCommands();
-    } else if (m_modesChanged) {
-        addReportModeCommands();
-    }
     m_passReadsIdentity = m_needIdentity;
     m_needIdentity = false;
+    // The first page's commands, then the rest: the report modes matter only to the
+    // registration replies of the state, so they wait behind the first page.
+    if (synchronise)
+        m_queue.append(init);
     if (m_passReadsIdentity)
-        m_queue.append(identity);
-    m_queue.append(state);
-    // Last, so that no state is published that was not read from the modem the identity
-    // belongs to.
-    m_checkPending = !m_passReadsIdentity;
+        m_queue.append(firstIdentity);
+    if (synchronise || m_modesChanged)
+        m_laterInPass.append(reportModes());
+    if (m_passReadsIdentity)
+        m_laterInPass.append(laterIdentity);
+    m_laterInPass.append(state);
+    // Published ahead only for a modem not read whole yet: later passes publish once, whole.
+    m_firstPageDue = m_passReadsIdentity && !m_ready;
+    // Last, also in the pass that reads the identity: a modem swapped in while the pass ran
+    // would otherwise publish one modem's identity beside another's state.
+    m_checkPending = true;
     m_checkingIdentity = false;
     m_passClock.start();
     m_pollTimer.start();
@@ -453,11 +477,14 @@ void AtSession::passDone()
         m_pollTimer.start();
 }
 
-void AtSession::publishState()
+void AtSession::publishState(bool readWhole)
 {
-    const QJsonObject profile = buildProfile(m_state);
-    if (profile == m_published)
+    const QJsonObject profile = buildProfile(m_state, readWhole);
+    if (profile == m_published) {
+        if (!readWhole)
+            m_sink->firstPagePublished();
         return;
+    }
     QString error;
     if (!m_sink->publish(profile, &error)) {
         if (!m_publishFailed)
@@ -466,6 +493,8 @@ void AtSession::publishState()
         return;
     }
     m_published = profile;
+    if (!readWhole)
+        m_sink->firstPagePublished();
 }
 
 void AtSession::reportModesChanged()

@@ -98,11 +98,12 @@ private:
     void sendNext();
     void replied(const AtResponse &response);
     void checkIdentity(const AtResponse &response);
-    void addReportModeCommands();
+    // reportModeCommands() of the modes the client wants.
+    QList<Command> reportModes();
     void requestPass();
     void beginPass(bool synchronise = false);
     void passDone();
-    void publishState();
+    void publishState(bool readWhole = true);
     void report(const ZemoSim::SourceProblem &problem);
 
     QString m_target;
@@ -121,6 +122,9 @@ private:
     QElapsedTimer m_settleClock;
 
     CommandQueue m_queue;
+    // The pass's commands after the first page's, queued once those are answered.
+    QList<Command> m_laterInPass;
+    bool m_firstPageDue = false;   // the first page is published before m_laterInPass goes out
     QList<Command> m_modeCommands; // reportModeCommands() of the modes below
     int m_modeCommandsCs = -1;
     int m_modeCommandsPs = -1;

@@ -10,7 +10,6 @@
 #include <SaveQuestion.h>
 
 #include <QDir>
-#include <QFileDialog>
 #include <QShortcut>
 #include <QTabWidget>
 
@@ -87,10 +86,7 @@ QString askExportFileName(QWidget *parent)
     const QString startPath = QDir::homePath() + QStringLiteral("/*.txt");
     const QString filter = QStringLiteral("Text Files (*.txt)");
     // A headless host answers the question itself: no dialog is built, none is shown.
-    const QString fileName =
-        SaveQuestion::isAnswered()
-            ? SaveQuestion::answer(parent, startPath, filter)
-            : QFileDialog::getSaveFileName(parent, QString(), startPath, filter, nullptr, QFileDialog::Options());
+    const QString fileName = SaveQuestion::ask(parent, startPath, filter);
     if (fileName.isNull())
         ExportRecord::set(DiagnosisContract::ExportResult::Status::Cancelled, QString());
     return fileName;

@@ -318,6 +318,8 @@ private slots:
     void registrationReportFlood();
     void anotherModemBehindThePort_data();
     void anotherModemBehindThePort();
+    void swappedDuringTheFirstPass_data();
+    void swappedDuringTheFirstPass();
     void registrationReportStartsARead();
     void identityReadWhenThePinTurnsReady();
 
@@ -520,6 +522,45 @@ void tst_AtHostile::anotherModemBehindThePort()
     const QString wrong = wrongValues(libraryValues(), trueValues(secondModem), trueValues(secondModem).keys());
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(m_peer->connections, transport == Transport::Socket ? 1 : 0); // never reopened
+}
+
+// clang-format off
+void tst_AtHostile::swappedDuringTheFirstPass_data()
+{
+    QTest::addColumn<Transport>("transport");
+    // The command before whose answer the second modem takes the port.
+    QTest::addColumn<QByteArray>("swapAt");
+    const QByteArrayList points = {"AT+CGMI", "AT+CGMM", "AT+CGMR", "AT+CGSN", "AT+CIMI", "AT+CPIN?",
+                                   "AT+CSQ", "AT+CREG?", "AT+COPS?", "AT+CNUM", "AT+CGPADDR"};
+    for (const QByteArray &point : points) {
+        QTest::newRow(("pty, at " + point).constData()) << Transport::Pty << point;
+        QTest::newRow(("socket, at " + point).constData()) << Transport::Socket << point;
+    }
+}
+// clang-format on
+
+// The modem is swapped for another while the first pass reads it: what is published when the
+// source is ready is the second modem's, whole; nothing of the first is beside it.
+void tst_AtHostile::swappedDuringTheFirstPass()
+{
+    QFETCH(Transport, transport);
+    QFETCH(QByteArray, swapAt);
+    m_peer = std::make_unique<HostilePeer>(transport, path(transport));
+    HostilePeer *peer = m_peer.get();
+    bool swapped = false;
+    m_peer->reply = [peer, swapAt, &swapped](const QByteArray &c, int n) {
+        if (c == swapAt && n == 1) {
+            peer->identity = secondModem;
+            swapped = true;
+        }
+        return peer->truth(c);
+    };
+    QVERIFY(m_peer->start());
+    QVERIFY(startSource());
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 20000); // the peer answers from this thread
+    QVERIFY2(swapped, "the first pass never sent the command");
+    const QString wrong = wrongValues(libraryValues(), trueValues(secondModem), trueValues(secondModem).keys());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 // A registration report starts a pass at once, not at the next poll: reports 300 ms apart

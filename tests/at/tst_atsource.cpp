@@ -107,6 +107,9 @@ public:
     // The terminal the source opens (the link's target).
     QString slavePath() const { return m_master >= 0 ? QString::fromLocal8Bit(ptsname(m_master)) : QString(); }
 
+    // Answers a command whose answer onCommand held back.
+    void answer(const QByteArray &command) { m_out.append(reply(command)); }
+
     Reply reply = plainModem;
     // Called with each command before it is answered; returns false to drop the answer.
     std::function<bool(const QByteArray &)> onCommand;
@@ -176,6 +179,7 @@ private slots:
     void halfDbStepsReachTheRecords();
     void stopWhileACommandIsOut();
     void healthyModemStaysInStep();
+    void firstPageAheadOfTheRest();
     void portProblems_data();
     void portProblems();
 
@@ -452,6 +456,54 @@ void tst_AtSource::healthyModemStaysInStep()
     QCOMPARE(ZEMO_DevSrv_GetPortInfo(ZEMO_PORT_APPLICATION, &port), 0);
     QCOMPARE(port.iPortNumber, 2);
     QCOMPARE(QByteArray(port.szPort), QByteArray("ttyUSB2"));
+}
+
+// The window's first page is published as soon as its commands are answered, while the rest
+// of the modem is still being read; 6014 and the device status 3 still wait for the whole.
+void tst_AtSource::firstPageAheadOfTheRest()
+{
+    // The reply to the first command after the first page's is held back until the test lets it go.
+    QByteArrayList held;
+    m_modem->onCommand = [&held](const QByteArray &command) {
+        if (!held.isEmpty() || command != "AT+CREG=2")
+            return true;
+        held.append(command);
+        return false;
+    };
+    QVERIFY(m_modem->plug());
+    QVERIFY(startSource());
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 10000); // the modem here answers from this thread
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::firstPageRead(), 2000);
+    QVERIFY(!ZemoSim::waitUntilReady(0));
+    const QByteArrayList firstPage{"ATE0",    "AT",      "AT+CMEE=1", "AT+CSCS=\"IRA\"", "AT+CGSN",
+                                   "AT+CGMI", "AT+CGMM", "AT+CGMR",   "AT+GCAP",         "AT+CREG=2"};
+    QCOMPARE(m_modem->commands, firstPage);
+    QCOMPARE(::imei(), QByteArray("352748104829138"));
+    QCOMPARE(deviceName(), QByteArray("ZM-2000"));
+    int type = -1;
+    QCOMPARE(ZEMO_DevSrv_GetProductType(&type), 0);
+    QCOMPARE(type, 0);
+    // Nothing of the later pages, and not "read whole".
+    int status = 0;
+    QCOMPARE(ZEMO_DevSrv_GetDevStatus(&status), 1);
+    ZEMO_RSSI_INFO rssi;
+    std::memset(&rssi, 0, sizeof rssi);
+    QCOMPARE(ZEMO_NetSrv_GetRowRSSI(&rssi), 1);
+    ZemoSim::waitForDeviceThread();
+    QCOMPARE(DeviceEvents::recordedText(), QStringLiteral("6000"));
+
+    m_modem->answer(held.first());
+    QTRY_VERIFY_WITH_TIMEOUT(ZemoSim::waitUntilReady(0), 10000);
+    ZemoSim::waitForDeviceThread();
+    QCOMPARE(DeviceEvents::recordedText(), QStringLiteral("6000 6014"));
+    QCOMPARE(ZEMO_DevSrv_GetDevStatus(&status), 0);
+    QCOMPARE(status, 3);
+    QCOMPARE(ZEMO_NetSrv_GetRowRSSI(&rssi), 0);
+    QVERIFY(ZemoSim::firstPageRead());
+    // A modem that goes away takes its first page along.
+    m_modem->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!ZemoSim::firstPageRead(), 10000);
+    QCOMPARE(::imei(), QByteArray("(failed)"));
 }
 
 using Kind = ZemoSim::SourceProblem::Kind;

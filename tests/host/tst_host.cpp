@@ -4,6 +4,7 @@
 // The demo host diagnosis-host end to end: its command line, headless export and screenshots,
 // a real window on an X server, and a run from an installed tree.
 
+#include <HeadlessJobs.h>
 #include <HostOptions.h>
 #include <HostStyle.h>
 #include <AtSimulatorProcess.h>
@@ -21,6 +22,7 @@
 #include <DiagnosisContract.h>
 #include <ExtendDialog.h>
 #include <PluginInterfaces.h>
+#include <SaveQuestion.h>
 #include <QtCompat.h>
 #include <SimulatedSiblings.h>
 #include <Startup.h>
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFont>
 #include <QFileInfo>
 #include <QImage>
@@ -44,6 +47,7 @@
 #include <QPluginLoader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTabWidget>
@@ -52,8 +56,10 @@
 #include <QtTest>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -267,6 +273,11 @@ private slots:
     void headlessLiveWait();
     void headlessFailsFast_data();
     void headlessFailsFast();
+    void portHeldExclusively();
+    void pathWithALineBreak_data();
+    void pathWithALineBreak();
+    void modemThatGivesNoValue_data();
+    void modemThatGivesNoValue();
     void oneLineFailure_data();
     void oneLineFailure();
     void headlessOnStaleDisplay_data();
@@ -275,6 +286,9 @@ private slots:
     void headlessOnUnreachableDisplay();
     void exportIntoReadOnlyFolder_data();
     void exportIntoReadOnlyFolder();
+    void fullDiskKeepsEachOutput_data();
+    void fullDiskKeepsEachOutput();
+    void headlessExportLeavesTheQuestionToTheUser();
     void modemStatusText_data();
     void modemStatusText();
     void modemStatusHint_data();
@@ -292,6 +306,8 @@ private:
     // Another program reading the modem holds its port: the host itself, logging the signal,
     // once it has written its first row.
     void holdModem(RunningHost &holder, const QString &modem);
+    void prepareHostForNobody(QString *host, QProcessEnvironment *env);
+    ProgramRun runAsNobody(const QString &host, const QStringList &arguments, const QProcessEnvironment &env);
     ProgramRun runHost(const QStringList &arguments, const QProcessEnvironment &environment,
                        const QString &program = hostPath());
     ProgramRun runHost(const QStringList &arguments) { return runHost(arguments, headlessEnvironment()); }
@@ -491,6 +507,12 @@ void tst_Host::failure_data()
         << QStringList{"--base-dir", "@/cutconfig", "--export", "@/out.txt"} << 1
         << QStringList{"cannot read @/cutconfig/plugins/DiagnosisPlugin/DiagnosisConfig.xml: line ",
                        "Premature end of document."};
+    QTest::newRow("export to the file dialog's filter text")
+        << QStringList{"--export", "@/*.txt"} << 1
+        << QStringList{"cannot export to @/*.txt: a name holding * or ? is not a file name"};
+    QTest::newRow("export to a name with a question mark")
+        << QStringList{"--modem", "cdma", "--export", "@/out?.txt"} << 1
+        << QStringList{"cannot export to @/out?.txt: a name holding * or ? is not a file name"};
     QTest::newRow("export into a missing folder")
         << QStringList{"--export", "@/missing/out.txt"} << 1
         << QStringList{"export to @/missing/out.txt failed: No such file or directory", "no folder @/missing"};
@@ -590,6 +612,8 @@ void tst_Host::failure()
     }
     QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
     QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.png"))));
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("*.txt"))));
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("out?.txt"))));
 }
 
 // clang-format off
@@ -1563,8 +1587,9 @@ void tst_Host::signalViewBesideTheDialog()
     QVERIFY2(!host.err.contains("ShowWindow: failed"), host.err.right(3000).constData());
 }
 
-// The window at start-up on a modem that takes a while to read: it opens once the modem is
-// read, so its first page shows the modem's values without Refresh.
+// The window at start-up on a modem that takes a while to read: it opens once the modem's first
+// page is read, so that page shows the modem's values without Refresh while the status bar says
+// the rest is still being read; once it is, the host reads the page on screen again, once.
 void tst_Host::liveStartUpWaitsForTheModem()
 {
     const QStringList missing = XSession::missingPrograms(true);
@@ -1591,22 +1616,39 @@ void tst_Host::liveStartUpWaitsForTheModem()
     // The first page is filled inside ShowWindow, before the host says it was shown.
     QVERIFY2(host.waitForError("diagnosis.host: ShowWindow: shown", hostTimeoutMs), host.err.right(3000).constData());
 
-    // Before the window: the status said the modem is being read, then showed its network.
-    const QString trace = QString::fromUtf8(host.err);
-    const int opened = trace.indexOf(QLatin1String("diagnosis.host: ShowWindow: shown"));
+    // The window opens on the first page while the modem is still being read: 25 more commands
+    // at 50 ms each follow it.
+    const QString opening = QString::fromUtf8(host.err);
+    const int opened = opening.indexOf(QLatin1String("diagnosis.host: ShowWindow: shown"));
     QVERIFY2(opened >= 0, host.err.constData());
-    // In this order; "Reading the modem…" may be passed over when the modem is read before the
-    // GUI thread gets to show it (a slow, sanitised build).
-    const QStringList shown = statusTrace(host.err.left(opened));
-    const QStringList expected{"No modem", "Reading the modem…", "Meridian Mobile · UMTS"};
-    QVERIFY2(shown.size() >= 2 && shown.first() == expected.first() && shown.last() == expected.last(),
-             qPrintable(shown.join(QLatin1String(" | "))));
-    QVERIFY2(shown.size() == 2 || shown == expected, qPrintable(shown.join(QLatin1String(" | "))));
+    const QStringList before = statusTrace(host.err.left(opened));
+    const QStringList reading{"No modem", "Reading the modem…"};
+    QVERIFY2(before == reading || before == reading.mid(1), qPrintable(before.join(QLatin1String(" | "))));
+    QVERIFY2(opening.contains(QLatin1String("diagnosis.host: the modem is not read whole yet")),
+             host.err.right(3000).constData());
     // The first page's one IMEI query, the one the user sees, gave the modem's IMEI.
-    const QRegularExpressionMatch first =
-        QRegularExpression(QStringLiteral("ZEMO_DevSrv_GetImeiInfo returned: ([^\\n]*)")).match(trace);
+    const QRegularExpression imeiQuery(QStringLiteral("ZEMO_DevSrv_GetImeiInfo returned: ([^\\n]*)"));
+    const QRegularExpressionMatch first = imeiQuery.match(opening);
     QVERIFY2(first.hasMatch(), host.err.constData());
     QCOMPARE(first.captured(1), QStringLiteral("352748104829138, 0:"));
+
+    // The rest comes: the status bar shows the network, then the page on screen is read again.
+    const QByteArray refreshed = "diagnosis.host: the modem is read whole: refreshing the page on screen";
+    QVERIFY2(host.waitForError(refreshed, hostTimeoutMs), host.err.right(3000).constData());
+    const QStringList after = statusTrace(host.err.left(host.err.indexOf(refreshed)));
+    QCOMPARE(after.mid(before.size()), QStringList{QStringLiteral("Meridian Mobile · UMTS")});
+    // Once: the passes that follow every second change nothing the window asks for again.
+    QTest::qWait(2500);
+    host.err += host.process.readAllStandardError();
+    QCOMPARE(host.err.count(refreshed), 1);
+    const QString trace = QString::fromUtf8(host.err);
+    QStringList imeis;
+    for (QRegularExpressionMatchIterator it = imeiQuery.globalMatch(trace); it.hasNext();)
+        imeis.append(it.next().captured(1));
+    QCOMPARE(imeis, (QStringList{QStringLiteral("352748104829138, 0:"), QStringLiteral("352748104829138, 0:")}));
+    QVERIFY2(trace.indexOf(QLatin1String("onButtonRefreshClicked: called"))
+                 > trace.indexOf(QString::fromUtf8(refreshed)),
+             host.err.right(3000).constData());
 }
 
 // clang-format off
@@ -1806,17 +1848,11 @@ void tst_Host::headlessFailsFast()
     if (scenario == QLatin1String("no permission")) {
         if (::getuid() != 0)
             QSKIP("the terminal is this user's own: run as root to try it as nobody");
-        for (const QString &path : {m_work->path(), m_home->path()})
-            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
-        UnprivilegedProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_work->path());
-        process.start(hostPath(), arguments);
-        QVERIFY(process.waitForStarted(hostTimeoutMs));
-        run.finished = process.waitForFinished(hostTimeoutMs) && process.exitStatus() == QProcess::NormalExit;
-        run.exitCode = process.exitCode();
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
+        QString host;
+        prepareHostForNobody(&host, &env);
+        if (host.isEmpty())
+            return;
+        run = runAsNobody(host, arguments, env);
         if (run.exitCode == 126 || run.exitCode == 127)
             QSKIP(qPrintable(QStringLiteral("nobody cannot run %1").arg(hostPath())));
     } else {
@@ -1827,6 +1863,127 @@ void tst_Host::headlessFailsFast()
     QCOMPARE(lines(run.err).size(), 1);
     QVERIFY2(lines(run.err).first().contains(said), qPrintable(run.describe()));
     QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
+}
+
+// A terminal another program holds exclusively (TIOCEXCL) and without a lock file: the open
+// fails with EBUSY, and the run ends at once with that reason instead of waiting for a modem.
+void tst_Host::portHeldExclusively()
+{
+    const QString port = work(QStringLiteral("ttyHeld"));
+    const int master = openModemTerminal(port);
+    QVERIFY(master >= 0);
+    const int holder = ::open(QFile::encodeName(port).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const auto closeBoth = qScopeGuard([master, holder] {
+        if (holder >= 0)
+            ::close(holder);
+        ::close(master);
+    });
+    QVERIFY(holder >= 0);
+    QCOMPARE(::ioctl(holder, TIOCEXCL), 0);
+
+    // Root opens an exclusive terminal all the same: as root, the host runs as nobody, to whom
+    // the test's own terminal is handed.
+    const bool root = ::getuid() == 0;
+    QProcessEnvironment env = headlessEnvironment();
+    QString host;
+    prepareHostForNobody(&host, &env);
+    if (host.isEmpty())
+        return;
+    if (root)
+        QCOMPARE(::fchown(holder, 65534, 65534), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun run =
+        runAsNobody(host,
+                    {QStringLiteral("--modem"), QStringLiteral("at:") + port, QStringLiteral("--ready-timeout"),
+                     QStringLiteral("20000"), QStringLiteral("--export"), work(QStringLiteral("out.txt"))},
+                    env);
+    const QByteArray &err = run.err;
+    QVERIFY2(run.finished && run.exitCode == 1, err.constData());
+    QVERIFY2(clock.elapsed() < 15000, "the run waited for the held port");
+    const QStringList errors = lines(err);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(
+                 QStringLiteral("cannot open the modem's AT port %1: in use by another program").arg(port)),
+             err.constData());
+    QVERIFY(!QFileInfo::exists(work(QStringLiteral("out.txt"))));
+}
+
+// clang-format off
+void tst_Host::pathWithALineBreak_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("--export") << "--export" << "Information: The diagnostics information has been saved.";
+    QTest::newRow("--screenshot") << "--screenshot" << "page 0 of ";
+}
+// clang-format on
+
+// A file name may hold a line break: the file gets its name, the "wrote" line stays one line.
+void tst_Host::pathWithALineBreak()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, what);
+    const QString target = work(QStringLiteral("two\nlines.out"));
+    const ProgramRun run = runHost({option, target});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+    QVERIFY(QFileInfo(target).size() > 0);
+    const QStringList said = lines(run.out);
+    QCOMPARE(said.size(), 1);
+    const QString shown = QStringLiteral("wrote %1: ").arg(work(QStringLiteral("two\\nlines.out")));
+    QVERIFY2(said.first().startsWith(shown + what), qPrintable(said.first()));
+}
+
+// clang-format off
+void tst_Host::modemThatGivesNoValue_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--export") << "--export";
+    QTest::newRow("--record") << "--record";
+}
+// clang-format on
+
+// A modem that answers every command with a bare OK (a doubled final result in some timings):
+// nothing is read from it, so an export or a record of it fails with that reason.
+void tst_Host::modemThatGivesNoValue()
+{
+    QFETCH(QString, option);
+    const QString port = work(QStringLiteral("ttyOk"));
+    const int master = openModemTerminal(port);
+    QVERIFY(master >= 0);
+    const auto closeMaster = qScopeGuard([master] { ::close(master); });
+    const QString target = work(QStringLiteral("out"));
+
+    RunningHost host;
+    host.process.setProcessEnvironment(headlessEnvironment());
+    host.process.setWorkingDirectory(m_work->path());
+    host.process.start(hostPath(), {QStringLiteral("--modem"), QStringLiteral("at:") + port,
+                                    QStringLiteral("--ready-timeout"), QStringLiteral("20000"), option, target});
+    QVERIFY(host.process.waitForStarted(hostTimeoutMs));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray heard;
+    while (host.process.state() != QProcess::NotRunning && clock.elapsed() < hostTimeoutMs) {
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\r') {
+                if (::write(master, "\r\nOK\r\n", 6) != 6)
+                    break;
+            }
+        }
+        if (n > 0)
+            heard.append(buffer, int(n));
+        host.process.waitForFinished(5);
+    }
+    host.err += host.process.readAllStandardError();
+    QVERIFY2(host.process.state() == QProcess::NotRunning, host.err.constData());
+    QVERIFY2(heard.contains("AT+CGSN"), heard.constData());
+    QVERIFY2(host.process.exitCode() == 1, host.err.constData());
+    const QStringList errors = lines(host.err);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QLatin1String("no value could be read from it")), host.err.constData());
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 // clang-format off
@@ -1916,6 +2073,66 @@ void tst_Host::headlessOnUnreachableDisplay()
     QVERIFY2(QFileInfo(work(file)).size() > 0, qPrintable(run.describe()));
 }
 
+// The host nobody may run, with the environment it needs (as root); the host itself otherwise.
+// The build tree may lie where nobody cannot go (a clone under /root), so nobody runs a copy.
+void tst_Host::prepareHostForNobody(QString *host, QProcessEnvironment *env)
+{
+    *host = hostPath();
+    if (::getuid() != 0)
+        return;
+    host->clear();
+    for (const QString &path : {m_work->path(), m_home->path()})
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+    const QString tree = work(QStringLiteral("tree"));
+    const QString base = buildBaseDir();
+    QVERIFY(copyFileTo(hostPath(), tree + QStringLiteral("/bin/diagnosis-host")));
+    for (const char *part : {"lib", "plugins", "translations", "profiles"}) {
+        QDirIterator files(base + QLatin1Char('/') + QLatin1String(part), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QVERIFY(copyFileTo(file, tree + file.mid(base.size())));
+        }
+    }
+    // The build tree's run path names the original lib/; the sanitizer's suppressions file
+    // lies in the source tree, out of nobody's reach too.
+    env->insert(QStringLiteral("LD_LIBRARY_PATH"), tree + QStringLiteral("/lib"));
+    QStringList lsan = env->value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (QString &option : lsan) {
+        const QString prefix = QStringLiteral("suppressions=");
+        if (!option.startsWith(prefix))
+            continue;
+        const QString copy = work(QStringLiteral("tree/lsan.supp"));
+        QVERIFY(copyFileTo(option.mid(prefix.size()), copy));
+        option = prefix + copy;
+    }
+    if (!lsan.isEmpty())
+        env->insert(QStringLiteral("LSAN_OPTIONS"), lsan.join(QLatin1Char(':')));
+    *host = tree + QStringLiteral("/bin/diagnosis-host");
+}
+
+// Runs host to its end, as nobody when the test is root; stopped by its own id when it overruns.
+ProgramRun tst_Host::runAsNobody(const QString &host, const QStringList &arguments, const QProcessEnvironment &env)
+{
+    std::unique_ptr<QProcess> process(::getuid() == 0 ? new UnprivilegedProcess : new QProcess);
+    process->setProcessEnvironment(env);
+    process->setWorkingDirectory(m_work->path());
+    process->start(host, arguments);
+    ProgramRun run;
+    if (!process->waitForStarted(hostTimeoutMs)) {
+        run.err = process->errorString().toLocal8Bit();
+        return run;
+    }
+    run.finished = process->waitForFinished(hostTimeoutMs) && process->exitStatus() == QProcess::NormalExit;
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    run.exitCode = process->exitCode();
+    run.out = process->readAllStandardOutput();
+    run.err = process->readAllStandardError();
+    return run;
+}
+
 // clang-format off
 void tst_Host::exportIntoReadOnlyFolder_data()
 {
@@ -1930,65 +2147,146 @@ void tst_Host::exportIntoReadOnlyFolder()
 {
     QFETCH(QString, profile);
 
-    // Root writes into any folder: as root, the host runs as nobody. The build tree may lie
-    // where nobody cannot go (a clone under /root), so nobody runs a copy of it.
-    const bool root = ::getuid() == 0;
-    QString host = hostPath();
+    // Root writes into any folder: as root, the host runs as nobody.
     const QString folder = work(QStringLiteral("readonly"));
     QVERIFY(QDir().mkpath(folder));
-    if (root) {
-        for (const QString &path : {m_work->path(), m_home->path()})
-            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
-        const QString tree = work(QStringLiteral("tree"));
-        const QString base = buildBaseDir();
-        QVERIFY(copyFileTo(host, tree + QStringLiteral("/bin/diagnosis-host")));
-        for (const char *part : {"lib", "plugins", "translations", "profiles"}) {
-            QDirIterator files(base + QLatin1Char('/') + QLatin1String(part), QDir::Files,
-                               QDirIterator::Subdirectories);
-            while (files.hasNext()) {
-                const QString file = files.next();
-                QVERIFY(copyFileTo(file, tree + file.mid(base.size())));
-            }
-        }
-        host = tree + QStringLiteral("/bin/diagnosis-host");
-    }
+    QProcessEnvironment env = headlessEnvironment();
+    QString host;
+    prepareHostForNobody(&host, &env);
+    if (host.isEmpty())
+        return;
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
 
-    std::unique_ptr<QProcess> process(root ? new UnprivilegedProcess : new QProcess);
-    QProcessEnvironment env = headlessEnvironment();
-    if (root) {
-        // The build tree's run path names the original lib/; the sanitizer's suppressions
-        // file lies in the source tree, out of nobody's reach too.
-        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(host).absolutePath() + QStringLiteral("/../lib"));
-        QStringList lsan = env.value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        for (QString &option : lsan) {
-            const QString prefix = QStringLiteral("suppressions=");
-            if (!option.startsWith(prefix))
-                continue;
-            const QString copy = work(QStringLiteral("tree/lsan.supp"));
-            QVERIFY(copyFileTo(option.mid(prefix.size()), copy));
-            option = prefix + copy;
-        }
-        if (!lsan.isEmpty())
-            env.insert(QStringLiteral("LSAN_OPTIONS"), lsan.join(QLatin1Char(':')));
-    }
-    process->setProcessEnvironment(env);
-    process->setWorkingDirectory(m_work->path());
     const QString target = folder + QStringLiteral("/out.txt");
-    process->start(host, {QStringLiteral("--modem"), profile, QStringLiteral("--export"), target});
-    QVERIFY2(process->waitForStarted(hostTimeoutMs), qPrintable(process->errorString()));
-    const bool finished = process->waitForFinished(hostTimeoutMs);
-    if (!finished) {
-        process->kill();
-        process->waitForFinished(5000);
-    }
-    const QByteArray err = process->readAllStandardError();
-    QVERIFY2(finished && process->exitCode() == 1, err.constData());
+    const ProgramRun run =
+        runAsNobody(host, {QStringLiteral("--modem"), profile, QStringLiteral("--export"), target}, env);
+    const QByteArray &err = run.err;
+    QVERIFY2(run.finished && run.exitCode == 1, err.constData());
     const QStringList errors = lines(err);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first(), QStringLiteral("diagnosis-host: export to %1 failed: Permission denied").arg(target));
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+}
+
+// clang-format off
+void tst_Host::fullDiskKeepsEachOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // The earlier file's size: an empty one has no block the new text could go into, a page
+    // holds a whole export or record.
+    QTest::addColumn<int>("earlierSize");
+    // What standard error says; empty: the output fits where the earlier file was, and is
+    // written whole.
+    QTest::addColumn<QString>("said");
+
+    const QString full = QStringLiteral("No space left on device");
+    QTest::newRow("--export, into an empty file") << QStringList{"--export", "@"} << 0
+                                                  << "export to @ failed: " + full;
+    QTest::newRow("--export, CDMA window, into an empty file") << QStringList{"--modem", "cdma", "--export", "@"}
+                                                               << 0 << "export to @ failed: " + full;
+    QTest::newRow("--export, in place of a page") << QStringList{"--export", "@"} << 4053 << "";
+    QTest::newRow("--record, into an empty file") << QStringList{"--record", "@"} << 0 << full;
+    QTest::newRow("--record, in place of a page") << QStringList{"--record", "@"} << 4053 << "";
+    QTest::newRow("--screenshot") << QStringList{"--screenshot", "@"} << 4053
+                                  << "cannot write the screenshot @: " + full;
+    QTest::newRow("--signal-png") << QStringList{"--signal-png", "@", "--duration", "1"} << 4053
+                                  << "cannot write the signal picture to @: " + full;
+    // Rows every 5 ms: more than the file's one page holds.
+    QTest::newRow("--signal-log") << QStringList{"--signal-log", "@", "--duration", "1", "--interval", "5"} << 4053
+                                  << "cannot write the signal log to @: " + full;
+}
+// clang-format on
+
+// A full disk (a 64 KiB tmpfs filled up), a folder the host's user may not make a file in and
+// that user's earlier file in it: every output keeps the file whole and names the reason.
+void tst_Host::fullDiskKeepsEachOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, earlierSize);
+    QFETCH(QString, said);
+    const bool root = ::getuid() == 0;
+    if (!root)
+        QSKIP("mounting a small disk (tmpfs) and running the host as nobody need root");
+    QProcessEnvironment env = headlessEnvironment();
+    QString host;
+    prepareHostForNobody(&host, &env);
+    if (host.isEmpty())
+        return;
+    SmallDisk disk(m_work->path());
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.error()));
+    const QString folder = disk.path() + QStringLiteral("/outputs");
+    const QString target = folder + QStringLiteral("/kept.out");
+    QVERIFY(QDir().mkpath(folder));
+    QByteArray old(earlierSize, '\0');
+    for (int i = 0; i < old.size(); ++i)
+        old[i] = char(i * 13 + 1);
+    QVERIFY(writeFileBytes(target, old));
+    QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QVERIFY(disk.fill() >= 0);
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), target);
+    said.replace(QLatin1Char('@'), target);
+
+    const ProgramRun run = runAsNobody(host, arguments, env);
+    const QByteArray &err = run.err;
+    QVERIFY2(run.finished, err.constData());
+    if (said.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, err.constData());
+        const QByteArray written = readFileBytes(target);
+        QVERIFY(written != old);
+        // Whole: an export ends in its last empty line, a record in its closing brace.
+        QVERIFY2(written.endsWith("\n\n") || written.trimmed().endsWith('}'), written.right(80).constData());
+    } else {
+        QVERIFY2(run.exitCode == 1, err.constData());
+        const QStringList errors = lines(err);
+        QVERIFY2(errors.size() == 1 && errors.first().contains(said), err.constData());
+        QCOMPARE(readFileBytes(target), old);
+    }
+    QVERIFY2(!err.contains("Unknown error"), err.constData());
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
+    QCOMPARE(after.st_uid, uid_t(65534));
+    QCOMPARE(after.st_mode & 07777, mode_t(0644));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("kept.out")});
+}
+
+// The host's answer to the save question is for its one export: a Save pressed in the window
+// afterwards asks the user again and does not write to the file exported before.
+void tst_Host::headlessExportLeavesTheQuestionToTheUser()
+{
+    QWidget *dialog = openReferenceDialog(QStringLiteral("wcdma"), false);
+    QVERIFY(dialog);
+    auto *diagnostics = qobject_cast<IDiagnosticsWindow *>(m_loader.instance());
+    QVERIFY(diagnostics);
+    const QString target = work(QStringLiteral("exported.txt"));
+    const JobResult exported = exportDiagnostics(dialog, diagnostics, target);
+    QVERIFY2(exported.code == 0, qPrintable(exported.error));
+    QVERIFY(!SaveQuestion::isAnswered());
+    QVERIFY(writeFileBytes(target, "kept\n"));
+
+    auto *save = dialog->findChild<QPushButton *>(DiagnosisContract::objectName(DiagnosisContract::Role::SaveButton));
+    QVERIFY(save);
+    bool asked = false;
+    QTimer cancel;
+    cancel.setInterval(20);
+    QObject::connect(&cancel, &QTimer::timeout, [&asked] {
+        if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            asked = true;
+            files->reject();
+        }
+    });
+    cancel.start();
+    CommonUtils::SetMessageHandler([](const CommonUtils::Message &) {});
+    save->click();
+    CommonUtils::SetMessageHandler({});
+    cancel.stop();
+    QVERIFY2(asked, "the window's Save asked no one");
+    QCOMPARE(readFileBytes(target), QByteArray("kept\n"));
 }
 
 Q_DECLARE_METATYPE(ZemoSim::SourceProblem::Kind)
@@ -2059,18 +2357,28 @@ void tst_Host::modemStatusText()
     SimulatedSiblings siblings;
     QString windowText;
     QString tooltip;
+    QStringList onScreen;
     {
         HostWindow window(QStringLiteral("at:/dev/ttyUSB2"), true, &siblings, false);
+        window.show();
         window.setModemState(problem, presence);
+        QCoreApplication::processEvents();
         windowText = window.networkStatus();
         if (auto *label = window.findChild<QLabel *>(QStringLiteral("HostWindow_labelNetworkName")))
             tooltip = label->toolTip();
+        // What the status bar shows: its labels that are on screen with a width to draw in.
+        const QList<QLabel *> labels = window.statusBar()->findChildren<QLabel *>();
+        for (const QLabel *label : labels) {
+            if (label->isVisible() && label->width() > 0 && !label->text().isEmpty())
+                onScreen.append(label->text());
+        }
     }
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(text, shown);
     if (presence != ModemStatus::Presence::Read || ModemStatus::hides(problem)) {
         QCOMPARE(windowText, shown);
         QCOMPARE(tooltip, shown);
+        QCOMPARE(onScreen, QStringList{shown});
     }
 }
 

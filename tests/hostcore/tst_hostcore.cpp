@@ -4,6 +4,7 @@
 #include <Change.h>
 #include <CommonUtils.h>
 #include <ExtendDialog.h>
+#include <SaveQuestion.h>
 #include <Startup.h>
 
 #include "TestSupport.h"
@@ -13,7 +14,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -144,6 +147,11 @@ private slots:
 
     void containerLookup();
     void startupContainer();
+
+    void saveQuestionThroughTheFileDialog_data();
+    void saveQuestionThroughTheFileDialog();
+    void saveQuestionAnswered_data();
+    void saveQuestionAnswered();
 };
 
 void tst_HostCore::initTestCase()
@@ -814,6 +822,113 @@ void tst_HostCore::startupContainer()
     QCOMPARE(Startup::GetPluginContainer(), static_cast<PluginContainer *>(nullptr));
     Startup::DestroyPluginContainer();
     QCOMPARE(Startup::GetPluginContainer(), static_cast<PluginContainer *>(nullptr));
+}
+
+// clang-format off
+void tst_HostCore::saveQuestionThroughTheFileDialog_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    // The file name chosen in the dialog's folder; empty: cancelled.
+    QTest::addColumn<QString>("chosen");
+
+    QTest::newRow("name with the extension") << QStringList{"report.txt"} << "report.txt";
+    QTest::newRow("name without an extension gets the filter's") << QStringList{"report"} << "report.txt";
+    QTest::newRow("another extension kept") << QStringList{"report.log"} << "report.log";
+    QTest::newRow("the filter's own text is no name: asked again") << QStringList{"*.txt", "report"}
+                                                                    << "report.txt";
+    QTest::newRow("a question mark neither") << QStringList{"rep?rt.txt", "report.txt"} << "report.txt";
+    QTest::newRow("cancelled") << QStringList() << "";
+}
+// clang-format on
+
+// The question as a window user meets it: Qt's own file dialog, a name typed into it and Enter.
+void tst_HostCore::saveQuestionThroughTheFileDialog()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = QDir(dir.path()).canonicalPath();
+    QVERIFY(!SaveQuestion::isAnswered());
+
+    int dialogs = 0;
+    QStringList startNames;
+    QTimer typist;
+    typist.setInterval(20);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (typed.isEmpty() || !edit) {
+            dialog->reject();
+            return;
+        }
+        if (edit->property("typedByTest").toString() == typed.first())
+            return; // waiting for the dialog to close or clear the name
+        ++dialogs;
+        startNames.append(edit->text());
+        const QString name = typed.takeFirst();
+        edit->setText(name);
+        edit->setProperty("typedByTest", name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    typist.start();
+    const QString answer =
+        SaveQuestion::ask(nullptr, folder + QStringLiteral("/*.txt"), QStringLiteral("Text Files (*.txt)"));
+    typist.stop();
+
+    if (chosen.isEmpty())
+        QVERIFY2(answer.isNull(), qPrintable(answer));
+    else
+        QCOMPARE(QFileInfo(answer).fileName(), chosen);
+    if (!chosen.isEmpty())
+        QCOMPARE(QDir(QFileInfo(answer).absolutePath()).canonicalPath(), folder);
+    QVERIFY2(typed.isEmpty(), qPrintable(typed.join(QLatin1Char(' '))));
+    QVERIFY(!SaveQuestion::isAnswered());
+}
+
+// clang-format off
+void tst_HostCore::saveQuestionAnswered_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("result");
+    // The start path of each question asked.
+    QTest::addColumn<QStringList>("asked");
+
+    QTest::newRow("a name as given") << QStringList{"/data/report"} << "/data/report"
+                                     << QStringList{"/home/u/*.txt"};
+    QTest::newRow("a wildcard, then a name") << QStringList{"/data/*.txt", "/data/report.txt"}
+                                             << "/data/report.txt"
+                                             << QStringList{"/home/u/*.txt", "/data/diagnostics.txt"};
+    QTest::newRow("only wildcards: cancelled") << QStringList{"/data/*.txt", "/data/*.txt", "/data/*.txt", "/x"}
+                                               << QString()
+                                               << QStringList{"/home/u/*.txt", "/data/diagnostics.txt",
+                                                              "/data/diagnostics.txt"};
+}
+// clang-format on
+
+// The host's own answer (headless): asked through the same question, taken away when its
+// scope ends.
+void tst_HostCore::saveQuestionAnswered()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QString, result);
+    QFETCH(QStringList, asked);
+    QStringList starts;
+    QString answer;
+    {
+        const SaveQuestion::AnswerScope scope([&](QWidget *, const QString &startPath, const QString &) {
+            starts.append(startPath);
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        });
+        QVERIFY(SaveQuestion::isAnswered());
+        answer = SaveQuestion::ask(nullptr, QStringLiteral("/home/u/*.txt"), QStringLiteral("Text Files (*.txt)"));
+    }
+    QCOMPARE(answer, result);
+    QCOMPARE(answer.isNull(), result.isNull());
+    QCOMPARE(starts, asked);
+    QVERIFY(!SaveQuestion::isAnswered());
 }
 
 QTEST_MAIN(tst_HostCore)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <ExportTextFile.h>
+#include <OutputFile.h>
 #include <SaveTarget.h>
 #include <TestFiles.h>
 
@@ -71,9 +72,53 @@ ExportTextFile::Result writeExport(const QString &target, bool *opened, QString 
     return result;
 }
 
+// Writes bytes to path as one of the host's outputs does; the reason on failure.
+using Writer = std::function<QString(const QString &path, const QByteArray &bytes)>;
+
+// The export's writer (both diagnostics windows).
+QString writeThroughSaveTarget(const QString &path, const QByteArray &bytes)
+{
+    SaveTarget target(path);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Text))
+        return target.errorString();
+    target.device()->write(bytes);
+    return target.commit() ? QString() : target.errorString();
+}
+
+// The signal log's: written as it goes.
+QString writeThroughStream(const QString &path, const QByteArray &bytes)
+{
+    OutputFile::Stream stream(path);
+    if (!stream.open())
+        return stream.errorString();
+    stream.device()->write(bytes);
+    return stream.close() ? QString() : stream.errorString();
+}
+
+struct FileFacts
+{
+    ino_t inode = 0;
+    uid_t owner = 0;
+    mode_t mode = 0;
+};
+
+FileFacts factsOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_ino, st.st_uid, mode_t(st.st_mode & 07777)};
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 }
 
 Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Writer)
 
 // The export writer (both diagnostics windows use it) on each kind of target.
 class tst_SaveTarget : public QObject
@@ -91,6 +136,10 @@ private slots:
     void inPlaceWhereNoTemporaryFile();
     void binaryThroughTheSameRule_data();
     void binaryThroughTheSameRule();
+    void fullDiskKeepsTheFile_data();
+    void fullDiskKeepsTheFile();
+    void symbolicLinks_data();
+    void symbolicLinks();
 
 private:
     QString path(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
@@ -233,9 +282,11 @@ void tst_SaveTarget::inPlaceWhereNoTemporaryFile_data()
                                                         << int(ExportTextFile::OpenFailed) << false
                                                         << QByteArray("<unreadable>");
     // In place, a write past the limit fails as it does through a temporary file.
+    // In place, a write past the limit fails as it does through a temporary file, and the
+    // file keeps what it held.
     QTest::newRow("read-only folder, write past the size limit") << true << true << false << qint64(8)
                                                                  << int(ExportTextFile::WriteFailed) << true
-                                                                 << exportBytes.left(8);
+                                                                 << earlier;
 }
 // clang-format on
 
@@ -336,6 +387,131 @@ void tst_SaveTarget::binaryThroughTheSameRule()
         QCOMPARE(readFileBytes(target), bytes);
     else
         QCOMPARE(nodeKind(target), kindBefore);
+}
+
+// clang-format off
+void tst_SaveTarget::fullDiskKeepsTheFile_data()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<bool>("folderWritable");
+
+    const Writer saveTarget = &writeThroughSaveTarget;
+    const Writer whole = &OutputFile::write;
+    const Writer stream = &writeThroughStream;
+    QTest::newRow("export, folder the user may not write to") << saveTarget << false;
+    QTest::newRow("export, the user's folder") << saveTarget << true;
+    QTest::newRow("record, screenshot, signal picture, signal view's Save; folder the user may not write to")
+        << whole << false;
+    QTest::newRow("record, screenshot, signal picture, signal view's Save; the user's folder") << whole << true;
+    QTest::newRow("signal log, folder the user may not write to") << stream << false;
+    QTest::newRow("signal log, the user's folder") << stream << true;
+}
+// clang-format on
+
+// A full disk: the file the user had stays whole, and the reason is the system's.
+void tst_SaveTarget::fullDiskKeepsTheFile()
+{
+    QFETCH(Writer, writer);
+    QFETCH(bool, folderWritable);
+
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0711), 0);
+    SmallDisk disk(m_dir->path());
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.error()));
+    // The folder is root's; the file in it the user's own.
+    const QString folder = disk.path() + QStringLiteral("/outputs");
+    const QString target = folder + QStringLiteral("/kept.png");
+    QVERIFY(QDir().mkpath(folder));
+    QByteArray old(4053, '\0');
+    for (int i = 0; i < old.size(); ++i)
+        old[i] = char(i * 7 + 3);
+    QVERIFY(writeFileBytes(target, old));
+    const QByteArray folderName = QFile::encodeName(folder);
+    QCOMPARE(::chown(QFile::encodeName(target).constData(), OrdinaryUser::uid(), OrdinaryUser::gid()), 0);
+    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    if (folderWritable)
+        QCOMPARE(::chown(folderName.constData(), OrdinaryUser::uid(), OrdinaryUser::gid()), 0);
+    QCOMPARE(::chmod(folderName.constData(), 0755), 0);
+    QVERIFY(disk.fill() >= 0);
+    const FileFacts before = factsOf(target);
+
+    QString reason;
+    {
+        OrdinaryUser user;
+        if (!user.isActive())
+            QSKIP(qPrintable(user.error()));
+        QCOMPARE(::faccessat(AT_FDCWD, folderName.constData(), W_OK, AT_EACCESS) == 0, folderWritable);
+        reason = writer(target, QByteArray(9000, 'n'));
+    }
+    QVERIFY2(reason.contains(QLatin1String("No space left on device")), qPrintable(reason));
+    QCOMPARE(readFileBytes(target), old);
+    const FileFacts after = factsOf(target);
+    QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.mode, before.mode);
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("kept.png")});
+}
+
+// clang-format off
+void tst_SaveTarget::symbolicLinks_data()
+{
+    QTest::addColumn<Writer>("writer");
+    // The link lies in a sticky world-writable folder (as /tmp) and is the other user's.
+    QTest::addColumn<bool>("othersLinkInSharedFolder");
+
+    const Writer saveTarget = &writeThroughSaveTarget;
+    const Writer whole = &OutputFile::write;
+    const Writer stream = &writeThroughStream;
+    QTest::newRow("export, link to another user's file") << saveTarget << false;
+    QTest::newRow("export, another user's link in a sticky folder") << saveTarget << true;
+    QTest::newRow("record and pictures, link to another user's file") << whole << false;
+    QTest::newRow("record and pictures, another user's link in a sticky folder") << whole << true;
+    QTest::newRow("signal log, link to another user's file") << stream << false;
+    QTest::newRow("signal log, another user's link in a sticky folder") << stream << true;
+}
+// clang-format on
+
+// Root writing through a link: another user's file is written in place and stays theirs, with
+// its mode; another user's link in a shared folder is not followed at all.
+void tst_SaveTarget::symbolicLinks()
+{
+    QFETCH(Writer, writer);
+    QFETCH(bool, othersLinkInSharedFolder);
+    if (::geteuid() != 0)
+        QSKIP("another user's files and links need root to be made");
+    const uid_t other = OrdinaryUser::uid();
+    const gid_t otherGroup = OrdinaryUser::gid();
+
+    const QString files = path(QStringLiteral("files"));
+    const QString shared = path(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(files));
+    QVERIFY(QDir().mkpath(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString file = files + QStringLiteral("/theirs.txt");
+    QVERIFY(writeFileBytes(file, earlier));
+    if (!othersLinkInSharedFolder)
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), other, otherGroup), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    const QString link = (othersLinkInSharedFolder ? shared : files) + QStringLiteral("/link.txt");
+    QVERIFY(QFile::link(file, link));
+    if (othersLinkInSharedFolder)
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), other, otherGroup), 0);
+    const FileFacts before = factsOf(file);
+
+    const QByteArray bytes("new output\n");
+    const QString reason = writer(link, bytes);
+    if (othersLinkInSharedFolder) {
+        QVERIFY2(reason.contains(QLatin1String("symbolic link")), qPrintable(reason));
+        QCOMPARE(readFileBytes(file), earlier);
+    } else {
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+        QCOMPARE(readFileBytes(file), bytes);
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
+    const FileFacts after = factsOf(file);
+    QCOMPARE(after.inode, before.inode);
+    QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.mode, before.mode);
+    QCOMPARE(entries(files).size(), othersLinkInSharedFolder ? 1 : 2);
 }
 
 QTEST_APPLESS_MAIN(tst_SaveTarget)

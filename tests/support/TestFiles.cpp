@@ -15,6 +15,7 @@
 #include <cstring>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
@@ -166,4 +167,59 @@ int openModemTerminal(const QString &link)
         return -1;
     }
     return master;
+}
+
+SmallDisk::SmallDisk(const QString &parent, qint64 bytes)
+    : m_path(parent + QStringLiteral("/small-disk"))
+{
+    if (::geteuid() != 0) {
+        m_error = QStringLiteral("mounting a small disk (tmpfs) needs root");
+        return;
+    }
+    const QByteArray where = QFile::encodeName(m_path);
+    if (::mkdir(where.constData(), 0755) != 0) {
+        m_error = QStringLiteral("cannot make %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+    if (::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+        m_error =
+            QStringLiteral("cannot mount a tmpfs on %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        ::rmdir(where.constData());
+        return;
+    }
+    m_mounted = true;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted) {
+        const QByteArray where = QFile::encodeName(m_path);
+        ::umount2(where.constData(), MNT_DETACH);
+        ::rmdir(where.constData());
+    }
+}
+
+qint64 SmallDisk::fill()
+{
+    const QByteArray name = QFile::encodeName(m_path + QStringLiteral("/filler"));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    const QByteArray block(512, 'f');
+    qint64 taken = 0;
+    for (;;) {
+        const ssize_t n = ::write(fd, block.constData(), size_t(block.size()));
+        if (n <= 0)
+            break;
+        taken += n;
+    }
+    // Small writes take what whole blocks left over.
+    for (;;) {
+        if (::write(fd, "f", 1) != 1)
+            break;
+        ++taken;
+    }
+    ::close(fd);
+    return taken;
 }

@@ -70,3 +70,26 @@ private:
     bool m_active = false;
     QString m_error;
 };
+
+// A 64 KiB tmpfs mounted on a folder the fixture makes inside parent (root only), filled up
+// by fill() until no byte more fits; unmounted and removed when the object goes, also when the
+// test failed. error() says why it is not there (not root, no mount).
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &parent, qint64 bytes = 64 * 1024);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+    QString path() const { return m_path; }
+    // Writes a file of root's until the disk is full; the bytes it still took.
+    qint64 fill();
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    QString m_error;
+};
