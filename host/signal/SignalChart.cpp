@@ -234,7 +234,6 @@ SignalChart::SignalChart(Quantity quantity, QWidget *parent)
     QObject::connect(
         m_chart, &QChart::plotAreaChanged, m_chart,
         [this](const QRectF &plot) {
-            keepTicksRoom();
             placeNote();
             if (m_history && m_history->latest() && plot.width() > 0)
                 show(*m_history, m_spanMs, m_lastTo, m_withMarkTexts);
@@ -246,18 +245,12 @@ SignalChart::~SignalChart() = default;
 
 void SignalChart::keepTicksRoom()
 {
-    // Tall enough for the value axis's six ticks whatever the texts across the plot: what
-    // the view needs beside the plot (the time axis, the margins) plus the plot's least.
-    // Measured on the chart, whose plot follows its own size at once (the view's size may be
-    // a step ahead), and bounded, so that no passing layout can make the view grow for ever.
+    // Tall enough for the value axis's six ticks whatever the texts across the plot: the
+    // plot's least and, beside it, the time axis's labels and the chart's margins. Reckoned
+    // from the fonts alone, so that no layout under way feeds back into it.
     const qreal labelHeight = QFontMetricsF(m_value->labelsFont()).height() + 8;
-    const qreal measured = m_chart->size().height() - m_chart->plotArea().height();
-    const qreal besidePlot = m_chart->plotArea().height() > 0 && measured > 0
-                                 ? measured
-                                 : 3 * QFontMetricsF(m_time->labelsFont()).height() + 10;
-    const int least = qBound(150, int(std::ceil(besidePlot + 5 * labelHeight)), 400);
-    if (m_view->minimumHeight() < least)
-        m_view->setMinimumHeight(least);
+    const qreal besidePlot = 4 * QFontMetricsF(m_time->labelsFont()).height() + 10;
+    m_view->setMinimumHeight(qMax(150, int(std::ceil(besidePlot + 5 * labelHeight))));
 }
 
 void SignalChart::setNote(const QString &text)
