@@ -98,6 +98,10 @@ ZEMO_COUNTED(ZEMO_NetSrv_GetIPAddress, (const char *deviceName, const char *prof
 ZEMO_COUNTED(ZEMO_NetSrv_GetDNS, (const char *deviceName, const char *profileName, char *buffer, int size),
              (deviceName, profileName, buffer, size))
 ZEMO_COUNTED(ZEMO_NetSrv_GetEFFile, (int selector, char *buffer), (selector, buffer))
+// The library's own, beyond the 40: the window asks them too.
+ZEMO_COUNTED(ZEMO_NetSrv_GetLteSinr, (int16_t * sinr), (sinr))
+ZEMO_COUNTED(ZEMO_NetSrv_GetNrSignalQuality, (ZEMO_NR_SIGNAL_QUALITY * info), (info))
+ZEMO_COUNTED(ZEMO_NetSrv_GetNrRegState, (ZEMO_NR_REG_STATE * state), (state))
 ZEMO_COUNTED(ZEMO_PBSrv_PBGetMemAbility, (int *used, int *total), (used, total))
 ZEMO_COUNTED(ZEMO_PBSrv_GetSize, (int storage, int *size), (storage, size))
 ZEMO_COUNTED(ZEMO_PBSrv_GetCapacity, (int storage, int *capacity), (storage, capacity))

@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=$root/build-fuzz
-CC=clang CXX=clang++ BUILD_TARGETS=fuzz_targets "$root/scripts/setup.sh" "$build" -DDIAG_SANITIZE=ON -DDIAG_FUZZ=ON
+BUILD_TARGETS=fuzz_targets "$root/scripts/setup.sh" --preset fuzz "$build"
 
 # libFuzzer runs at full speed: ASan's fast unwinder, and leaks found as libFuzzer finds them
 # (-detect_leaks). Qt has no frame pointers, so only the slow unwinder keeps allocation stacks

@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = "--sanitize" ]; then
     build=$root/build-asan
-    "$root/scripts/setup.sh" "$build" -DDIAG_SANITIZE=ON -DDIAG_EXPORTER_SERVER_TESTS=OFF
+    "$root/scripts/setup.sh" --preset asan "$build"
     # Leaks fail the run; scripts/lsan.supp names the few outside the project. Qt and the
     # system libraries have no frame pointers: the slow unwinder gives the whole allocation
     # stack, which the suppressions match against.
@@ -18,7 +18,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 elif [ "${1:-}" = "--qt5" ]; then
     build=$root/build-qt5
-    "$root/scripts/setup.sh" "$build" -DDIAG_QT_MAJOR=5 -DDIAG_BUILD_BENCH=OFF -DDIAG_EXPORTER_SERVER_TESTS=OFF
+    "$root/scripts/setup.sh" --preset qt5 "$build"
 else
     build=$root/build
     "$root/scripts/setup.sh" "$build"

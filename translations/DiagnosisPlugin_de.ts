@@ -168,6 +168,30 @@
         <translation>Physische Zellkennung (PCI)</translation>
     </message>
     <message>
+        <source>IDS_MAINFRM_LTE_SINR</source>
+        <translation>LTE-Störabstand (SINR)</translation>
+    </message>
+    <message>
+        <source>IDS_MAINFRM_NR_RSRP</source>
+        <translation>NR-Signalleistung (SS-RSRP)</translation>
+    </message>
+    <message>
+        <source>IDS_MAINFRM_NR_RSRQ</source>
+        <translation>NR-Signalqualität (SS-RSRQ)</translation>
+    </message>
+    <message>
+        <source>IDS_MAINFRM_NR_SINR</source>
+        <translation>NR-Störabstand (SS-SINR)</translation>
+    </message>
+    <message>
+        <source>IDS_MAINFRM_NR_CELL_ID</source>
+        <translation>NR-Zellkennung</translation>
+    </message>
+    <message>
+        <source>IDS_MAINFRM_NR_TAC</source>
+        <translation>NR-Tracking-Area (TAC)</translation>
+    </message>
+    <message>
         <source>IDS_MAINFRM_CELL_ID</source>
         <translation>Zellkennung</translation>
     </message>

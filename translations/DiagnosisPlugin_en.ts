@@ -168,6 +168,30 @@
         <translation>PCI</translation>
     </message>
     <message>
+        <source>IDS_MAINFRM_LTE_SINR</source>
+        <translation>LTE SINR</translation>
+    </message>
+    <message>
+        <source>IDS_MAINFRM_NR_RSRP</source>
+        <translation>SS-RSRP</translation>
+    </message>
+    <message>
+        <source>IDS_MAINFRM_NR_RSRQ</source>
+        <translation>SS-RSRQ</translation>
+    </message>
+    <message>
+        <source>IDS_MAINFRM_NR_SINR</source>
+        <translation>SS-SINR</translation>
+    </message>
+    <message>
+        <source>IDS_MAINFRM_NR_CELL_ID</source>
+        <translation>NR cell ID</translation>
+    </message>
+    <message>
+        <source>IDS_MAINFRM_NR_TAC</source>
+        <translation>NR TAC</translation>
+    </message>
+    <message>
         <source>IDS_MAINFRM_CELL_ID</source>
         <translation>Cell ID</translation>
     </message>

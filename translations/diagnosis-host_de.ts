@@ -48,6 +48,14 @@
         <translation>Kein Netz</translation>
     </message>
     <message>
+        <source>Read at %1</source>
+        <translation>Gelesen um %1</translation>
+    </message>
+    <message>
+        <source>The diagnostics window read the modem at %1</source>
+        <translation>Das Diagnosefenster hat das Modem um %1 gelesen</translation>
+    </message>
+    <message>
         <source>More tools</source>
         <translation>Weitere Werkzeuge</translation>
     </message>

@@ -48,6 +48,14 @@
         <translation>No service</translation>
     </message>
     <message>
+        <source>Read at %1</source>
+        <translation>Read at %1</translation>
+    </message>
+    <message>
+        <source>The diagnostics window read the modem at %1</source>
+        <translation>The diagnostics window read the modem at %1</translation>
+    </message>
+    <message>
         <source>More tools</source>
         <translation>More tools</translation>
     </message>

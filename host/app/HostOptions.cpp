@@ -124,8 +124,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("FILE"));
     const QCommandLineOption signalPng(
         QStringLiteral("signal-png"),
-        QStringLiteral("Headless: sample the signal for --duration seconds, every --interval, then write a "
-                       "PNG of the signal window to FILE (also together with --signal-log)."),
+        QStringLiteral("Headless: write a PNG of the signal window to FILE at once (a file that cannot be "
+                       "written ends the run there), sample the signal every --interval for --duration "
+                       "seconds, then write the picture with the last sample over it (also together with "
+                       "--signal-log)."),
         QStringLiteral("FILE"));
     const QCommandLineOption signalView(
         QStringLiteral("signal-view"),

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -108,16 +109,20 @@ HostWindow::HostWindow(const QString &modemName, bool live, SimulatedSiblings *s
     m_statusNotice = new QLabel(this);
     m_statusNotice->setObjectName(QStringLiteral("HostWindow_labelStatusNotice"));
     m_statusNotice->hide();
+    m_readAt = new QLabel(this);
+    m_readAt->setObjectName(QStringLiteral("HostWindow_labelReadAt"));
     if (chrome) {
         // A long line is cut by the status bar's width; the tooltip has it whole.
         m_networkName->setMinimumWidth(1);
         m_statusNotice->setMinimumWidth(1);
         statusBar()->addWidget(m_statusNotice, 1);
         statusBar()->addWidget(m_networkName, 1);
+        statusBar()->addPermanentWidget(m_readAt);
         statusBar()->addPermanentWidget(m_networkType);
     } else {
         m_networkName->hide();
         m_networkType->hide();
+        m_readAt->hide();
     }
 
     updateNetworkStatus();
@@ -165,6 +170,17 @@ void HostWindow::setNotice(const QString &notice)
     m_statusNotice->setText(notice);
     m_statusNotice->setToolTip(notice);
     m_statusNotice->setVisible(m_chrome && !notice.isEmpty());
+}
+
+void HostWindow::showReadAt(const QTime &time)
+{
+    m_readAt->setText(tr("Read at %1").arg(time.toString(QStringLiteral("HH:mm:ss"))));
+    m_readAt->setToolTip(tr("The diagnostics window read the modem at %1").arg(time.toString(Qt::ISODate)));
+}
+
+QString HostWindow::readAt() const
+{
+    return m_readAt->text();
 }
 
 QString HostWindow::networkStatus() const

@@ -9,6 +9,7 @@
 
 class QAction;
 class QLabel;
+class QTime;
 class SimulatedSiblings;
 
 // The connection manager's main window: a Diagnostics... action and a status bar that says
@@ -34,6 +35,9 @@ public:
     void setModemPresent(bool present);
     // A line that stands before the modem's (a configuration the plug-in could not read).
     void setNotice(const QString &notice);
+    // Says in the status bar when the diagnostics window last read the modem.
+    void showReadAt(const QTime &time);
+    QString readAt() const;
     // The whole line the window shows about the modem (the status bar may cut it; its tooltip
     // has it whole).
     QString networkStatus() const;
@@ -63,6 +67,7 @@ private:
     QLabel *m_networkLabel = nullptr;
     QLabel *m_networkName = nullptr;
     QLabel *m_networkType = nullptr;
+    QLabel *m_readAt = nullptr;
     bool m_chrome;
     QLabel *m_noticeLabel = nullptr;
     QLabel *m_hintLabel = nullptr;

@@ -157,6 +157,10 @@ bool PluginHost::start()
     connect(m_window.get(), &HostWindow::diagnosticsRequested, this, [this] { openDiagnostics(); });
     connect(m_window.get(), &HostWindow::signalViewRequested, this, &PluginHost::openSignalView);
     connect(m_window.get(), &HostWindow::closing, this, &PluginHost::onWindowClosing);
+    connect(&m_refresh, &DiagnosticsRefresh::read, m_window.get(), [this](const QTime &time) {
+        m_window->showReadAt(time);
+        qCInfo(lcHost, "read time in the status bar: %s", qPrintable(m_window->readAt()));
+    });
     if (!loadPlugin())
         return false;
     reportConfiguration();
@@ -203,8 +207,22 @@ void PluginHost::watchDevice()
 
 void PluginHost::setPresence(ModemStatus::Presence presence)
 {
+    // A modem read whole again while the diagnostics window was open: the page it shows was
+    // filled while the modem was away (or still being read) and is read again.
+    // A window that opened on the first page before the modem was read whole is read again by
+    // applyModemState already.
+    const bool readAgain = presence == ModemStatus::Presence::Read && m_presence != ModemStatus::Presence::Read
+                           && m_refresh.following() && !m_refreshWhenRead;
     m_presence = presence;
     applyModemState();
+    if (!readAgain)
+        return;
+    // From the event loop: the plug-in hears of the modem from the same events, queued as well,
+    // and reads it only once it knows it is there.
+    QTimer::singleShot(0, this, [this] {
+        if (m_refresh.refresh())
+            qCInfo(lcHost, "the modem is read again: the diagnostics window read its page again");
+    });
 }
 
 void PluginHost::applyModemState()
@@ -590,6 +608,8 @@ bool PluginHost::openDiagnostics()
     m_refreshWhenRead = false;
     const bool shown = m_plugin->ShowWindow(m_window.get());
     qCInfo(lcHost, "ShowWindow: %s", shown ? "shown" : "failed");
+    QWidget *dialog = shown ? findDiagnosticsWindow(m_window.get()) : nullptr;
+    m_refresh.follow(dialog);
     m_refreshWhenRead = shown && !readWhole;
     if (m_refreshWhenRead)
         qCInfo(lcHost, "the modem is not read whole yet: the page on screen is read again once it is");
@@ -597,7 +617,7 @@ bool PluginHost::openDiagnostics()
         refreshOnceRead();
     // The dialog is modal to the main window, whose shortcuts it blocks: the signal view, a
     // window of its own, is reached from the dialog too.
-    if (QWidget *dialog = shown ? findDiagnosticsWindow(m_window.get()) : nullptr)
+    if (dialog)
         dialog->addAction(m_window->signalAction());
     reportConfiguration();
     return shown;

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "DiagnosticsRefresh.h"
 #include "HostOptions.h"
 #include "ModemStatus.h"
 
@@ -119,6 +120,9 @@ private:
     int m_siblingsPresent = 0;
     std::unique_ptr<HostWindow> m_window;
     std::unique_ptr<DeviceWatch> m_deviceWatch;
+    // The open diagnostics window's Refresh: its reads in the status bar, and one more when
+    // the modem comes back.
+    DiagnosticsRefresh m_refresh;
     std::unique_ptr<QTranslator> m_hostTranslator;
     // Qt's own texts: the file dialog, the standard buttons.
     std::unique_ptr<QTranslator> m_qtTranslator;

@@ -124,6 +124,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("diagnosis-host"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DIAG_HOST_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.diagnosisplugin.Diagnosis"));
     QApplication::setFont(HostStyle::font());
 
     const ParsedCommandLine commandLine = parseCommandLine(QCoreApplication::arguments());

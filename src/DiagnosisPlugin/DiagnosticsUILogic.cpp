@@ -10,6 +10,7 @@
 #include <CommonUtils.h>
 #include <SiblingInterfaces.h>
 #include <Startup.h>
+#include <ValueCatalogue.h>
 #include <ZemoSdk.h>
 
 #include <QtGlobal>
@@ -162,6 +163,46 @@ QString csLocationText(const char *caller, RegStateField field)
     DIAG_TRACE_FOR(caller,
                    "%s: %s: %s: ZEMO_NetSrv_GetCSRegState(%s) success %li:", traceText(state.*field).constData(), rc);
     return DeviceText::ascii(state.*field);
+}
+
+// A number of the library's own records as shown everywhere: the catalogue knows its unit in
+// the record (tenths of a dB) and its resolution (one decimal for half-dB values).
+QString recordValueText(Schema::ValueId id, double raw)
+{
+    const Schema::ValueRow &row = Schema::row(id);
+    return Schema::formatValue(row, Schema::fromRecord(row, raw));
+}
+
+// One value of the NR signal record; empty when the call fails or the record lacks it.
+QString nrSignalText(const char *caller, uint32_t validBit, int16_t ZEMO_NR_SIGNAL_QUALITY::*field, Schema::ValueId id)
+{
+    ZEMO_NR_SIGNAL_QUALITY info{};
+    DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: calling ZEMO_NetSrv_GetNrSignalQuality()");
+    const ZEMO_RESULT rc = ZEMO_NetSrv_GetNrSignalQuality(&info);
+    DIAG_TRACE_FOR(caller,
+                   "<======= %s: %s: %s: ZEMO_NetSrv_GetNrSignalQuality(%d, %u) returned %li:", int(info.*field),
+                   unsigned(info.uValid), rc);
+    if (rc != 0 || !(info.uValid & validBit))
+        return QString();
+    return recordValueText(id, info.*field);
+}
+
+// The NR registration record, when the call succeeds and holds the value.
+std::optional<ZEMO_NR_REG_STATE> nrRegistration(const char *caller, uint32_t validBit)
+{
+    ZEMO_NR_REG_STATE state{};
+    DIAG_TRACE_FOR(caller, "=======> %s: %s: %s: calling ZEMO_NetSrv_GetNrRegState()");
+    const ZEMO_RESULT rc = ZEMO_NetSrv_GetNrRegState(&state);
+    DIAG_TRACE_FOR(caller, "<======= %s: %s: %s: ZEMO_NetSrv_GetNrRegState(%u) returned %li:", unsigned(state.uValid),
+                   rc);
+    if (rc != 0 || !(state.uValid & validBit))
+        return std::nullopt;
+    return state;
+}
+
+QString upperHex(quint64 value)
+{
+    return QString::number(value, 16).toUpper();
 }
 
 using AddressQuery = ZEMO_RESULT (*)(const char *deviceName, const char *profileName, char *buffer, int size);
@@ -673,6 +714,75 @@ QString DiagnosticsUILogic::GetLACCode()
     return csLocationText(__func__, &ZEMO_REG_STATE::szLac);
 }
 
+namespace {
+ZEMO_PLMN_INFO presetPlmn()
+{
+    ZEMO_PLMN_INFO info{};
+    info.ucAct = 1;
+    return info;
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Newer networks
+
+NetworkRows::NrLink DiagnosticsUILogic::GetNrLink()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    int mode = -1;
+    ZEMO_PLMN_INFO info = presetPlmn();
+    DIAG_TRACE("========> %s: %s: %s: calling ZEMO_NetSrv_GetCurPlmn()");
+    const ZEMO_RESULT rc = ZEMO_NetSrv_GetCurPlmn(&mode, &info);
+    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetCurPlmn(%d) returned %li:", int(info.ucAct), rc);
+    if (rc != 0)
+        return NetworkRows::NrLink::None;
+    return NetworkRows::nrLinkOf(info.ucAct);
+}
+
+QString DiagnosticsUILogic::GetNrRsrp()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    return nrSignalText(__func__, ZEMO_NR_SIGNAL_RSRP, &ZEMO_NR_SIGNAL_QUALITY::sRsrp, Schema::ValueId::NrRsrp);
+}
+
+QString DiagnosticsUILogic::GetNrRsrq()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    return nrSignalText(__func__, ZEMO_NR_SIGNAL_RSRQ, &ZEMO_NR_SIGNAL_QUALITY::sRsrq, Schema::ValueId::NrRsrq);
+}
+
+QString DiagnosticsUILogic::GetNrSinr()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    return nrSignalText(__func__, ZEMO_NR_SIGNAL_SINR, &ZEMO_NR_SIGNAL_QUALITY::sSinr, Schema::ValueId::NrSinr);
+}
+
+QString DiagnosticsUILogic::GetNrCellID()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    const std::optional<ZEMO_NR_REG_STATE> state = nrRegistration(__func__, ZEMO_NR_REG_CELL_ID);
+    return state ? upperHex(state->ullCellId) : QString();
+}
+
+QString DiagnosticsUILogic::GetNrTac()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    const std::optional<ZEMO_NR_REG_STATE> state = nrRegistration(__func__, ZEMO_NR_REG_TAC);
+    return state ? upperHex(state->uTac) : QString();
+}
+
+QString DiagnosticsUILogic::GetLteSinr()
+{
+    DIAG_TRACE("%s: %s: %s: called");
+    int16_t sinr = 0;
+    DIAG_TRACE("=======> %s: %s: %s: calling ZEMO_NetSrv_GetLteSinr()");
+    const ZEMO_RESULT rc = ZEMO_NetSrv_GetLteSinr(&sinr);
+    DIAG_TRACE("<======= %s: %s: %s: ZEMO_NetSrv_GetLteSinr(%d) returned %li:", int(sinr), rc);
+    if (rc != 0)
+        return QString();
+    return recordValueText(Schema::ValueId::LteSinr, sinr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Registration and network settings
 
@@ -742,15 +852,6 @@ QString DiagnosticsUILogic::GetPsAttachment()
     else if (state == 0)
         result = QStringLiteral("IDS_LANG_NOT_ATTACHED");
     return result;
-}
-
-namespace {
-ZEMO_PLMN_INFO presetPlmn()
-{
-    ZEMO_PLMN_INFO info{};
-    info.ucAct = 1;
-    return info;
-}
 }
 
 QString DiagnosticsUILogic::GetSelectionMode()

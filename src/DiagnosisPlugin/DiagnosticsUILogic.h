@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DiagnosisPluginExport.h"
+#include "NetworkRows.h"
 
 #include <QObject>
 #include <QString>
@@ -104,6 +105,23 @@ public:
     QString GetLTECellID();
     // The CS registration's location area code (location reports switched on when needed).
     QString GetLACCode();
+
+    // Newer networks, from the library's own records (dB values in tenths there). Empty also
+    // when the record does not hold the value.
+    // Whether, and how, the network has an NR leg: from the operator's access technology.
+    NetworkRows::NrLink GetNrLink();
+    // SS-RSRP in whole dBm ("-105").
+    QString GetNrRsrp();
+    // SS-RSRQ in dB with one decimal ("-11.5").
+    QString GetNrRsrq();
+    // SS-SINR in dB with one decimal ("16.5").
+    QString GetNrSinr();
+    // The NR cell identity (36 bits) as upper-case hexadecimal ("FF0000105").
+    QString GetNrCellID();
+    // The 5G tracking area code as upper-case hexadecimal ("A1B2").
+    QString GetNrTac();
+    // The LTE SINR in dB with one decimal.
+    QString GetLteSinr();
 
     // Registration and network settings
     // A resource key for the CS registration state ("IDS_LANG_REGISTERED", ...).

@@ -11,6 +11,7 @@
 #include "DiagnosticsUIPluginInspector.h"
 #include "DiagnosticsUILogic.h"
 #include "ExportTextFile.h"
+#include "NetworkBeyondLte.h"
 
 #include <Change.h>
 #include <ExtendDialog.h>
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -97,6 +99,9 @@ const int BottomRightMargin = 15;
 // row spacing they need more height than the page has and the layout squeezes each row below
 // its text's height. A pixel less between rows lets every row keep its full line.
 const int PageRowSpacing = 5;
+// The rows of the configuration before 5G (16 of them shown on LTE): a page with more shown at
+// once scrolls.
+const int RowsWithoutScrolling = 18;
 
 const char NetworkStatusTab[] = "Network status";
 
@@ -112,13 +117,33 @@ std::unique_ptr<QFormLayout> newPageForm()
     return form;
 }
 
-// Rows the "Network status" page and the export leave out for the current network.
-bool isExcludedForNetwork(const QString &itemName, bool isLte)
+// A page that shows more rows at once than the fixed-size window was laid out for (the Network
+// status page on 5G: up to 23) scrolls instead of squeezing its rows below their text's height.
+// The page stays the rows' parent and keeps its form; only its tab holds it in a scroll area.
+// Counted in rows, not pixels, so that a page is built alike on every Qt and font.
+bool scrolls(const DiagTabInfo &tab)
 {
-    if (isLte)
-        return itemName == QLatin1String("CS network registration")
-               || itemName == QLatin1String("PS network registration");
-    return itemName == QLatin1String("RSRP") || itemName == QLatin1String("RSRQ") || itemName == QLatin1String("PCI");
+    if (!tab.plistItem)
+        return false;
+    QStringList rows;
+    for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
+        if (item.show)
+            rows << item.name;
+    }
+    return NetworkRows::mostShown(rows) > RowsWithoutScrolling;
+}
+
+// What the tab widget holds for a page: the page, or a scroll area around it.
+QWidget *tabFor(QWidget *page, bool scrolling)
+{
+    if (!scrolling)
+        return page;
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(page);
+    return scroll;
 }
 
 // The item lookups of the tabbed dialog, one ordered table per lookup function: the first row
@@ -173,6 +198,12 @@ const ItemQuery kNetStatusItems[] = {
     {"RSRP", [](DiagnosticsUILogic &l) { return l.GetRSRP(); }, ItemText::AsIs},
     {"RSRQ", [](DiagnosticsUILogic &l) { return l.GetRSRQ(); }, ItemText::AsIs},
     {"PCI", [](DiagnosticsUILogic &l) { return l.GetLtePCI(); }, ItemText::AsIs},
+    {"LTE SINR", [](DiagnosticsUILogic &l) { return l.GetLteSinr(); }, ItemText::AsIs},
+    {"SS-RSRP", [](DiagnosticsUILogic &l) { return l.GetNrRsrp(); }, ItemText::AsIs},
+    {"SS-RSRQ", [](DiagnosticsUILogic &l) { return l.GetNrRsrq(); }, ItemText::AsIs},
+    {"SS-SINR", [](DiagnosticsUILogic &l) { return l.GetNrSinr(); }, ItemText::AsIs},
+    {"NR cell ID", [](DiagnosticsUILogic &l) { return l.GetNrCellID(); }, ItemText::AsIs},
+    {"NR TAC", [](DiagnosticsUILogic &l) { return l.GetNrTac(); }, ItemText::AsIs},
 };
 
 const ItemQuery kNetStatusItemsVer2[] = {
@@ -569,7 +600,7 @@ int DiagnosticsUIPlugin::dynamicTabCreation()
         auto *page = new QWidget(m_ptabWidgetDiag);
         page->setObjectName(pageObjectName(tab.name));
         m_pageIndex.addPage(page);
-        m_ptabWidgetDiag->addTab(page, tr(tab.resourceID));
+        m_ptabWidgetDiag->addTab(tabFor(page, scrolls(tab)), tr(tab.resourceID));
     }
     for (const DiagTabInfo &tab : *tabs) {
         if (tab.show && createTab(tab) != Success) {
@@ -710,11 +741,12 @@ QString DiagnosticsUIPlugin::itemValue(const DiagTabInfo &tab, const DiagItemInf
     return value;
 }
 
-void DiagnosticsUIPlugin::fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel)
+void DiagnosticsUIPlugin::fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel,
+                                   NetworkBeyondLte &network)
 {
     const bool isLte = m_pLogic->isLTENetwork();
     if (tab.name == QLatin1String(NetworkStatusTab))
-        setNewLayout(page, tab.plistItem, isLte);
+        setNewLayout(page, tab.plistItem, network.with(isLte, tab.plistItem));
     // A value is shown as the device gave it, also under a right-to-left layout: Qt lays out a
     // text without right-to-left letters left to right, so "-87" reads "-87" there too. Moving
     // the minus behind the digits would make it read "87-".
@@ -749,6 +781,7 @@ void DiagnosticsUIPlugin::onTabChange(int index)
         if (!tab.show || !tr(tab.resourceID).contains(caption, Qt::CaseInsensitive))
             continue;
         if (tab.plistItem) {
+            NetworkBeyondLte network(m_bDeviceAvailable ? m_pLogic : nullptr);
             for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
                 if (!item.show || !m_pwidgetDiagnostic)
                     continue;
@@ -759,7 +792,7 @@ void DiagnosticsUIPlugin::onTabChange(int index)
                 auto *nameLabel = page ? m_pageIndex.label(page, nameLabelObjectName(item.name)) : nullptr;
                 if (!valueLabel || !nameLabel || !page || !m_pLogic)
                     continue;
-                fillItem(tab, item, page, valueLabel);
+                fillItem(tab, item, page, valueLabel, network);
             }
         }
         break;
@@ -796,6 +829,7 @@ void DiagnosticsUIPlugin::onButtonRefreshClicked()
             continue;
         QWidget *page = m_pageIndex.page(m_ptabWidgetDiag, pageObjectName(tab.name));
         if (tab.plistItem) {
+            NetworkBeyondLte network(m_bDeviceAvailable ? m_pLogic : nullptr);
             for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
                 if (!item.show || !page || !m_pwidgetDiagnostic || !m_pLogic)
                     continue;
@@ -803,7 +837,7 @@ void DiagnosticsUIPlugin::onButtonRefreshClicked()
                 auto *nameLabel = m_pageIndex.label(page, nameLabelObjectName(item.name));
                 if (!valueLabel || !nameLabel)
                     continue;
-                fillItem(tab, item, page, valueLabel);
+                fillItem(tab, item, page, valueLabel, network);
             }
         }
         return;
@@ -812,12 +846,19 @@ void DiagnosticsUIPlugin::onButtonRefreshClicked()
 
 void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items, bool isLte)
 {
+    NetworkRows::Network network;
+    network.isLte = isLte;
+    setNewLayout(page, items, network);
+}
+
+void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items, const NetworkRows::Network &network)
+{
     DIAG_TRACE("%s: %s: %s: Enterd");
     if (!page || !m_pwidgetDiagnostic || !items)
         return;
     // A fill calls this once per row: after the first call the page holds these rows already,
     // and building them again would only queue show events for every label.
-    if (m_pageIndex.holdsRows(page, *items, isLte)) {
+    if (m_pageIndex.holdsRows(page, *items, network)) {
         DIAG_TRACE("%s: %s: %s: Leaved");
         return;
     }
@@ -828,7 +869,7 @@ void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items
     auto form = newPageForm();
     PageLabelIndex::Rows rows;
     rows.items = *items;
-    rows.isLte = isLte;
+    rows.network = network;
     for (const DiagItemInfo &item : qAsConst(*items)) {
         if (!item.show)
             continue;
@@ -840,7 +881,7 @@ void DiagnosticsUIPlugin::setNewLayout(QWidget *page, QList<DiagItemInfo> *items
             m_pageIndex.forgetRows(page);
             return;
         }
-        if (isExcludedForNetwork(item.name, isLte)) {
+        if (NetworkRows::isExcluded(item.name, network)) {
             nameLabel->setVisible(false);
             valueLabel->setVisible(false);
             rows.hidden << nameLabel << valueLabel;
@@ -912,13 +953,17 @@ int DiagnosticsUIPlugin::saveToFile(QString fileName)
     // Written to a temporary file that replaces the chosen one only when every line got
     // through: a full disk or a failing device file leaves an earlier export as it was.
     const auto writeTabs = [this, tabs](ExportTextFile &file) {
+        // The device flag does not count here, as for the values.
+        NetworkBeyondLte network(m_pLogic);
         for (const DiagTabInfo &tab : *tabs) {
             if (!tab.show)
                 continue;
             file.writeLine(tr(tab.resourceID));
             if (m_pLogic && tab.plistItem) {
                 for (const DiagItemInfo &item : qAsConst(*tab.plistItem)) {
-                    if (!item.show || isExcludedForNetwork(item.name, m_pLogic->isLTENetwork()))
+                    if (!item.show)
+                        continue;
+                    if (NetworkRows::isExcluded(item.name, network.with(m_pLogic->isLTENetwork(), item.name)))
                         continue;
                     QString value;
                     getValueLabelVal(tab.name, item.name, value);

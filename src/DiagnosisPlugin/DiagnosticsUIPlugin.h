@@ -5,6 +5,7 @@
 
 #include "DiagnosisPluginExport.h"
 #include "DiagnosticsConfigParse.h"
+#include "NetworkRows.h"
 #include "PageLabelIndex.h"
 
 #include <DiagnosisContract.h>
@@ -20,6 +21,7 @@
 class DiagnosticsCdmaUI;
 class DiagnosticsUILogic;
 class ExtendDialog;
+class NetworkBeyondLte;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -83,8 +85,11 @@ public:
     QString getNetSetTabItemValue(QString itemName);
     QString getNetSetTabItemValueVer2(QString itemName);
 
-    // Rebuilds the rows of the "Network status" page for an LTE or a non-LTE network.
+    // Rebuilds the rows of the "Network status" page for an LTE or a non-LTE network without
+    // an NR leg.
     void setNewLayout(QWidget *page, QList<DiagItemInfo> *items, bool isLte);
+    // The same for any network, the NR rows and the LTE SINR included.
+    void setNewLayout(QWidget *page, QList<DiagItemInfo> *items, const NetworkRows::Network &network);
 
     // 0 written, 3 the file could not be opened, 13 nothing to write from or a write failed.
     int saveToFile(QString fileName);
@@ -100,7 +105,8 @@ private slots:
 
 private:
     QString itemValue(const DiagTabInfo &tab, const DiagItemInfo &item);
-    void fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel);
+    void fillItem(const DiagTabInfo &tab, const DiagItemInfo &item, QWidget *page, QLabel *valueLabel,
+                  NetworkBeyondLte &network);
     void showExportMessage(const char *captionKey, const char *textKey, const QString &reason = QString());
 
     DiagnosticsUILogic *m_pLogic = nullptr;

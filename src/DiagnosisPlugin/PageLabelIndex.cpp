@@ -70,7 +70,8 @@ void PageLabelIndex::forgetRows(QWidget *page)
     m_rows.remove(page);
 }
 
-bool PageLabelIndex::holdsRows(QWidget *page, const QList<DiagItemInfo> &items, bool isLte) const
+bool PageLabelIndex::holdsRows(QWidget *page, const QList<DiagItemInfo> &items,
+                               const NetworkRows::Network &network) const
 {
     const auto it = m_rows.constFind(page);
     if (it == m_rows.constEnd())
@@ -78,8 +79,8 @@ bool PageLabelIndex::holdsRows(QWidget *page, const QList<DiagItemInfo> &items, 
     const Rows &rows = it.value();
     // A label destroyed or moved away leaves the layout (its count drops); one of the hidden
     // labels is checked by itself.
-    if (!rows.layout || page->layout() != rows.layout || rows.layout->count() != rows.layoutItems || rows.isLte != isLte
-        || !items.isSharedWith(rows.items))
+    if (!rows.layout || page->layout() != rows.layout || rows.layout->count() != rows.layoutItems
+        || rows.network != network || !items.isSharedWith(rows.items))
         return false;
     for (const QPointer<QLabel> &label : rows.hidden) {
         if (!label || !label->isHidden() || !page->isAncestorOf(label))

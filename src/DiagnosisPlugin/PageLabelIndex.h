@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DiagnosticsConfigParse.h"
+#include "NetworkRows.h"
 
 #include <QHash>
 #include <QList>
@@ -36,14 +37,14 @@ public:
     {
         QPointer<QLayout> layout;
         QList<DiagItemInfo> items;
-        bool isLte = false;
+        NetworkRows::Network network;
         int layoutItems = 0;
         QList<QPointer<QLabel>> hidden;
     };
     void setRows(QWidget *page, const Rows &rows);
     void forgetRows(QWidget *page);
-    // Whether the page still holds, unchanged, the rows built from these items for isLte.
-    bool holdsRows(QWidget *page, const QList<DiagItemInfo> &items, bool isLte) const;
+    // Whether the page still holds, unchanged, the rows built from these items for the network.
+    bool holdsRows(QWidget *page, const QList<DiagItemInfo> &items, const NetworkRows::Network &network) const;
 
 private:
     QHash<QString, QPointer<QWidget>> m_pages;

@@ -251,6 +251,9 @@ private slots:
     void screenshot_data();
     void screenshot();
     void realWindowUnderXvfb();
+    void refreshFeedbackUnderXvfb();
+    void readAtText_data();
+    void readAtText();
     void windowTrace_data();
     void windowTrace();
     void headlessLeavesSettingsAlone_data();
@@ -415,6 +418,10 @@ void tst_Host::exportProfile_data()
     QTest::newRow("default profile") << QStringList() << "export-wcdma.txt" << saved << false;
     QTest::newRow("wcdma") << QStringList{"--modem", "wcdma"} << "export-wcdma.txt" << saved << false;
     QTest::newRow("lte") << QStringList{"--modem", "lte"} << "export-lte.txt" << saved << false;
+    QTest::newRow("5g-nsa") << QStringList{"--modem", "5g-nsa"} << "export-5g-nsa.txt" << saved << false;
+    QTest::newRow("5g-sa") << QStringList{"--modem", "5g-sa"} << "export-5g-sa.txt" << saved << false;
+    QTest::newRow("5g-nsa, German") << QStringList{"--modem", "5g-nsa", "--lang", "de"} << "export-5g-nsa-de.txt"
+                                    << QStringLiteral("Hinweis: Die Diagnosedaten wurden gespeichert.") << false;
     QTest::newRow("td-scdma") << QStringList{"--modem", "td-scdma"} << "export-td-scdma.txt" << saved << false;
     QTest::newRow("cdma") << QStringList{"--modem", "cdma"} << "export-cdma.txt" << saved << false;
     QTest::newRow("no-device") << QStringList{"--modem", "no-device"} << "export-no-device.txt" << saved << false;
@@ -457,6 +464,8 @@ void tst_Host::recordReplays_data()
     QTest::addColumn<QString>("golden");
     QTest::newRow("wcdma") << "wcdma" << "export-wcdma.txt";
     QTest::newRow("lte") << "lte" << "export-lte.txt";
+    QTest::newRow("5g-nsa") << "5g-nsa" << "export-5g-nsa.txt";
+    QTest::newRow("5g-sa") << "5g-sa" << "export-5g-sa.txt";
     QTest::newRow("cdma") << "cdma" << "export-cdma.txt";
     QTest::newRow("status bar the only sibling") << QFINDTESTDATA("data/statusbar-only.json")
                                                  << "export-statusbar-only.txt";
@@ -1022,6 +1031,120 @@ void tst_Host::realWindowUnderXvfb()
     QVERIFY2(inkPixels(image, image.rect()) >= 500, "the screenshot shows no text");
 }
 
+// Refresh says in the host's status bar when it read the modem, and a modem that comes back
+// while the diagnostics window is open has its page read again, as Refresh would; on a real X
+// server with a window manager, Refresh pressed from the keyboard.
+void tst_Host::refreshFeedbackUnderXvfb()
+{
+    const QStringList missing = XSession::missingPrograms(true);
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: %1").arg(missing.join(QStringLiteral(", ")))));
+    m_x.reset(new XSession);
+    QVERIFY2(m_x->start(QSize(1280, 1024), true), qPrintable(m_x->error()));
+
+    // The shipped modem, taken away and brought back while the windows are open.
+    QJsonObject profile =
+        QJsonDocument::fromJson(readFileBytes(sourceDir() + QStringLiteral("/profiles/wcdma.json"))).object();
+    const QString imei =
+        profile.value(QStringLiteral("DevSrv_GetImeiInfo")).toObject().value(QStringLiteral("imei")).toString();
+    QVERIFY(!imei.isEmpty());
+    QJsonArray events;
+    for (const auto &event : {std::pair<int, int>{100, 6000}, {300, 6014}, {2500, 6601}, {2900, 6000}, {3100, 6014}})
+        events.append(QJsonObject{{"afterMs", event.first}, {"event", event.second}});
+    profile.insert(QStringLiteral("events"), events);
+    const QString profileFile = work(QStringLiteral("comes-back.json"));
+    QVERIFY(writeFileBytes(profileFile, QJsonDocument(profile).toJson()));
+
+    QProcessEnvironment env = m_x->clientEnvironment(m_home->path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("diagnosis.host.info=true\ndefault.debug=true"));
+    RunningHost host;
+    host.process.setProcessEnvironment(env);
+    host.process.start(hostPath(), {QStringLiteral("--modem"), profileFile, QStringLiteral("--trace")});
+    QVERIFY(host.process.waitForStarted(hostTimeoutMs));
+    const auto said = [&] { return lines(host.err); };
+    // Index of the first line at or after `from` that holds the text, or -1.
+    const auto at = [&](const QString &text, int from) {
+        const QStringList trace = said();
+        for (int i = qMax(0, from); i < trace.size(); ++i) {
+            if (trace.at(i).contains(text))
+                return i;
+        }
+        return -1;
+    };
+    const auto explain = [&](const char *what) {
+        return qPrintable(QStringLiteral("%1 in:\n%2").arg(QLatin1String(what), said().join(QLatin1Char('\n'))));
+    };
+    const QByteArray readAt = "diagnosis.host: read time in the status bar: Read at ";
+
+    // Back: the page is read again once the modem is read whole, not while it is away.
+    QVERIFY2(host.waitForError("diagnosis.host: the modem is read again", hostTimeoutMs), explain("no read on return"));
+    QVERIFY2(host.waitForError(readAt, 5000), explain("no read time"));
+    const int away = at(QStringLiteral("onDeviceUnavailable: called"), 0);
+    const int shown = at(QStringLiteral("diagnosis.host: ShowWindow: shown"), 0);
+    QVERIFY2(shown >= 0 && away > shown, explain("the window opened after the modem went away"));
+    QVERIFY2(at(QString::fromLatin1(readAt), 0) > away, explain("a read time before the modem came back"));
+    const int back = at(QStringLiteral("diagnosis.host: status bar: Meridian Mobile"), away);
+    const int refreshed = at(QStringLiteral("onButtonRefreshClicked: called"), back);
+    QVERIFY2(back > away && refreshed > back, explain("no Refresh after the modem was back"));
+    // The page's values, read from the modem (not the unknown text of a modem away).
+    const int imeiRead = at(QStringLiteral("ZEMO_DevSrv_GetImeiInfo returned: %1, 0").arg(imei), refreshed);
+    const int readTime = at(QString::fromLatin1(readAt), refreshed);
+    QVERIFY2(imeiRead > refreshed && readTime > imeiRead, explain("the page was not read before its read time"));
+    QVERIFY2(QRegularExpression(QStringLiteral("Read at \\d\\d:\\d\\d:\\d\\d$")).match(said().at(readTime)).hasMatch(),
+             explain("the read time is not HH:MM:SS"));
+
+    // The user's Refresh: from Cancel, which has the focus, Tab leads to Refresh.
+    const QStringList dialogs = m_x->windowsTitled(QStringLiteral("Diagnostics"));
+    QCOMPARE(dialogs.size(), 1);
+    const int before = said().size();
+    QVERIFY(!m_x->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                  dialogs.first(), QStringLiteral("key"), QStringLiteral("--window"),
+                                                  dialogs.first(), QStringLiteral("Tab"), QStringLiteral("space")})
+                 .isNull());
+    QElapsedTimer timer;
+    timer.start();
+    while (at(QString::fromLatin1(readAt), before) < 0 && timer.elapsed() < 10000
+           && host.process.state() == QProcess::Running) {
+        host.process.waitForReadyRead(100);
+        host.err += host.process.readAllStandardError();
+    }
+    const int pressed = at(QStringLiteral("onButtonRefreshClicked: called"), before);
+    QVERIFY2(pressed >= before && at(QString::fromLatin1(readAt), pressed) > pressed,
+             explain("no read time for Refresh"));
+    QCOMPARE(host.process.state(), QProcess::Running);
+}
+
+void tst_Host::readAtText_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English") << "en"
+                             << "Read at 09:05:07";
+    QTest::newRow("German") << "de"
+                            << "Gelesen um 09:05:07";
+}
+
+// The status bar's words for a read.
+void tst_Host::readAtText()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, shown);
+    QTranslator translator;
+    QVERIFY(translator.load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language)));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const auto removeTranslator = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    SimulatedSiblings siblings;
+    HostWindow window(QStringLiteral("wcdma"), false, &siblings, true);
+    QVERIFY(window.readAt().isEmpty());
+    window.showReadAt(QTime(9, 5, 7));
+    QCOMPARE(window.readAt(), shown);
+    auto *label = window.findChild<QLabel *>(QStringLiteral("HostWindow_labelReadAt"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), window.readAt());
+    QCOMPARE(label->parentWidget(), window.statusBar());
+}
+
 // clang-format off
 void tst_Host::windowTrace_data()
 {
@@ -1472,20 +1595,21 @@ void tst_Host::liveStatusUnderX()
     if (modemManager)
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
     const bool asNobody = scenario == QLatin1String("no permission");
+    QString program = hostPath();
     if (asNobody) {
-        for (const QString &path : {m_work->path(), m_home->path()})
-            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+        prepareHostForNobody(&program, &env);
+        if (program.isEmpty())
+            return;
     }
     RunningHost host(asNobody);
     host.process.setProcessEnvironment(env);
     host.process.setWorkingDirectory(m_work->path());
-    host.process.start(hostPath(),
-                       {QStringLiteral("--modem"), modem, QStringLiteral("--trace"),
-                        // A muted modem is known as such only after its silence: the wait
-                        // for a slow modem must not end before that.
-                        QStringLiteral("--ready-timeout"),
-                        scenario == QLatin1String("muted") ? QStringLiteral("15000") : QStringLiteral("300"),
-                        QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
+    host.process.start(program, {QStringLiteral("--modem"), modem, QStringLiteral("--trace"),
+                                 // A muted modem is known as such only after its silence: the wait
+                                 // for a slow modem must not end before that.
+                                 QStringLiteral("--ready-timeout"),
+                                 scenario == QLatin1String("muted") ? QStringLiteral("15000") : QStringLiteral("300"),
+                                 QStringLiteral("--close-after-ms"), QString::number(hostTimeoutMs)});
     QVERIFY(host.process.waitForStarted(hostTimeoutMs));
     const QByteArray line = "diagnosis.host: status bar: " + shown.toUtf8() + '\n';
     QVERIFY2(host.waitForError(line, 20000),
@@ -2083,8 +2207,21 @@ void tst_Host::prepareHostForNobody(QString *host, QProcessEnvironment *env)
     host->clear();
     for (const QString &path : {m_work->path(), m_home->path()})
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
-    const QString tree = work(QStringLiteral("tree"));
+    // The build tree's own host where nobody reaches it and all it loads; a clone under a 0700
+    // home folder is out of reach, and nobody runs a copy.
     const QString base = buildBaseDir();
+    bool reachable = OrdinaryUser::may(hostPath(), X_OK)
+                     && OrdinaryUser::may(base + QStringLiteral("/lib"), R_OK | X_OK)
+                     && OrdinaryUser::may(base + QStringLiteral("/" DIAG_PLUGIN_SUBDIR), R_OK | X_OK);
+    for (const QString &option : env->value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'))) {
+        if (option.startsWith(QLatin1String("suppressions=")))
+            reachable = reachable && OrdinaryUser::may(option.mid(int(qstrlen("suppressions="))), R_OK);
+    }
+    if (reachable) {
+        *host = hostPath();
+        return;
+    }
+    const QString tree = work(QStringLiteral("tree"));
     QVERIFY(copyFileTo(hostPath(), tree + QStringLiteral("/bin/diagnosis-host")));
     for (const char *part : {"lib", "plugins", "translations", "profiles"}) {
         QDirIterator files(base + QLatin1Char('/') + QLatin1String(part), QDir::Files, QDirIterator::Subdirectories);

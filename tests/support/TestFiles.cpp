@@ -13,12 +13,14 @@
 #include <termios.h>
 #include <csignal>
 #include <cstring>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 QByteArray readFileBytes(const QString &path)
@@ -144,6 +146,26 @@ OrdinaryUser::~OrdinaryUser()
         ::seteuid(0);
         ::setegid(0);
     }
+}
+
+bool OrdinaryUser::may(const QString &path, int mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const uid_t user = uid();
+    const gid_t group = gid();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        // Only calls that are safe in the child of a threaded process.
+        if (::getuid() == 0 && (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0))
+            ::_exit(2);
+        ::_exit(::access(name.constData(), mode) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 int openModemTerminal(const QString &link)

@@ -65,6 +65,11 @@ public:
     static uid_t uid();
     static gid_t gid();
 
+    // Whether that user may reach path as mode says (access(2)'s R_OK, W_OK, X_OK), asked of a
+    // child process that takes its identity with no supplementary groups, as the programs the
+    // tests run as nobody have; a clone under a 0700 home folder is out of its reach.
+    static bool may(const QString &path, int mode);
+
 private:
     bool m_dropped = false;
     bool m_active = false;

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -74,6 +75,11 @@ private slots:
     void filledPageIsNotReadAgain();
     void networkStatusReadAtEverySwitch();
     void refreshFollowsTheNetwork();
+    void networkRowsFollowTheNetwork_data();
+    void networkRowsFollowTheNetwork();
+    void nrValues_data();
+    void nrValues();
+    void nrRowsWithoutTheDevice();
     void unchangedFillKeepsRows_data();
     void unchangedFillKeepsRows();
     void changedRowsAreBuiltAgain_data();
@@ -107,6 +113,8 @@ private slots:
     void exportFailure();
 
 private:
+    // data/config.xml with the rows of newer networks after "PCI", as the shipped file has them.
+    static QByteArray configWithNrRows();
     // Configuration of data/config.xml with one snippet replaced.
     static QByteArray configWith(const QByteArray &from = QByteArray(), const QByteArray &to = QByteArray());
     static QString text(const QString &key) { return Change::tr(key, QStringLiteral("DiagnosisPlugin")); }
@@ -333,8 +341,16 @@ void tst_TabbedDialog::switchTo(const QString &tab)
 {
     QWidget *p = page(tab);
     QVERIFY2(p, qPrintable(tab));
-    tabWidget()->setCurrentWidget(p);
-    QCOMPARE(tabWidget()->currentWidget(), p);
+    // A page taller than the tab widget is held by a scroll area of its tab.
+    QTabWidget *tabs = tabWidget();
+    int index = tabs->indexOf(p);
+    for (int i = 0; index < 0 && i < tabs->count(); ++i) {
+        if (qobject_cast<QScrollArea *>(tabs->widget(i)) && tabs->widget(i)->isAncestorOf(p))
+            index = i;
+    }
+    tabs->setCurrentIndex(index);
+    QVERIFY2(index >= 0, qPrintable(tab));
+    QCOMPARE(tabs->currentIndex(), index);
 }
 
 void tst_TabbedDialog::refresh()
@@ -880,6 +896,232 @@ void tst_TabbedDialog::refreshFollowsTheNetwork()
         QVERIFY2(!inForm(NetStatus, item) && nameLabel(NetStatus, item)->isHidden(), qPrintable(item));
     for (const QString &item : otherOnly)
         QVERIFY2(inForm(NetStatus, item), qPrintable(item));
+}
+
+namespace {
+
+const QStringList kNrRows = {"SS-RSRP", "SS-RSRQ", "SS-SINR", "NR cell ID", "NR TAC"};
+const QStringList kLteRows = {"RSRP", "RSRQ", "PCI"};
+const QStringList kRegistrationRows = {"CS network registration", "PS network registration"};
+
+// The Network status rows of configWithNrRows(), in the page's order.
+const QStringList kNetworkStatusRows = {"Network name",
+                                        "Network type",
+                                        "Signal strength",
+                                        "RSSI",
+                                        "RSQUAL(BER)",
+                                        "RSCP",
+                                        "Ec/Io",
+                                        "Ec/No",
+                                        "RSRP",
+                                        "RSRQ",
+                                        "PCI",
+                                        "LTE SINR",
+                                        "SS-RSRP",
+                                        "SS-RSRQ",
+                                        "SS-SINR",
+                                        "NR cell ID",
+                                        "NR TAC",
+                                        "Cell ID",
+                                        "LAC Code",
+                                        "CS network registration",
+                                        "PS network registration",
+                                        "PS network attachment",
+                                        "IP address",
+                                        "DNS server",
+                                        "IMEI"};
+
+// Where the modem is: the status bar's LTE answer, the operator's access technology (-1: the
+// operator query fails, as on a CDMA network), whether the modem gives the LTE SINR.
+struct NetworkSetting
+{
+    bool lte;
+    int act;
+    bool lteSinr;
+};
+
+// False when the simulated modem refused a value.
+bool simulateNetwork(const NetworkSetting &network)
+{
+    bool taken = true;
+    if (network.act < 0)
+        ZemoSim::setResult(QStringLiteral("NetSrv_GetCurPlmn"), 1);
+    else
+        taken &= ZemoSim::setFunction(QStringLiteral("NetSrv_GetCurPlmn"),
+                                      {{"mode", 0}, {"act", network.act}, {"long", "Test Net"}, {"short", "TN"}});
+    // In dB as a profile writes them; the library's records hold them in tenths.
+    taken &= ZemoSim::setFunction(QStringLiteral("NetSrv_GetNrSignalQuality"),
+                                  {{"rsrp", -105}, {"rsrq", -18.5}, {"sinr", 16.5}});
+    taken &= ZemoSim::setFunction(QStringLiteral("NetSrv_GetNrRegState"),
+                                  {{"status", 1}, {"tac", 0xA1B2}, {"nci", double(0xFF0000105ull)}});
+    if (network.lteSinr)
+        taken &= ZemoSim::setFunction(QStringLiteral("NetSrv_GetLteSinr"), {{"sinr", -7}});
+    else
+        ZemoSim::setResult(QStringLiteral("NetSrv_GetLteSinr"), 1);
+    return taken;
+}
+
+}
+
+Q_DECLARE_METATYPE(NetworkSetting)
+
+QByteArray tst_TabbedDialog::configWithNrRows()
+{
+    const QByteArray pci = "<item name=\"PCI\" resourceID=\"IDS_MAINFRM_PCI\"/>";
+    return configWith(pci, pci
+                               + "<item name=\"LTE SINR\" resourceID=\"IDS_MAINFRM_LTE_SINR\"/>"
+                                 "<item name=\"SS-RSRP\" resourceID=\"IDS_MAINFRM_NR_RSRP\"/>"
+                                 "<item name=\"SS-RSRQ\" resourceID=\"IDS_MAINFRM_NR_RSRQ\"/>"
+                                 "<item name=\"SS-SINR\" resourceID=\"IDS_MAINFRM_NR_SINR\"/>"
+                                 "<item name=\"NR cell ID\" resourceID=\"IDS_MAINFRM_NR_CELL_ID\"/>"
+                                 "<item name=\"NR TAC\" resourceID=\"IDS_MAINFRM_NR_TAC\"/>");
+}
+
+// clang-format off
+void tst_TabbedDialog::networkRowsFollowTheNetwork_data()
+{
+    QTest::addColumn<NetworkSetting>("network");
+    QTest::addColumn<QStringList>("hidden");
+
+    const QStringList lteSinr = {"LTE SINR"};
+    QTest::newRow("LTE") << NetworkSetting{true, 7, false} << kRegistrationRows + lteSinr + kNrRows;
+    QTest::newRow("LTE with its SINR") << NetworkSetting{true, 7, true} << kRegistrationRows + kNrRows;
+    // E-UTRA on a 5G core is still LTE on the air.
+    QTest::newRow("LTE on a 5G core") << NetworkSetting{true, 10, true} << kRegistrationRows + kNrRows;
+    QTest::newRow("5G NSA") << NetworkSetting{true, 13, true} << kRegistrationRows;
+    QTest::newRow("5G NSA without the LTE SINR") << NetworkSetting{true, 13, false} << kRegistrationRows + lteSinr;
+    // Not LTE for the status bar: the LTE rows go as on any other network, the NR rows come.
+    QTest::newRow("5G SA") << NetworkSetting{false, 11, true} << kLteRows + lteSinr;
+    QTest::newRow("5G SA on NG-RAN") << NetworkSetting{false, 12, true} << kLteRows + lteSinr;
+    QTest::newRow("WCDMA") << NetworkSetting{false, 2, true} << kLteRows + lteSinr + kNrRows;
+    QTest::newRow("GSM") << NetworkSetting{false, 0, false} << kLteRows + lteSinr + kNrRows;
+    QTest::newRow("CDMA, no operator's access technology") << NetworkSetting{false, -1, true}
+                                                            << kLteRows + lteSinr + kNrRows;
+    // The status bar's answer alone decides the LTE and registration rows.
+    QTest::newRow("dual connectivity the status bar does not count as LTE")
+        << NetworkSetting{false, 13, true} << kLteRows + lteSinr;
+}
+// clang-format on
+
+// The page and the export show the same rows in the same order: the Network status rows the
+// network has, each with the value the device gives.
+void tst_TabbedDialog::networkRowsFollowTheNetwork()
+{
+    QFETCH(NetworkSetting, network);
+    QFETCH(QStringList, hidden);
+    QVERIFY(simulateNetwork(network));
+    m_fixture->siblings().statusBar.lte = network.lte;
+    QVERIFY(openDialog(configWithNrRows()));
+    switchTo(NetStatus);
+
+    // More rows than the tab widget has room for: the page scrolls and keeps its form.
+    QVERIFY(qobject_cast<QScrollArea *>(tabWidget()->currentWidget()));
+    QCOMPARE(static_cast<QScrollArea *>(tabWidget()->currentWidget())->widget(), page(NetStatus));
+
+    QStringList expected = kNetworkStatusRows;
+    for (const QString &row : hidden)
+        QVERIFY2(expected.removeOne(row), qPrintable(row));
+    QStringList shown;
+    QStringList shownLines;
+    const QList<QWidget *> widgets = formWidgets(NetStatus);
+    for (int i = 0; i + 1 < widgets.size(); i += 2) {
+        QVERIFY(widgets.at(i) && widgets.at(i + 1));
+        shown << widgets.at(i)->objectName().mid(int(qstrlen("DiagnosticsUIPlugin_label")));
+        shownLines << static_cast<QLabel *>(widgets.at(i))->text() + QLatin1Char(' ')
+                          + static_cast<QLabel *>(widgets.at(i + 1))->text();
+    }
+    QCOMPARE(shown, expected);
+    for (const QString &row : hidden) {
+        QVERIFY2(nameLabel(NetStatus, row)->isHidden(), qPrintable(row));
+        QVERIFY2(valueLabel(NetStatus, row)->isHidden(), qPrintable(row));
+    }
+
+    // Refresh keeps the rows as they are, and asks for the network beyond the LTE answer once.
+    ZemoSim::clearCalls();
+    refresh();
+    QCOMPARE(formWidgets(NetStatus), widgets);
+    QCOMPARE(deviceCalls().count(QStringLiteral("NetSrv_GetCurPlmn")), 1);
+    // Once for the question, once for the row's value (a fill reads hidden rows too).
+    QCOMPARE(deviceCalls().count(QStringLiteral("NetSrv_GetLteSinr")), 2);
+
+    const QString file = outPath(QStringLiteral("diagnostics.txt"));
+    const QString complaint = pressSave(file);
+    QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+    const QStringList lines = QString::fromUtf8(readFileBytes(file)).split(QLatin1Char('\n'));
+    const int caption = int(lines.indexOf(text(QStringLiteral("IDS_TAB_NETWORK_STATUS"))));
+    QVERIFY(caption >= 0);
+    const int end = int(lines.indexOf(QString(), caption));
+    QCOMPARE(lines.mid(caption + 1, end - caption - 1), shownLines);
+}
+
+// clang-format off
+void tst_TabbedDialog::nrValues_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<QString>("expected");
+
+    const QString signal = QStringLiteral("NetSrv_GetNrSignalQuality");
+    const QString registration = QStringLiteral("NetSrv_GetNrRegState");
+    const QString unknown = QStringLiteral("IDS_MAINFRM_UNKNOWN");
+    // The profile in dB, the record in tenths of a dB: SS-RSRP in whole dBm, the half-dB values
+    // with one decimal. A plug-in that took the record for whole dB would show "-185".
+    QTest::newRow("SS-RSRP") << "SS-RSRP" << signal << QJsonObject{{"rsrp", -105}} << "-105";
+    QTest::newRow("SS-RSRQ half dB") << "SS-RSRQ" << signal << QJsonObject{{"rsrq", -18.5}} << "-18.5";
+    QTest::newRow("SS-RSRQ whole dB keeps its decimal") << "SS-RSRQ" << signal << QJsonObject{{"rsrq", -7}} << "-7.0";
+    QTest::newRow("SS-SINR") << "SS-SINR" << signal << QJsonObject{{"sinr", 16.5}} << "16.5";
+    QTest::newRow("SS-SINR below zero") << "SS-SINR" << signal << QJsonObject{{"sinr", -0.5}} << "-0.5";
+    QTest::newRow("SS-SINR zero") << "SS-SINR" << signal << QJsonObject{{"sinr", 0}} << "0.0";
+    QTest::newRow("value the record lacks") << "SS-RSRQ" << signal << QJsonObject{{"rsrp", -105}} << unknown;
+    QTest::newRow("signal call fails") << "SS-RSRP" << signal << QJsonObject{{"rsrp", -105}, {"result", 1}} << unknown;
+    QTest::newRow("NR cell ID in hex") << "NR cell ID" << registration
+                                       << QJsonObject{{"nci", double(0xFF0000105ull)}} << "FF0000105";
+    QTest::newRow("NR cell ID, all 36 bits") << "NR cell ID" << registration
+                                             << QJsonObject{{"nci", double(0xFFFFFFFFFull)}} << "FFFFFFFFF";
+    QTest::newRow("NR TAC in hex") << "NR TAC" << registration << QJsonObject{{"tac", 0xA1B2}} << "A1B2";
+    QTest::newRow("NR TAC lacking") << "NR TAC" << registration << QJsonObject{{"nci", 5}} << unknown;
+    QTest::newRow("LTE SINR") << "LTE SINR" << "NetSrv_GetLteSinr" << QJsonObject{{"sinr", 16.5}} << "16.5";
+    QTest::newRow("LTE SINR fails") << "LTE SINR" << "NetSrv_GetLteSinr" << QJsonObject{{"result", 1}} << unknown;
+}
+// clang-format on
+
+void tst_TabbedDialog::nrValues()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, function);
+    QFETCH(QJsonObject, record);
+    QFETCH(QString, expected);
+    QString error;
+    QVERIFY2(ZemoSim::setFunction(function, record, &error), qPrintable(error));
+    QVERIFY(startPlugin(configWithNrRows()));
+    QString value;
+    plugin()->getValueLabelVal(NetStatus, item, value);
+    QCOMPARE(value, expected.startsWith(QLatin1String("IDS_")) ? text(expected) : expected);
+}
+
+// While the modem is away nothing asks it: the NR rows go, and the page keeps its other rows.
+void tst_TabbedDialog::nrRowsWithoutTheDevice()
+{
+    QVERIFY(simulateNetwork({true, 13, true}));
+    m_fixture->siblings().statusBar.lte = true;
+    QVERIFY(openDialog(configWithNrRows()));
+    switchTo(NetStatus);
+    QVERIFY(inForm(NetStatus, QStringLiteral("SS-RSRP")));
+    QCOMPARE(value(NetStatus, QStringLiteral("SS-RSRQ")), QStringLiteral("-18.5"));
+
+    QVERIFY(ZemoSim::fireEvent(6601) > 0);
+    ZemoSim::clearCalls();
+    refresh();
+    QCOMPARE(deviceCalls(), QStringList());
+    for (const QString &row : kNrRows + QStringList{"LTE SINR"})
+        QVERIFY2(!inForm(NetStatus, row) && nameLabel(NetStatus, row)->isHidden(), qPrintable(row));
+    QVERIFY(inForm(NetStatus, QStringLiteral("RSRP")));
+
+    QVERIFY(ZemoSim::fireEvent(6000) > 0);
+    refresh();
+    QVERIFY(inForm(NetStatus, QStringLiteral("SS-RSRP")));
+    QCOMPARE(value(NetStatus, QStringLiteral("SS-SINR")), QStringLiteral("16.5"));
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScrollArea>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -195,7 +196,7 @@ void tst_UserView::everythingFits_data()
     QTest::addColumn<int>("page");
 
     for (const char *language : {"en", "de"}) {
-        for (const char *profile : {"wcdma", "lte", "td-scdma", "no-device"}) {
+        for (const char *profile : {"wcdma", "lte", "5g-nsa", "5g-sa", "td-scdma", "no-device"}) {
             for (int page = 0; page < 4; ++page)
                 QTest::addRow("%s %s page %d", profile, language, page) << profile << language << page;
         }
@@ -217,6 +218,17 @@ void tst_UserView::everythingFits()
         tabs->setCurrentIndex(page);
         QCoreApplication::processEvents();
         area = tabs->widget(page);
+        // A page with more rows than the window has room for scrolls: its rows fit in what
+        // scrolls, and nothing is cut at the side.
+        if (auto *scroll = qobject_cast<QScrollArea *>(area)) {
+            QVERIFY(scroll->widget());
+            // The scroll bar goes once the area has taken the page's rows for the network.
+            QTRY_VERIFY2(
+                scroll->widget()->width() <= scroll->viewport()->width(),
+                qPrintable(
+                    QStringLiteral("%1 wide in %2").arg(scroll->widget()->width()).arg(scroll->viewport()->width())));
+            area = scroll->widget();
+        }
         QTabBar *bar = tabs->tabBar();
         const QList<QToolButton *> scrollButtons = bar->findChildren<QToolButton *>();
         for (QToolButton *button : scrollButtons)
