@@ -50,14 +50,7 @@ Technology currentTechnology()
 
 std::optional<double> rssiDbm(int level, bool tdScdma)
 {
-    if (tdScdma) {
-        if (level < 0 || level > 91)
-            return std::nullopt;
-        return level - 116;
-    }
-    if (level < 0 || level > 31)
-        return std::nullopt;
-    return 2 * level - 113;
+    return Schema::csqLevelDbm(level, tdScdma);
 }
 
 SignalSample SignalReader::read(const QDateTime &time)
@@ -75,7 +68,8 @@ SignalSample SignalReader::read(const QDateTime &time)
         ZEMO_NR_REG_STATE nr{};
         if (ZEMO_NetSrv_GetNrRegState(&nr) == 0) {
             if (nr.uValid & ZEMO_NR_REG_TAC)
-                sample.area = QString::number(nr.uTac, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+                // Three bytes, as +C5GREG writes the TAC and the window shows it.
+                sample.area = QString::number(nr.uTac, 16).toUpper().rightJustified(6, QLatin1Char('0'));
             if (nr.uValid & ZEMO_NR_REG_CELL_ID)
                 sample.cell = QString::number(nr.ullCellId, 16).toUpper().rightJustified(9, QLatin1Char('0'));
         }

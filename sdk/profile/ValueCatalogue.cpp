@@ -328,6 +328,18 @@ QString formatValue(ValueId id, double value)
     return formatValue(row(id), value);
 }
 
+std::optional<double> csqLevelDbm(int level, bool tdScdma)
+{
+    if (tdScdma) {
+        if (level < 0 || level > 91)
+            return std::nullopt;
+        return level - 116;
+    }
+    if (level < 0 || level > 31)
+        return std::nullopt;
+    return 2 * level - 113;
+}
+
 namespace {
 template <typename T>
 double numberAt(const void *record, int offset)

@@ -84,6 +84,19 @@ void tst_ExporterMetrics::modemState_data()
         << true << int(Kind::None) << QByteArray(R"({"NetSrv_GetRowRSSI": {"rssi": 99, "ber": 99}})")
         << QStringList{QStringLiteral("modem_up{modem=m1} 1")}
         << QStringList{QStringLiteral("modem_signal_rssi_dbm"), QStringLiteral("modem_network_info")};
+    QTest::newRow("RSSI in dBm as measured, not its +CSQ level")
+        << true << int(Kind::None)
+        << QByteArray(R"({"NetSrv_GetRowRSSI": {"rssi": 21, "ber": 99}, "NetSrv_GetRssiDbm": {"rssi": -72}})")
+        << QStringList{QStringLiteral("modem_signal_rssi_dbm{modem=m1} -72")}
+        << QStringList{QStringLiteral("modem_signal_rssi_dbm{modem=m1} -71")};
+    QTest::newRow("TD-SCDMA modem's +CSQ level in 1 dB steps from -116 dBm")
+        << true << int(Kind::None)
+        << QByteArray(R"({"DevSrv_GetProductType": {"type": 2}, "NetSrv_GetRowRSSI": {"rssi": 45, "ber": 99}})")
+        << QStringList{QStringLiteral("modem_signal_rssi_dbm{modem=m1} -71")} << QStringList{};
+    QTest::newRow("attached for restricted local operator services (stat 11)")
+        << true << int(Kind::None) << QByteArray(R"({"NetSrv_GetPSRegState": {"mode": 2, "status": 11}})")
+        << QStringList{QStringLiteral("modem_network_info{modem=m1,registration=attached_rlos,")}
+        << QStringList{QStringLiteral("registration=unknown")};
     QTest::newRow("not answering serves no stale value")
         << false << int(Kind::NotAnswering) << lte
         << QStringList{QStringLiteral("modem_up{modem=m1} 0"),
