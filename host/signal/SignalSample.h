@@ -31,6 +31,7 @@ struct ChangeWords
     QString noNetwork = QStringLiteral("no network");
     QString area = QStringLiteral("area %1");
     QString cell = QStringLiteral("cell %1");
+    QString lteCell = QLatin1String(lteCellFormat); // see describeCell
 };
 
 // What differs between two samples for the time axis: the new technology, area code or cell,
