@@ -162,16 +162,8 @@
         <translation>Letzte 30 Minuten</translation>
     </message>
     <message>
-        <source>Save &amp;CSV...</source>
-        <translation>&amp;CSV speichern...</translation>
-    </message>
-    <message>
         <source>Save the samples of the last 30 minutes as a CSV file</source>
         <translation>Speichert die Messwerte der letzten 30 Minuten als CSV-Datei</translation>
-    </message>
-    <message>
-        <source>Save &amp;PNG...</source>
-        <translation>&amp;PNG speichern...</translation>
     </message>
     <message>
         <source>Save a picture of this window</source>
@@ -248,6 +240,34 @@
     <message>
         <source>PNG images (*.png)</source>
         <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>Save &amp;CSV…</source>
+        <translation>&amp;CSV speichern…</translation>
+    </message>
+    <message>
+        <source>Save &amp;PNG…</source>
+        <translation>&amp;PNG speichern…</translation>
+    </message>
+    <message>
+        <source>%1 (eNB %2 / 0x%3, sector %4 / 0x%5)</source>
+        <translation>%1 (eNB %2 / 0x%3, Sektor %4 / 0x%5)</translation>
+    </message>
+    <message>
+        <source>No SINR over AT: the standard AT commands (3GPP TS 27.007) do not report LTE SINR.</source>
+        <translation>Kein SINR über AT: Die Standard-AT-Befehle (3GPP TS 27.007) melden kein LTE-SINR.</translation>
+    </message>
+    <message>
+        <source>The modem reports no %1.</source>
+        <translation>Das Modem meldet kein %1.</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2, %3</source>
+        <translation>%1 %2, %3</translation>
     </message>
 </context>
 <context>

@@ -162,16 +162,8 @@
         <translation>Last 30 minutes</translation>
     </message>
     <message>
-        <source>Save &amp;CSV...</source>
-        <translation>Save &amp;CSV...</translation>
-    </message>
-    <message>
         <source>Save the samples of the last 30 minutes as a CSV file</source>
         <translation>Save the samples of the last 30 minutes as a CSV file</translation>
-    </message>
-    <message>
-        <source>Save &amp;PNG...</source>
-        <translation>Save &amp;PNG...</translation>
     </message>
     <message>
         <source>Save a picture of this window</source>
@@ -248,6 +240,34 @@
     <message>
         <source>PNG images (*.png)</source>
         <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>Save &amp;CSV…</source>
+        <translation>Save &amp;CSV…</translation>
+    </message>
+    <message>
+        <source>Save &amp;PNG…</source>
+        <translation>Save &amp;PNG…</translation>
+    </message>
+    <message>
+        <source>%1 (eNB %2 / 0x%3, sector %4 / 0x%5)</source>
+        <translation>%1 (eNB %2 / 0x%3, sector %4 / 0x%5)</translation>
+    </message>
+    <message>
+        <source>No SINR over AT: the standard AT commands (3GPP TS 27.007) do not report LTE SINR.</source>
+        <translation>No SINR over AT: the standard AT commands (3GPP TS 27.007) do not report LTE SINR.</translation>
+    </message>
+    <message>
+        <source>The modem reports no %1.</source>
+        <translation>The modem reports no %1.</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2, %3</source>
+        <translation>%1 %2, %3</translation>
     </message>
 </context>
 <context>

@@ -148,6 +148,8 @@ bool SaveTarget::commitInPlace()
 {
     QByteArray bytes;
     QString error;
+    // Read back as written: a text-mode read would drop every carriage return.
+    m_temporary->setTextModeEnabled(false);
     if (!m_temporary->seek(0))
         error = m_temporary->errorString();
     else

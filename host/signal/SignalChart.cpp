@@ -40,9 +40,29 @@ const QColor markColour(90, 90, 90);
 
 constexpr qreal curveWidth = 2.5;
 
-// Far beyond any window: the bands' edges are set once and never move with the window.
-constexpr qreal bandsFromMs = 0;
-constexpr qreal bandsToMs = 1e14;
+// The bands reach this far either side of the window, so they are set again only once a day;
+// no further, as the painter draws nothing of a polygon whose corners lie millions of pixels
+// away.
+constexpr qint64 bandsReachMs = 24 * 3600 * 1000;
+
+// The words of a text in lines no wider than width; a word wider than that is cut.
+QString wrapped(const QString &text, const QFontMetricsF &metrics, qreal width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        lines.append(metrics.elidedText(line, Qt::ElideRight, width));
+        line = word;
+    }
+    if (!line.isEmpty())
+        lines.append(metrics.elidedText(line, Qt::ElideRight, width));
+    return lines.join(QLatin1Char('\n'));
+}
 
 }
 
@@ -190,8 +210,8 @@ SignalChart::SignalChart(Quantity quantity, QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         auto *upper = new QLineSeries(m_chart);
         auto *lower = new QLineSeries(m_chart);
-        upper->replace(QVector<QPointF>{{bandsFromMs, uppers[i]}, {bandsToMs, uppers[i]}});
-        lower->replace(QVector<QPointF>{{bandsFromMs, lowers[i]}, {bandsToMs, lowers[i]}});
+        upper->replace(QVector<QPointF>{{0, uppers[i]}, {1, uppers[i]}});
+        lower->replace(QVector<QPointF>{{0, lowers[i]}, {1, lowers[i]}});
         auto *area = new QAreaSeries(upper, lower);
         area->setName(QLatin1String(bandKey(bands[i])));
         area->setColor(bandColour(bands[i]));
@@ -199,15 +219,22 @@ SignalChart::SignalChart(Quantity quantity, QWidget *parent)
         m_chart->addSeries(area);
         area->attachAxis(m_time);
         area->attachAxis(m_value);
+        m_bands.append(area);
     }
     // Attaching a series takes its data's range into the axis: the axis keeps its own.
     m_value->setRange(info.axisMin, info.axisMax);
 
     m_curveItem = new CurveItem(m_curve, info, m_chart);
+    m_note = new QGraphicsSimpleTextItem(m_chart);
+    m_note->setBrush(markColour);
+    m_note->setZValue(10);
+    m_note->hide();
+    keepTicksRoom();
     // A plot of another width has other columns: drawn again once the layout has settled.
     QObject::connect(
         m_chart, &QChart::plotAreaChanged, m_chart,
         [this](const QRectF &plot) {
+            placeNote();
             if (m_history && m_history->latest() && plot.width() > 0)
                 show(*m_history, m_spanMs, m_lastTo, m_withMarkTexts);
         },
@@ -215,6 +242,41 @@ SignalChart::SignalChart(Quantity quantity, QWidget *parent)
 }
 
 SignalChart::~SignalChart() = default;
+
+void SignalChart::keepTicksRoom()
+{
+    // Tall enough for the value axis's six ticks whatever the texts across the plot: the
+    // plot's least and, beside it, the time axis's labels and the chart's margins. Reckoned
+    // from the fonts alone, so that no layout under way feeds back into it.
+    const qreal labelHeight = QFontMetricsF(m_value->labelsFont()).height() + 8;
+    const qreal besidePlot = 4 * QFontMetricsF(m_time->labelsFont()).height() + 10;
+    m_view->setMinimumHeight(qMax(150, int(std::ceil(besidePlot + 5 * labelHeight))));
+}
+
+void SignalChart::setNote(const QString &text)
+{
+    if (m_note->toolTip() == text)
+        return;
+    m_note->setToolTip(text);
+    placeNote();
+}
+
+QString SignalChart::note() const
+{
+    return m_note->toolTip();
+}
+
+void SignalChart::placeNote()
+{
+    const QString text = m_note->toolTip();
+    m_note->setVisible(!text.isEmpty());
+    if (text.isEmpty())
+        return;
+    const QRectF plot = m_chart->plotArea();
+    m_note->setText(wrapped(text, QFontMetricsF(m_note->font()), plot.width() - 8));
+    const QSizeF size = m_note->boundingRect().size();
+    m_note->setPos(plot.center() - QPointF(size.width() / 2, size.height() / 2));
+}
 
 QRect SignalChart::plotArea() const
 {
@@ -265,6 +327,20 @@ void SignalChart::show(const SignalHistory &history, qint64 spanMs, const QDateT
     m_toMs = toMs;
     m_curve.dropBefore(fromMs());
 
+    if (fromMs() < m_bandsFromMs || m_toMs > m_bandsToMs) {
+        m_bandsFromMs = fromMs() - bandsReachMs;
+        m_bandsToMs = m_toMs + bandsReachMs;
+        for (QAreaSeries *band : std::as_const(m_bands)) {
+            for (QLineSeries *edge : {band->upperSeries(), band->lowerSeries()}) {
+                const qreal value = edge->at(0).y();
+                edge->replace(QVector<QPointF>{{qreal(m_bandsFromMs), value}, {qreal(m_bandsToMs), value}});
+            }
+        }
+        // Replacing a series's data takes it into the axis: the axis keeps its own.
+        const QuantityInfo &info = quantityInfo(m_quantity);
+        m_value->setRange(info.axisMin, info.axisMax);
+    }
+
     const bool reshaped = m_chart->plotArea() != m_curveItem->boundingRect();
     if (moved || reshaped)
         m_time->setRange(QDateTime::fromMSecsSinceEpoch(fromMs()), QDateTime::fromMSecsSinceEpoch(m_toMs));
@@ -287,6 +363,8 @@ void SignalChart::show(const SignalHistory &history, qint64 spanMs, const QDateT
     }
     if (moved || reshaped || marks != m_marks || withMarkTexts != m_withMarkTexts)
         placeMarks(marks);
+    else if (withMarkTexts && !marks.isEmpty())
+        placeMarkTexts(); // the curve under them may have changed
     m_withMarkTexts = withMarkTexts;
 
     // Qt Charts cuts a label to "..." when the labels stand closer than their height: as many
@@ -321,35 +399,110 @@ void SignalChart::placeMarks(const QVector<QPair<QDateTime, QString>> &marks)
         text->setZValue(10);
         m_markTexts.append(text);
     }
-    // Each text beside its line at the top of the plot (left of it where the plot ends), in the
-    // first row where it covers no other text.
-    QVector<QRectF> placed;
-    const QRectF plot = m_chart->plotArea();
     for (int i = 0; i < m_markLines.size(); ++i) {
         if (i >= marks.size()) {
             m_markLines[i]->clear();
-            m_markTexts[i]->hide();
             continue;
         }
         const qreal x = qreal(marks[i].first.toMSecsSinceEpoch());
         m_markLines[i]->replace(QVector<QPointF>{{x, info.axisMin}, {x, info.axisMax}});
-        // A text longer than the plot is cut, whole in its tooltip (and in the view's list).
-        const QFontMetricsF metrics(m_markTexts[i]->font());
-        m_markTexts[i]->setText(metrics.elidedText(marks[i].second, Qt::ElideRight, plot.width() - 6));
         m_markTexts[i]->setToolTip(marks[i].second);
-        m_markTexts[i]->setVisible(!marks[i].second.isEmpty());
-        if (marks[i].second.isEmpty())
-            continue;
-        const QPointF top = m_chart->mapToPosition(QPointF(x, info.axisMax), m_markLines[i]);
-        const QSizeF size = m_markTexts[i]->boundingRect().size();
-        qreal left = top.x() + 3 + size.width() <= plot.right() ? top.x() + 3 : top.x() - 3 - size.width();
-        left = qMax(left, plot.left() + 2);
-        QRectF box(QPointF(left, top.y() + 2), size);
-        while (box.bottom() < plot.bottom()
-               && std::any_of(placed.begin(), placed.end(), [&](const QRectF &other) { return other.intersects(box); }))
-            box.translate(0, size.height());
-        placed.append(box);
-        m_markTexts[i]->setPos(box.topLeft());
     }
     m_marks = marks;
+    placeMarkTexts();
+}
+
+bool SignalChart::curveCrosses(const QRectF &box) const
+{
+    const QuantityInfo &info = quantityInfo(m_quantity);
+    const QRectF plot = m_chart->plotArea();
+    const qint64 columnMs = qMax<qint64>(1, m_curve.columnMs());
+    const auto yOf = [&](qreal value) {
+        return plot.top()
+               + (info.axisMax - qBound(info.axisMin, value, info.axisMax)) * plot.height()
+                     / (info.axisMax - info.axisMin);
+    };
+    // With the pen's width and a pixel of antialiasing around it.
+    const qreal margin = curveWidth / 2 + 1;
+    const qreal firstMs = m_toMs - (plot.right() - box.left() + margin) * columnMs - columnMs;
+    const qreal lastMs = m_toMs - (plot.right() - box.right() - margin) * columnMs + columnMs;
+    const SignalCurve::Column *previous = nullptr;
+    for (const SignalCurve::Column &column : m_curve.columns()) {
+        const qreal startMs = qreal(column.index) * columnMs;
+        if (startMs > lastMs)
+            break;
+        if (startMs + columnMs >= firstMs) {
+            qreal top = yOf(column.high.y());
+            qreal bottom = yOf(column.low.y());
+            // The line into it from the column before.
+            if (column.joinsPrevious && previous) {
+                top = qMin(top, yOf(previous->last.y()));
+                bottom = qMax(bottom, yOf(previous->last.y()));
+            }
+            if (top - margin < box.bottom() && bottom + margin > box.top())
+                return true;
+        }
+        previous = &column;
+    }
+    return false;
+}
+
+void SignalChart::placeMarkTexts()
+{
+    const QuantityInfo &info = quantityInfo(m_quantity);
+    // Each text beside its line (left of it where the plot ends), in lines as wide as the plot
+    // allows, at the first height down the plot where it covers neither the curve nor another
+    // text; where every height covers the curve, the first that covers no other text.
+    QVector<QRectF> placed;
+    const QRectF plot = m_chart->plotArea();
+    for (int i = 0; i < m_markTexts.size(); ++i) {
+        QGraphicsSimpleTextItem *text = m_markTexts[i];
+        const QString whole = i < m_marks.size() ? m_marks[i].second : QString();
+        text->setVisible(!whole.isEmpty());
+        if (whole.isEmpty())
+            continue;
+        const QFontMetricsF metrics(text->font());
+        const qreal x = qreal(m_marks[i].first.toMSecsSinceEpoch());
+        const QPointF top = m_chart->mapToPosition(QPointF(x, info.axisMax), m_markLines[i]);
+        // As wide as the wider side of the line, so the text keeps clear of it, unless that
+        // side is too narrow for a few words.
+        const qreal side = qMax(plot.right() - top.x(), top.x() - plot.left()) - 6;
+        const QString lines = wrapped(whole, metrics, side >= plot.width() / 3 ? side : plot.width() - 8);
+        if (text->text() != lines)
+            text->setText(lines);
+        const QSizeF size = text->boundingRect().size();
+        QVector<qreal> lefts;
+        if (top.x() + 3 + size.width() <= plot.right())
+            lefts.append(top.x() + 3);
+        if (top.x() - 3 - size.width() >= plot.left())
+            lefts.append(top.x() - 3 - size.width());
+        if (lefts.isEmpty())
+            lefts.append(qMax(plot.left() + 2, plot.right() - 2 - size.width()));
+        const auto coversText = [&](const QRectF &box) {
+            return std::any_of(placed.begin(), placed.end(),
+                               [&](const QRectF &other) { return other.intersects(box); });
+        };
+        std::optional<QRectF> chosen;
+        std::optional<QRectF> besideTexts;
+        const qreal step = qMax<qreal>(2, metrics.height() / 2);
+        for (qreal y = plot.top() + 2; !chosen && y + size.height() <= plot.bottom() - 1; y += step) {
+            for (const qreal left : std::as_const(lefts)) {
+                const QRectF box(QPointF(left, y), size);
+                if (coversText(box))
+                    continue;
+                if (!besideTexts)
+                    besideTexts = box;
+                if (!curveCrosses(box)) {
+                    chosen = box;
+                    break;
+                }
+            }
+        }
+        const QRectF box = chosen        ? *chosen
+                           : besideTexts ? *besideTexts
+                                         : QRectF(QPointF(lefts.first(), plot.top() + 2), size);
+        placed.append(box);
+        if (text->pos() != box.topLeft())
+            text->setPos(box.topLeft());
+    }
 }

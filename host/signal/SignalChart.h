@@ -33,6 +33,10 @@ public:
     // down the stack).
     void show(const SignalHistory &history, qint64 spanMs, const QDateTime &to, bool withMarkTexts);
 
+    // A line in the middle of the plot, such as why it stays empty; empty for none.
+    void setNote(const QString &text);
+    QString note() const;
+
     // The marks drawn now: their times and texts (empty without texts).
     QVector<QPair<QDateTime, QString>> marks() const { return m_marks; }
     // The plot area in the view's coordinates.
@@ -47,6 +51,11 @@ public:
 private:
     void rebuild(const SignalHistory &history, qint64 columnMs);
     void placeMarks(const QVector<QPair<QDateTime, QString>> &marks);
+    void placeMarkTexts();
+    void placeNote();
+    void keepTicksRoom();
+    // Whether the curve runs through the box (in chart coordinates).
+    bool curveCrosses(const QRectF &box) const;
 
     Quantity m_quantity;
     QChart *m_chart;
@@ -65,4 +74,8 @@ private:
     QVector<QLineSeries *> m_markLines;
     QVector<QGraphicsSimpleTextItem *> m_markTexts;
     QVector<QPair<QDateTime, QString>> m_marks;
+    QVector<QAreaSeries *> m_bands;
+    qint64 m_bandsFromMs = 0;
+    qint64 m_bandsToMs = -1;
+    QGraphicsSimpleTextItem *m_note = nullptr;
 };

@@ -50,14 +50,7 @@ Technology currentTechnology()
 
 std::optional<double> rssiDbm(int level, bool tdScdma)
 {
-    if (tdScdma) {
-        if (level < 0 || level > 91)
-            return std::nullopt;
-        return level - 116;
-    }
-    if (level < 0 || level > 31)
-        return std::nullopt;
-    return 2 * level - 113;
+    return Schema::csqLevelDbm(level, tdScdma);
 }
 
 SignalSample SignalReader::read(const QDateTime &time)

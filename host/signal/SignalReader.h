@@ -7,9 +7,8 @@
 
 #include <optional>
 
-// The received signal level of +CSQ (3GPP TS 27.007) in dBm, the lower end of its step:
-//   +CSQ: 18,99      level 18 is -77 dBm (0: -113 dBm or less, 31: -51 dBm or more, 99: unknown)
-// A TD-SCDMA modem counts 0..91 in 1 dB steps from -116 dBm. Out of range: unknown.
+// The received signal level of +CSQ in dBm (Schema::csqLevelDbm: level 18 is -77 dBm; on a
+// TD-SCDMA modem 1 dB steps from -116 dBm). Out of range: unknown.
 std::optional<double> rssiDbm(int level, bool tdScdma);
 
 // The technology the modem is on now, from the library's state (as SignalReader reads it).

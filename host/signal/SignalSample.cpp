@@ -17,6 +17,6 @@ QString describeChange(const SignalSample &before, const SignalSample &now, cons
     if (now.area != before.area && !now.area.isEmpty())
         parts.append(words.area.arg(now.area));
     if (now.cell != before.cell && !now.cell.isEmpty())
-        parts.append(words.cell.arg(describeCell(now.technology, now.cell)));
+        parts.append(words.cell.arg(describeCell(now.technology, now.cell, words.lteCell)));
     return parts.join(QStringLiteral(", "));
 }

@@ -33,6 +33,7 @@ struct ChangeWords
     QString noModem = QStringLiteral("no modem");
     QString area = QStringLiteral("area %1");
     QString cell = QStringLiteral("cell %1");
+    QString lteCell = QLatin1String(lteCellFormat); // see describeCell
 };
 
 // What differs between two samples for the time axis: the new technology, area code or cell,

@@ -3,7 +3,7 @@
 
 #include "SignalTechnology.h"
 
-QString describeCell(Technology technology, const QString &cellId)
+QString describeCell(Technology technology, const QString &cellId, const QString &format)
 {
     bool isHex = false;
     const qulonglong value = cellId.toULongLong(&isHex, 16);
@@ -12,7 +12,7 @@ QString describeCell(Technology technology, const QString &cellId)
         return cellId;
     const qulonglong enb = value >> 8;
     const qulonglong sector = value & 0xFF;
-    return QStringLiteral("%1 (eNB %2 / 0x%3, sector %4 / 0x%5)")
+    return QString(format)
         .arg(cellId)
         .arg(enb)
         .arg(QString::number(enb, 16).toUpper())

@@ -11,7 +11,9 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 struct SignalView::Panel
@@ -55,6 +58,26 @@ QColor bandTextColour(Band band)
         break;
     }
     return QColor(90, 90, 90);
+}
+
+// The folder a file was last saved to from a signal view, in this run.
+QString &lastSaveFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// A text written left to right stays so in a right-to-left layout, and the other way round:
+// its trailing neutrals (the ellipsis) end it where its reader reads it end.
+QString inItsOwnDirection(const QString &text)
+{
+    return text + (text.isRightToLeft() ? QChar(0x200F) : QChar(0x200E));
+}
+
+// An AT source reads 3GPP TS 27.007's commands, which carry no LTE SINR.
+bool sourceIsAt()
+{
+    return ZemoSim::sourceDescription().startsWith(QLatin1String("AT "));
 }
 
 }
@@ -176,15 +199,18 @@ void SignalView::retranslate()
     const QStringList spans{tr("Last minute"), tr("Last 5 minutes"), tr("Last 30 minutes")};
     for (int i = 0; i < m_span->count() && i < spans.size(); ++i)
         m_span->setItemText(i, spans.at(i));
-    m_saveCsv->setText(tr("Save &CSV..."));
+    m_saveCsv->setText(inItsOwnDirection(tr("Save &CSV…")));
     m_saveCsv->setToolTip(tr("Save the samples of the last 30 minutes as a CSV file"));
-    m_savePng->setText(tr("Save &PNG..."));
+    m_savePng->setText(inItsOwnDirection(tr("Save &PNG…")));
     m_savePng->setToolTip(tr("Save a picture of this window"));
     m_changesLabel->setText(tr("C&hanges of cell, area and technology:"));
     ChangeWords words;
     words.noNetwork = tr("no network");
     words.area = tr("area %1");
     words.cell = tr("cell %1");
+    //: An LTE cell: %1 its identity, %2 and %3 its eNB ID in decimal and hex, %4 and %5 the sector
+    words.lteCell = tr("%1 (eNB %2 / 0x%3, sector %4 / 0x%5)");
+    m_words = words;
     m_history.setWords(words);
     refresh();
 }
@@ -249,6 +275,32 @@ QString SignalView::valueText(Quantity quantity, std::optional<double> value) co
     return QStringLiteral("%1 %2").arg(::valueText(quantity, *value), QLatin1String(quantityInfo(quantity).unit));
 }
 
+QString SignalView::emptyChartText(Quantity quantity) const
+{
+    if (quantity == Radio::quantityOf(Schema::ValueId::LteSinr) && sourceIsAt())
+        return tr("No SINR over AT: the standard AT commands (3GPP TS 27.007) do not report LTE SINR.");
+    return tr("The modem reports no %1.").arg(QLatin1String(quantityInfo(quantity).label));
+}
+
+void SignalView::describeForReaders(const Panel &p, Quantity quantity, std::optional<double> now, Band band)
+{
+    const QString label = QLatin1String(quantityInfo(quantity).label);
+    //: For screen readers: the quantity, its value with its unit, its band ("RSRP -95 dBm, good")
+    const QString name = band == Band::Unknown ? tr("%1 %2").arg(label, valueText(quantity, now))
+                                               : tr("%1 %2, %3").arg(label, valueText(quantity, now), bandText(band));
+    QStringList description;
+    for (const QString &line : {p.stats->text(), p.chart->note()})
+        if (!line.isEmpty())
+            description.append(line);
+    const QString said = description.join(QStringLiteral(". "));
+    // Set only when it changed: each change is an event the screen reader hears.
+    QWidget *view = p.chart->view();
+    if (view->accessibleName() != name)
+        view->setAccessibleName(name);
+    if (view->accessibleDescription() != said)
+        view->setAccessibleDescription(said);
+}
+
 QString SignalView::bandText(Band band) const
 {
     switch (band) {
@@ -283,7 +335,7 @@ void SignalView::refresh()
         if (!latest->sample.area.isEmpty())
             network.append(tr("area %1").arg(latest->sample.area));
         if (!latest->sample.cell.isEmpty())
-            network.append(tr("cell %1").arg(describeCell(technology, latest->sample.cell)));
+            network.append(tr("cell %1").arg(describeCell(technology, latest->sample.cell, m_words.lteCell)));
     } else {
         network.append(tr("No network"));
     }
@@ -324,6 +376,8 @@ void SignalView::refresh()
                                      .arg(::valueText(quantity, stats->min), ::valueText(quantity, stats->average),
                                           ::valueText(quantity, stats->max))
                                : QString());
+        p.chart->setNote(stats ? QString() : emptyChartText(quantity));
+        describeForReaders(p, quantity, now, band);
         p.chart->show(m_history, 60 * 1000 * qint64(qMax(1, spanMinutes())), to, first);
         first = false;
     }
@@ -378,10 +432,23 @@ bool SignalView::savePng(const QString &fileName, QString *error)
     return error->isEmpty();
 }
 
+QString SignalView::suggestedSavePath(const QString &fileName)
+{
+    QString folder = lastSaveFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    return QDir(folder).filePath(fileName);
+}
+
 void SignalView::askAndSaveCsv()
 {
     const QString fileName = QFileDialog::getSaveFileName(this, tr("Save the signal history"),
-                                                          QStringLiteral("signal.csv"), tr("CSV files (*.csv)"));
+                                                          suggestedSavePath(QStringLiteral("signal.csv")),
+                                                          tr("CSV files (*.csv)"));
+    if (!fileName.isEmpty())
+        lastSaveFolder() = QFileInfo(fileName).absolutePath();
     QString error;
     if (!fileName.isEmpty() && !saveCsv(fileName, &error))
         QMessageBox::warning(this, windowTitle(), tr("Cannot save %1: %2").arg(fileName, error));
@@ -390,7 +457,10 @@ void SignalView::askAndSaveCsv()
 void SignalView::askAndSavePng()
 {
     const QString fileName = QFileDialog::getSaveFileName(this, tr("Save a picture of the signal"),
-                                                          QStringLiteral("signal.png"), tr("PNG images (*.png)"));
+                                                          suggestedSavePath(QStringLiteral("signal.png")),
+                                                          tr("PNG images (*.png)"));
+    if (!fileName.isEmpty())
+        lastSaveFolder() = QFileInfo(fileName).absolutePath();
     QString error;
     if (!fileName.isEmpty() && !savePng(fileName, &error))
         QMessageBox::warning(this, windowTitle(), tr("Cannot save %1: %2").arg(fileName, error));

@@ -52,6 +52,9 @@ public:
     // Writes them through the writer; false with the reason in *error.
     bool saveCsv(const QString &fileName, QString *error) const;
     bool savePng(const QString &fileName, QString *error) override;
+    // Where the save buttons offer to write a file of that name: the folder of the last file
+    // saved from a signal view in this run, or else the user's documents (or home) folder.
+    static QString suggestedSavePath(const QString &fileName);
 
 public slots:
     void sampleNow() override;
@@ -68,6 +71,10 @@ private:
     Panel &panel(Quantity quantity);
     QString valueText(Quantity quantity, std::optional<double> value) const;
     QString bandText(Band band) const;
+    // Why a shown chart has no curve.
+    QString emptyChartText(Quantity quantity) const;
+    // The chart's accessible name and description: what a screen reader says of it.
+    void describeForReaders(const Panel &p, Quantity quantity, std::optional<double> now, Band band);
     QString changeText(const SignalEntry &entry, const SignalSample *before) const;
     void askAndSaveCsv();
     void askAndSavePng();
@@ -78,6 +85,7 @@ private:
     QTimer m_timer;
     std::function<QDateTime()> m_clock = &QDateTime::currentDateTimeUtc;
     int m_samples = 0;
+    ChangeWords m_words;
     Technology m_shownTechnology = Technology::None;
 
     QLabel *m_network = nullptr;

@@ -378,7 +378,8 @@ bool isBareNumber(const Field &field)
 // A routing area code: one byte in hexadecimal.
 bool isRoutingArea(const Field &field)
 {
-    static const ReplyField rac{Reply::Cgreg, ReplyValue::Area, 0, "rac", Encoding::Hex, 1, 2, -1, 8, 0, 0, 2, 0};
+    static const ReplyField rac{Reply::Cgreg, ReplyValue::Area, 0, "rac", Encoding::Hex, 1, 2, -1, 8, 0, 0, 2, 0,
+                                std::nullopt};
     return hexOf(field, rac).has_value();
 }
 

@@ -132,10 +132,13 @@ bool SignalValues::anyKnown() const
     return known(rssi) || known(rscp) || known(ecio) || known(rsrp) || known(rsrq) || known(snr);
 }
 
-int rssiLevel(double dbm)
+int rssiLevel(double dbm, bool tdScdma)
 {
     if (!known(dbm))
         return 99;
+    // A TD-SCDMA modem's level n stands for -116 + n dBm.
+    if (tdScdma)
+        return std::clamp(int(Schema::wholeUnits(dbm + 116.0)), 0, 91);
     // +CSQ's level n stands for -113 + 2n dBm; between two levels the whole-unit rule.
     return std::clamp(int(Schema::wholeUnits((dbm + 113.0) / 2.0)), 0, 31);
 }
@@ -262,7 +265,7 @@ QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, boo
         // own (no level round trip: -72 dBm stays -72).
         for (const SignalValues *radio : radiosInUse(modem)) {
             if (known(radio->rssi)) {
-                b.rowRssi(rssiLevel(radio->rssi), berLevel(radio->errorRate));
+                b.rowRssi(rssiLevel(radio->rssi, type == Radio::ProductTdScdma), berLevel(radio->errorRate));
                 b.set(ValueId::RssiDbm, measured(ValueId::RssiDbm, radio->rssi));
                 break;
             }

@@ -105,8 +105,9 @@ struct ReportModes
 // The profile (function keys and "host") for the modem; ready adds DevSrv_GetDevStatus 3.
 QJsonObject buildProfile(const ModemValues &modem, const ReportModes &modes, bool ready);
 
-// Received signal level of 3GPP TS 27.007 +CSQ (0 <= -113 dBm ... 31 >= -51 dBm), 99 unknown.
-int rssiLevel(double dbm);
+// Received signal level of 3GPP TS 27.007 +CSQ (0 <= -113 dBm ... 31 >= -51 dBm), 99 unknown;
+// on a TD-SCDMA modem its own scale (0 <= -116 dBm ... 91 >= -25 dBm).
+int rssiLevel(double dbm, bool tdScdma = false);
 // Bit error rate of +CSQ (RXQUAL 0..7) from a rate in percent, 99 unknown.
 int berLevel(double percent);
 // 0 WCDMA family, 1 CDMA, 2 TD-SCDMA; -1 when the capabilities say nothing.

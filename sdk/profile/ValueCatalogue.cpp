@@ -336,6 +336,18 @@ QString hexText(const ValueRow &row, double value)
     return QString::number(qulonglong(value), 16).toUpper().rightJustified((row.size + 3) / 4, QLatin1Char('0'));
 }
 
+std::optional<double> csqLevelDbm(int level, bool tdScdma)
+{
+    if (tdScdma) {
+        if (level < 0 || level > 91)
+            return std::nullopt;
+        return level - 116;
+    }
+    if (level < 0 || level > 31)
+        return std::nullopt;
+    return 2 * level - 113;
+}
+
 namespace {
 template <typename T>
 double numberAt(const void *record, int offset)

@@ -202,6 +202,11 @@ QString formatValue(ValueId id, double value);
 // Empty for a value that is no whole number in the row's range, or a row without a bit width.
 QString hexText(const ValueRow &row, double value);
 
+// The received signal level of +CSQ (3GPP TS 27.007) in dBm, the lower end of its step:
+//   +CSQ: 18,99      level 18 is -77 dBm (0: -113 dBm or less, 31: -51 dBm or more, 99: unknown)
+// A TD-SCDMA modem counts 0..91 in 1 dB steps from -116 dBm. Out of range: unknown.
+std::optional<double> csqLevelDbm(int level, bool tdScdma);
+
 // Reads the profile value back from a record slot holding `raw` (Tenths: raw / 10).
 double fromRecord(const ValueRow &row, double raw);
 // The record's number for a profile value (Tenths: value * 10, to the nearest).

@@ -79,6 +79,7 @@ private slots:
     void valuesWithCaptions_data();
     void valuesWithCaptions();
     void everyControlNamed();
+    void signalChartsDescribed();
 
 private:
     // The bus launcher on the private session bus, and the registry on its accessibility bus.
@@ -149,6 +150,34 @@ void tst_Accessibility::everyControlNamed()
         const QStringList fields = line.split(QLatin1Char('\t'));
         QVERIFY2(fields.size() == 2 && !fields[1].trimmed().isEmpty(), qPrintable(QStringLiteral("unnamed: ") + line));
     }
+}
+
+void tst_Accessibility::signalChartsDescribed()
+{
+    QProcessEnvironment env = m_x->clientEnvironment(m_home->path());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_session->address());
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    m_host.setProcessEnvironment(env);
+    m_host.start(hostProgram(), {QStringLiteral("--modem"), QStringLiteral("lte"), QStringLiteral("--signal-view"),
+                                 QStringLiteral("--close-after-ms"), QString::number(120000)});
+    QVERIFY(m_host.waitForStarted(waitMs));
+    const ProgramRun walk = runProgram(
+        python, {QStringLiteral(DIAG_WALKER), QStringLiteral("--described"), QStringLiteral("Signal")}, env, 60000);
+    QVERIFY2(walk.finished && walk.exitCode == 0, qPrintable(walk.describe()));
+    // Each chart by its quantity, value and band, and the window's figures after it.
+    const QStringList lines = QString::fromUtf8(walk.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList charts;
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 3);
+        charts.append(fields[1] + QStringLiteral(" | ") + fields[2]);
+    }
+    QVERIFY2(charts.contains(QStringLiteral("RSRP -94 dBm, fair | min -94 · avg -94 · max -94")),
+             qPrintable(charts.join(QLatin1Char('\n'))));
+    QVERIFY2(charts.contains(QStringLiteral("RSRQ -9 dB, excellent | min -9 · avg -9 · max -9")),
+             qPrintable(charts.join(QLatin1Char('\n'))));
+    QVERIFY2(charts.contains(QStringLiteral("SINR unknown | The modem reports no SINR.")),
+             qPrintable(charts.join(QLatin1Char('\n'))));
 }
 
 bool tst_Accessibility::startAccessibilityBus()

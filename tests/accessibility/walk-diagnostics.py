@@ -6,7 +6,9 @@
 Reads the accessibility tree of the running diagnosis-host over AT-SPI (the bus this
 environment names) and prints, for each labelled value of each page, one line:
     page<TAB>caption<TAB>accessible name
-With --controls instead, one line "role<TAB>name" for every control of the host's windows.
+With --controls instead, one line "role<TAB>name" for every control of the host's windows;
+with --described, one line "role<TAB>name<TAB>description" for every part of the window that
+has a description (the signal view's charts).
 Each page is made current first, as a user of a screen reader would open it (the page tab's
 press action), so that its values are the read ones. Exits 2 when the window is not found.
 """
@@ -66,6 +68,15 @@ def controls(app):
         print("%s\t%s" % (node.getRoleName(), node.name))
 
 
+def described(window):
+    for node in every(window, lambda n: bool(n.description), []):
+        print("%s\t%s\t%s" % (node.getRoleName(), node.name, node.description))
+
+
+# Qt names a plain top-level widget (the signal view) a filler.
+WINDOWS = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME, pyatspi.ROLE_FILLER)
+
+
 def main():
     title = sys.argv[-1]
     deadline = time.time() + 20
@@ -74,14 +85,19 @@ def main():
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is not None and app.name == "diagnosis-host":
-                dialog = find(app, lambda n: n.getRole() == pyatspi.ROLE_DIALOG and n.name == title)
+                dialog = find(app, lambda n: n.getRole() in WINDOWS and n.name == title)
         if dialog is None:
             time.sleep(0.2)
     if dialog is None:
-        print("no window titled %r" % title, file=sys.stderr)
+        shown = ["%s %r" % (w.getRoleName(), w.name) for app in pyatspi.Registry.getDesktop(0)
+                 if app is not None and app.name == "diagnosis-host" for w in app]
+        print("no window titled %r among %s" % (title, ", ".join(shown)), file=sys.stderr)
         return 2
     if "--controls" in sys.argv:
         controls(dialog.getApplication())
+        return 0
+    if "--described" in sys.argv:
+        described(dialog)
         return 0
     tabs = find(dialog, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST)
     if tabs is None:

@@ -19,12 +19,6 @@ Q_DECLARE_METATYPE(At::ModemState)
 
 namespace {
 
-// An optional integer as a table value: "-" for none.
-QString optionalText(const std::optional<int> &value)
-{
-    return value ? QString::number(*value) : QStringLiteral("-");
-}
-
 QString fieldsText(const QList<Field> &fields)
 {
     QStringList parts;

@@ -5,6 +5,7 @@
 // test's own with diagnosis-atsim as its modems, AT ports, a Prometheus server scraping it every
 // second, node_exporter reading its textfile, promtool on its output and on the shipped rules.
 
+#include "ModemFleet.h"
 #include "ScrapeParts.h"
 
 #include <AtSimulatorProcess.h>
@@ -371,11 +372,9 @@ void tst_Exporter::atPortThatStopsAnsweringAndDisappears()
                             QStringLiteral("unix:") + socket},
                            QString())
                  .isEmpty());
-    // The label is a hash of the IMEI, never the IMEI.
+    // The label is a hash of the IMEI keyed with this machine's id, never the IMEI.
     const QString imei = profileText(QStringLiteral("lte"), "DevSrv_GetImeiInfo", "imei");
-    const QString label =
-        QStringLiteral("imei-")
-        + QString::fromLatin1(QCryptographicHash::hash(imei.toLatin1(), QCryptographicHash::Sha256).toHex().left(16));
+    const QString label = Exporter::ModemFleet::imeiLabel(imei, Exporter::ModemFleet::machineKey());
     const double rsrp = profileNumber(QStringLiteral("lte"), "NetSrv_GetLteSignalQuality", "rsrp");
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(scrape(), QStringLiteral("modem_up"), label), 1.0, upTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(scrape(), QStringLiteral("modem_signal_rsrp_dbm"), label), rsrp, upTimeoutMs);

@@ -8,6 +8,7 @@
 #include "SignalRows.h"
 
 #include <QJsonDocument>
+#include <QCryptographicHash>
 #include <QtTest>
 
 using Exporter::FleetReading;
@@ -84,6 +85,19 @@ void tst_ExporterMetrics::modemState_data()
         << true << int(Kind::None) << QByteArray(R"({"NetSrv_GetRowRSSI": {"rssi": 99, "ber": 99}})")
         << QStringList{QStringLiteral("modem_up{modem=m1} 1")}
         << QStringList{QStringLiteral("modem_signal_rssi_dbm"), QStringLiteral("modem_network_info")};
+    QTest::newRow("RSSI in dBm as measured, not its +CSQ level")
+        << true << int(Kind::None)
+        << QByteArray(R"({"NetSrv_GetRowRSSI": {"rssi": 21, "ber": 99}, "NetSrv_GetRssiDbm": {"rssi": -72}})")
+        << QStringList{QStringLiteral("modem_signal_rssi_dbm{modem=m1} -72")}
+        << QStringList{QStringLiteral("modem_signal_rssi_dbm{modem=m1} -71")};
+    QTest::newRow("TD-SCDMA modem's +CSQ level in 1 dB steps from -116 dBm")
+        << true << int(Kind::None)
+        << QByteArray(R"({"DevSrv_GetProductType": {"type": 2}, "NetSrv_GetRowRSSI": {"rssi": 45, "ber": 99}})")
+        << QStringList{QStringLiteral("modem_signal_rssi_dbm{modem=m1} -71")} << QStringList{};
+    QTest::newRow("attached for restricted local operator services (stat 11)")
+        << true << int(Kind::None) << QByteArray(R"({"NetSrv_GetPSRegState": {"mode": 2, "status": 11}})")
+        << QStringList{QStringLiteral("modem_network_info{modem=m1,registration=attached_rlos,")}
+        << QStringList{QStringLiteral("registration=unknown")};
     QTest::newRow("not answering serves no stale value")
         << false << int(Kind::NotAnswering) << lte
         << QStringList{QStringLiteral("modem_up{modem=m1} 0"),
@@ -198,11 +212,17 @@ void tst_ExporterMetrics::managerState()
 
 void tst_ExporterMetrics::imeiLabelHidesTheImei()
 {
-    const QString label = Exporter::ModemFleet::imeiLabel(QStringLiteral("358241096613573"));
+    const QString imei = QStringLiteral("358241096613573");
+    const QByteArray key("0123456789abcdef0123456789abcdef");
+    const QString label = Exporter::ModemFleet::imeiLabel(imei, key);
     QVERIFY(label.startsWith(QLatin1String("imei-")));
-    QVERIFY(!label.contains(QLatin1String("358241096613573")));
-    QCOMPARE(label, Exporter::ModemFleet::imeiLabel(QStringLiteral("358241096613573")));
-    QVERIFY(label != Exporter::ModemFleet::imeiLabel(QStringLiteral("358241096613574")));
+    QVERIFY(!label.contains(imei));
+    QCOMPARE(label, Exporter::ModemFleet::imeiLabel(imei, key));
+    QVERIFY(label != Exporter::ModemFleet::imeiLabel(QStringLiteral("358241096613574"), key));
+    // Not the plain hash anyone can compute from a guessed IMEI, and another machine's differs.
+    const QByteArray plain = QCryptographicHash::hash(imei.toLatin1(), QCryptographicHash::Sha256).toHex().left(16);
+    QVERIFY(label != QStringLiteral("imei-") + QString::fromLatin1(plain));
+    QVERIFY(label != Exporter::ModemFleet::imeiLabel(imei, QByteArray("fedcba9876543210fedcba9876543210")));
 }
 
 QTEST_GUILESS_MAIN(tst_ExporterMetrics)

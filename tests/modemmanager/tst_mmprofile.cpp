@@ -421,13 +421,20 @@ void tst_MmProfile::rssiFromTheRadioInUse_data()
     QTest::addColumn<double>("lte");
     QTest::addColumn<int>("rssi");
     QTest::addColumn<double>("dbm"); // the library's own RSSI record, without the +CSQ step
+    QTest::addColumn<quint32>("capabilities");
     const double none = unknownValue;
-    QTest::newRow("umts network: the umts value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << -77.0 << -65.0 << 18 << -77.0;
-    QTest::newRow("lte network: the lte value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << -101.0 << -77.0 << -65.0 << 24 << -65.0;
-    QTest::newRow("gsm network: the gsm value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_GSM) << -101.0 << -77.0 << -65.0 << 6 << -101.0;
-    QTest::newRow("umts network, only gsm known") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << none << none << 6 << -101.0;
-    QTest::newRow("even dBm: level 21 is -71, the record -72") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << -72.0 << none << 21 << -72.0;
-    QTest::newRow("no rssi anywhere") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << none << none << -1 << none;
+    const quint32 umtsLte = MM_MODEM_CAPABILITY_GSM_UMTS | MM_MODEM_CAPABILITY_LTE;
+    const quint32 tds = MM_MODEM_CAPABILITY_TDS | MM_MODEM_CAPABILITY_GSM_UMTS;
+    QTest::newRow("umts network: the umts value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << -77.0 << -65.0 << 18 << -77.0 << umtsLte;
+    QTest::newRow("lte network: the lte value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_LTE) << -101.0 << -77.0 << -65.0 << 24 << -65.0 << umtsLte;
+    QTest::newRow("gsm network: the gsm value") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_GSM) << -101.0 << -77.0 << -65.0 << 6 << -101.0 << umtsLte;
+    QTest::newRow("umts network, only gsm known") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << -101.0 << none << none << 6 << -101.0 << umtsLte;
+    QTest::newRow("even dBm: level 21 is -71, the record -72") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << -72.0 << none << 21 << -72.0 << umtsLte;
+    QTest::newRow("no rssi anywhere") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << none << none << -1 << none << umtsLte;
+    // A TD-SCDMA modem's level counts 1 dB steps from -116 dBm (0..91), as its readers take it.
+    QTest::newRow("td-scdma modem: -72 dBm is level 44") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << -72.0 << none << 44 << -72.0 << tds;
+    QTest::newRow("td-scdma modem: -20 dBm clamps to 91") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << -20.0 << none << 91 << -20.0 << tds;
+    QTest::newRow("td-scdma modem: -130 dBm clamps to 0") << quint32(MM_MODEM_ACCESS_TECHNOLOGY_UMTS) << none << -130.0 << none << 0 << -130.0 << tds;
 }
 // clang-format on
 
@@ -439,7 +446,9 @@ void tst_MmProfile::rssiFromTheRadioInUse()
     QFETCH(double, lte);
     QFETCH(int, rssi);
     QFETCH(double, dbm);
+    QFETCH(quint32, capabilities);
     ModemValues modem = umtsModem();
+    modem.currentCapabilities = capabilities;
     modem.accessTechnologies = technologies;
     modem.gsm.rssi = gsm;
     modem.umts.rssi = umts;

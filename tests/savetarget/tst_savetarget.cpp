@@ -57,7 +57,8 @@ dev_t deviceNumberOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_rdev : 0;
 }
 
-ExportTextFile::Result writeExport(const QString &target, bool *opened, QString *reason)
+ExportTextFile::Result writeExport(const QString &target, bool *opened, QString *reason,
+                                   const QStringList &lines = exportLines)
 {
     ExportTextFile file(target);
     *opened = file.open();
@@ -65,7 +66,7 @@ ExportTextFile::Result writeExport(const QString &target, bool *opened, QString 
         *reason = file.errorString();
         return ExportTextFile::OpenFailed;
     }
-    for (const QString &line : exportLines)
+    for (const QString &line : lines)
         file.writeLine(line);
     const ExportTextFile::Result result = file.commit();
     *reason = file.errorString();
@@ -270,23 +271,30 @@ void tst_SaveTarget::inPlaceWhereNoTemporaryFile_data()
     // Whether the target is still the same file (written in place) or a new one (replaced).
     QTest::addColumn<bool>("sameInode");
     QTest::addColumn<QByteArray>("bytesAfter");
+    QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("writable folder: replaced whole") << true << true << true << qint64(0)
-                                                     << int(ExportTextFile::Written) << false << exportBytes;
+                                                     << int(ExportTextFile::Written) << false << exportBytes
+                                                     << exportLines;
     QTest::newRow("read-only folder, writable file: written in place") << true << true << false << qint64(0)
                                                                        << int(ExportTextFile::Written) << true
-                                                                       << exportBytes;
+                                                                       << exportBytes << exportLines;
     QTest::newRow("read-only folder, read-only file: refused") << true << false << false << qint64(0)
-                                                               << int(ExportTextFile::OpenFailed) << true << earlier;
+                                                               << int(ExportTextFile::OpenFailed) << true << earlier
+                                                               << exportLines;
     QTest::newRow("read-only folder, no file: refused") << false << false << false << qint64(0)
                                                         << int(ExportTextFile::OpenFailed) << false
-                                                        << QByteArray("<unreadable>");
+                                                        << QByteArray("<unreadable>") << exportLines;
     // In place, a write past the limit fails as it does through a temporary file.
     // In place, a write past the limit fails as it does through a temporary file, and the
     // file keeps what it held.
     QTest::newRow("read-only folder, write past the size limit") << true << true << false << qint64(8)
                                                                  << int(ExportTextFile::WriteFailed) << true
-                                                                 << earlier;
+                                                                 << earlier << exportLines;
+    // A device text may hold a carriage return: written as the export wrote it, byte for byte.
+    QTest::newRow("read-only folder, a carriage return in a value: in place whole")
+        << true << true << false << qint64(0) << int(ExportTextFile::Written) << true
+        << QByteArray("Operator Meridian\rMobile\n") << QStringList{QStringLiteral("Operator Meridian\rMobile")};
 }
 // clang-format on
 
@@ -299,6 +307,7 @@ void tst_SaveTarget::inPlaceWhereNoTemporaryFile()
     QFETCH(int, result);
     QFETCH(bool, sameInode);
     QFETCH(QByteArray, bytesAfter);
+    QFETCH(QStringList, lines);
 
     // The folder and file belong to the ordinary user the export then runs as.
     const QString folder = path(QStringLiteral("exports"));
@@ -333,7 +342,7 @@ void tst_SaveTarget::inPlaceWhereNoTemporaryFile()
             limit = std::make_unique<FileSizeLimit>(rlim_t(sizeLimit));
             QVERIFY(limit->isActive());
         }
-        written = writeExport(target, &opened, &reason);
+        written = writeExport(target, &opened, &reason, lines);
     }
     QCOMPARE(int(written), result);
     QCOMPARE(reason.isEmpty(), result == ExportTextFile::Written);

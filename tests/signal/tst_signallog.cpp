@@ -324,10 +324,15 @@ void tst_SignalLog::cellChangesMarkedOnTheirRow_data()
         << "WCDMA, area 1A2B, cell 01A3C5F7";
     QTest::newRow("WCDMA: area only") << QStringList{cs("1A2C", "01A3C5F7")}
         << QStringList{"technology=WCDMA", "cell=01A3C5F7", "area=1A2C"} << "area 1A2C";
-    // The 5G core's 24-bit TAC and 36-bit cell identity keep their leading zeros.
-    QTest::newRow("to 5G SA") << QStringList{"set NetSrv_GetNrRegState {\"status\":1,\"tac\":41394,\"nci\":19088807}",
+    // NR's tracking area is three bytes, as +C5GREG and the window write it.
+    QTest::newRow("to 5G SA") << QStringList{"set NetSrv_GetNrRegState {\"status\":1,\"tac\":41395,\"nci\":68450418946}",
                                              "set NetSrv_GetCurPlmn {\"mode\":0,\"act\":11,\"long\":\"Meridian Mobile\",\"short\":\"Meridian\"}"}
-        << QStringList{"technology=5G SA", "cell=0012345A7", "area=00A1B2"} << "5G SA, area 00A1B2, cell 0012345A7";
+        << QStringList{"technology=5G SA", "cell=FEFF68102", "area=00A1B3"}
+        << "5G SA, area 00A1B3, cell FEFF68102";
+    // A 36-bit cell identity keeps its leading zeros too.
+    QTest::newRow("5G SA: leading zeros") << QStringList{"set NetSrv_GetNrRegState {\"status\":1,\"tac\":41394,\"nci\":19088807}",
+                                             "set NetSrv_GetCurPlmn {\"mode\":0,\"act\":11,\"long\":\"Meridian Mobile\",\"short\":\"Meridian\"}"}
+        << QStringList{"technology=5G SA", "cell=0012345A7", "area=00A1B2"} << "area 00A1B2, cell 0012345A7";
 }
 // clang-format on
 

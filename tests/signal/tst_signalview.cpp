@@ -20,14 +20,20 @@
 #include <SimulatedSiblings.h>
 #include <ZemoSimulator.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -95,6 +101,50 @@ bool fitsLabel(const QLabel *label, QString *why)
     return needed.width() <= area.width() && needed.height() <= area.height();
 }
 
+// Lets the charts lay themselves out from their posted events.
+void settle()
+{
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The value axis's labels the chart shows whole: numbers left of the plot.
+int valueAxisLabels(const SignalChart &chart)
+{
+    const QRectF plot = chart.chart()->mapToScene(chart.chart()->plotArea()).boundingRect();
+    int count = 0;
+    for (const QGraphicsItem *item : chart.chart()->scene()->items()) {
+        const auto *text = dynamic_cast<const QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || text->sceneBoundingRect().right() > plot.left() + 1)
+            continue;
+        bool number = false;
+        text->toPlainText().toInt(&number);
+        count += number ? 1 : 0;
+    }
+    return count;
+}
+
+// The texts drawn across the chart's plot (the marks' and the note), visible and not empty.
+QList<QGraphicsSimpleTextItem *> plotTexts(const SignalChart &chart)
+{
+    QList<QGraphicsSimpleTextItem *> texts;
+    for (QGraphicsItem *item : chart.chart()->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item);
+        if (text && text->isVisible() && !text->text().isEmpty())
+            texts.append(text);
+    }
+    return texts;
+}
+
+// The accessible name and description of a widget as a screen reader reads them.
+QString accessibleText(QWidget *widget, QAccessible::Text which)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(which) : QStringLiteral("(no accessible interface)");
+}
+
 }
 
 class tst_SignalView : public QObject
@@ -108,6 +158,14 @@ private slots:
     void curvesDrawnBetweenSamples_data();
     void curvesDrawnBetweenSamples();
     void changesMarked();
+    void markKeepsTicksAndLeavesTheCurveFree_data();
+    void markKeepsTicksAndLeavesTheCurveFree();
+    void chartsDescribedForScreenReaders_data();
+    void chartsDescribedForScreenReaders();
+    void sinrOverAtSaysWhyItIsEmpty();
+    void saveButtonsReadInTheirOwnDirection_data();
+    void saveButtonsReadInTheirOwnDirection();
+    void saveOffersDocumentsThenTheLastFolder();
     void languagesAndFit_data();
     void languagesAndFit();
     void savesCsvAndPng();
@@ -118,6 +176,9 @@ private slots:
     void statusBarNamesFiveG();
 
 private:
+    // The host's catalogue of the language, until cleanup().
+    bool useLanguage(const QString &language);
+
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<QTranslator> m_translator;
 };
@@ -126,6 +187,13 @@ void tst_SignalView::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QApplication::setFont(HostStyle::font());
+}
+
+bool tst_SignalView::useLanguage(const QString &language)
+{
+    m_translator = std::make_unique<QTranslator>();
+    return m_translator->load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language))
+           && QCoreApplication::installTranslator(m_translator.get());
 }
 
 void tst_SignalView::init()
@@ -137,6 +205,7 @@ void tst_SignalView::init()
 
 void tst_SignalView::cleanup()
 {
+    QApplication::setLayoutDirection(Qt::LeftToRight);
     if (m_translator) {
         QCoreApplication::removeTranslator(m_translator.get());
         m_translator.reset();
@@ -275,6 +344,277 @@ void tst_SignalView::changesMarked()
     QCOMPARE(network->text(), QStringLiteral("5G NSA · area 3E07 · ") + sector);
 }
 
+void tst_SignalView::markKeepsTicksAndLeavesTheCurveFree_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("markText");
+    QTest::newRow("LTE") << "lte"
+                         << "cell 1B4D208 (eNB 111826 / 0x1B4D2, sector 8 / 0x08)";
+    // Six charts, two to a row: the narrowest plots.
+    QTest::newRow("5G NSA") << "5g-nsa"
+                            << "area 3E07, cell 1B4D208 (eNB 111826 / 0x1B4D2, sector 8 / 0x08)";
+}
+
+void tst_SignalView::markKeepsTicksAndLeavesTheCurveFree()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, markText);
+    QString error;
+    QVERIFY2(ZemoSim::loadProfile(profilePath(profile), &error), qPrintable(error));
+    // A strong signal: the curve runs along the top of the plot, where a mark's text starts.
+    QVERIFY(ZemoSim::setFunction(QStringLiteral("NetSrv_GetLteSignalQuality"), QJsonObject{{"rsrp", -45}, {"rsrq", -4}},
+                                 &error));
+    SignalView view(&OutputFile::write);
+    QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-26T06:00:00Z"), Qt::ISODate);
+    view.setClock([&] { return now; });
+    view.setSampleInterval(3600 * 1000);
+    // As small as its layout lets it be.
+    view.resize(860, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto sampleFor = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            now = now.addSecs(1);
+            view.sampleNow();
+        }
+        settle();
+    };
+    sampleFor(30);
+    const QVector<Quantity> shown = quantitiesOf(view.history().latest()->sample.technology);
+    QMap<Quantity, int> labelsBefore;
+    for (const Quantity quantity : shown) {
+        labelsBefore[quantity] = valueAxisLabels(*view.chart(quantity));
+        // Six steps: from the bottom to the top of the axis in fifths.
+        QVERIFY2(labelsBefore[quantity] == 6, qPrintable(QStringLiteral("%1: %2 labels")
+                                                             .arg(QLatin1String(quantityInfo(quantity).key))
+                                                             .arg(labelsBefore[quantity])));
+    }
+
+    QVERIFY(ZemoSim::setFunction(QStringLiteral("NetSrv_GetPSRegState"),
+                                 QJsonObject{{"mode", 2}, {"status", 1}, {"lac", "3E07"}, {"ci", "1B4D208"}}, &error));
+    sampleFor(20);
+    for (const Quantity quantity : shown) {
+        QCOMPARE(view.chart(quantity)->marks().size(), 1);
+        QCOMPARE(valueAxisLabels(*view.chart(quantity)), labelsBefore[quantity]);
+    }
+
+    // The top chart's text: whole, inside the plot, over none of the curve.
+    const SignalChart &top = *view.chart(shown.first());
+    QCOMPARE(top.marks().first().second, markText);
+    const QList<QGraphicsSimpleTextItem *> texts = plotTexts(top);
+    QCOMPARE(texts.size(), 1);
+    QGraphicsSimpleTextItem *text = texts.first();
+    QCOMPARE(text->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), markText);
+    const QRectF plot = top.chart()->mapToScene(top.chart()->plotArea()).boundingRect();
+    const QRectF box = text->sceneBoundingRect();
+    QVERIFY2(plot.contains(box), qPrintable(QStringLiteral("text at %1,%2 %3x%4 outside the plot %5,%6 %7x%8")
+                                                .arg(box.x())
+                                                .arg(box.y())
+                                                .arg(box.width())
+                                                .arg(box.height())
+                                                .arg(plot.x())
+                                                .arg(plot.y())
+                                                .arg(plot.width())
+                                                .arg(plot.height())));
+    const QImage picture = top.view()->grab().toImage();
+    const QRect under = top.view()->mapFromScene(box).boundingRect();
+    QVERIFY2(curvePixels(picture) > 0, "no curve drawn");
+    QCOMPARE(curvePixels(picture.copy(under)), 0);
+}
+
+// clang-format off
+void tst_SignalView::chartsDescribedForScreenReaders_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("rsrp");      // the RSRP chart's name, as the profile starts
+    QTest::addColumn<QString>("rsrq");
+    QTest::addColumn<QString>("sinr");
+    QTest::addColumn<QString>("rsrpLater"); // after the next sample
+    QTest::addColumn<QString>("sinrSaid");  // the SINR chart's description
+
+    QTest::newRow("English") << "en" << "RSRP -94 dBm, fair" << "RSRQ -9 dB, excellent" << "SINR unknown"
+                             << "RSRP -78 dBm, excellent" << "The modem reports no SINR.";
+    QTest::newRow("German")  << "de" << "RSRP -94 dBm, mäßig" << "RSRQ -9 dB, ausgezeichnet" << "SINR unbekannt"
+                             << "RSRP -78 dBm, ausgezeichnet" << "Das Modem meldet kein SINR.";
+}
+// clang-format on
+
+void tst_SignalView::chartsDescribedForScreenReaders()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, rsrp);
+    QFETCH(QString, rsrq);
+    QFETCH(QString, sinr);
+    QFETCH(QString, rsrpLater);
+    QFETCH(QString, sinrSaid);
+    QVERIFY2(useLanguage(language), qPrintable(language));
+    QString error;
+    QVERIFY2(ZemoSim::loadProfile(profilePath(QStringLiteral("lte")), &error), qPrintable(error));
+    SignalView view(&OutputFile::write);
+    view.setSampleInterval(3600 * 1000);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QCOMPARE(accessibleText(view.chart(quantityOf(ValueId::LteRsrp))->view(), QAccessible::Name), rsrp);
+    QCOMPARE(accessibleText(view.chart(quantityOf(ValueId::LteRsrq))->view(), QAccessible::Name), rsrq);
+    QCOMPARE(accessibleText(view.chart(quantityOf(ValueId::LteSinr))->view(), QAccessible::Name), sinr);
+    // The window's min/avg/max after the value, and why a chart stays empty.
+    const QString stats = view.findChild<QLabel *>(QStringLiteral("SignalView_stats_rsrp"))->text();
+    QCOMPARE(accessibleText(view.chart(quantityOf(ValueId::LteRsrp))->view(), QAccessible::Description), stats);
+    QCOMPARE(accessibleText(view.chart(quantityOf(ValueId::LteSinr))->view(), QAccessible::Description), sinrSaid);
+
+    // A new sample: the name follows the value shown large.
+    QVERIFY(ZemoSim::setFunction(QStringLiteral("NetSrv_GetLteSignalQuality"), QJsonObject{{"rsrp", -78}, {"rsrq", -9}},
+                                 &error));
+    QTest::qWait(1100);
+    view.sampleNow();
+    QCOMPARE(accessibleText(view.chart(quantityOf(ValueId::LteRsrp))->view(), QAccessible::Name), rsrpLater);
+    QVERIFY(
+        view.findChild<QLabel *>(QStringLiteral("SignalView_value_rsrp"))->text().startsWith(QStringLiteral("-78")));
+}
+
+void tst_SignalView::sinrOverAtSaysWhyItIsEmpty()
+{
+    // A modem read over its AT port: +CESQ gives RSRP and RSRQ, nothing gives LTE SINR.
+    AtSimulatorProcess sim;
+    const QString socket = m_work->filePath(QStringLiteral("modem.sock"));
+    QVERIFY2(sim.start(QStringLiteral("lte"), AtSimulatorProcess::Port::Socket, socket), qPrintable(sim.errorOutput()));
+    QString error;
+    QVERIFY2(ZemoSim::useSource(QStringLiteral("at:unix:") + socket, &error), qPrintable(error));
+    QVERIFY(ZemoSim::waitUntilReady(30000));
+    SignalView view(&OutputFile::write);
+    view.setSampleInterval(200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY_WITH_TIMEOUT(view.chart(quantityOf(ValueId::LteSinr))
+                                 && view.history().latest()->sample.value(quantityOf(ValueId::LteRsrp)),
+                             10000);
+    settle();
+
+    const QString why =
+        QStringLiteral("No SINR over AT: the standard AT commands (3GPP TS 27.007) do not report LTE SINR.");
+    SignalChart &sinr = *view.chart(quantityOf(ValueId::LteSinr));
+    QCOMPARE(sinr.note(), why);
+    const QList<QGraphicsSimpleTextItem *> texts = plotTexts(sinr);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first()->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), why);
+    const QRectF plot = sinr.chart()->mapToScene(sinr.chart()->plotArea()).boundingRect();
+    QVERIFY(plot.contains(texts.first()->sceneBoundingRect()));
+    QCOMPARE(accessibleText(sinr.view(), QAccessible::Description), why);
+    // The charts with values say nothing across them.
+    QCOMPARE(view.chart(quantityOf(ValueId::LteRsrp))->note(), QString());
+    QVERIFY(plotTexts(*view.chart(quantityOf(ValueId::LteRsrp))).isEmpty());
+    ZemoSim::stopSource();
+    QVERIFY(sim.stop());
+}
+
+void tst_SignalView::saveButtonsReadInTheirOwnDirection_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("csv");
+    QTest::newRow("English") << "en"
+                             << "Save &CSV…";
+    QTest::newRow("German") << "de"
+                            << "&CSV speichern…";
+}
+
+void tst_SignalView::saveButtonsReadInTheirOwnDirection()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, csv);
+    QVERIFY2(useLanguage(language), qPrintable(language));
+    QString error;
+    QVERIFY2(ZemoSim::loadProfile(profilePath(QStringLiteral("wcdma")), &error), qPrintable(error));
+    SignalView view(&OutputFile::write);
+    view.setSampleInterval(3600 * 1000);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (const char *name : {"SignalView_buttonSaveCsv", "SignalView_buttonSavePng"}) {
+        auto *button = view.findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY(button);
+        if (QLatin1String(name) == QLatin1String("SignalView_buttonSaveCsv"))
+            QVERIFY2(button->text().startsWith(csv), qPrintable(button->text()));
+        // The text drawn the same, ellipsis last, whichever way the program is laid out (--rtl).
+        const auto drawn = [&](Qt::LayoutDirection direction) {
+            QApplication::setLayoutDirection(direction);
+            settle();
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            return button->grab().toImage().copy(contents.adjusted(2, 2, -2, -2));
+        };
+        const QImage leftToRight = drawn(Qt::LeftToRight);
+        const QImage rightToLeft = drawn(Qt::RightToLeft);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        QVERIFY(!leftToRight.isNull());
+        QVERIFY2(leftToRight == rightToLeft, name);
+    }
+}
+
+void tst_SignalView::saveOffersDocumentsThenTheLastFolder()
+{
+    // The user's documents folder as the desktop names it (user-dirs.dirs), not the working one.
+    const QString documents = m_work->filePath(QStringLiteral("Dokumente"));
+    const QString chosen = m_work->filePath(QStringLiteral("chosen"));
+    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(chosen) && QDir().mkpath(m_work->filePath("config")));
+    QFile dirs(m_work->filePath(QStringLiteral("config/user-dirs.dirs")));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    dirs.close();
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_work->filePath(QStringLiteral("config")).toUtf8());
+    const auto restore = qScopeGuard([&] {
+        if (configHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", configHome);
+    });
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
+
+    QString error;
+    QVERIFY2(ZemoSim::loadProfile(profilePath(QStringLiteral("wcdma")), &error), qPrintable(error));
+    SignalView view(&OutputFile::write);
+    view.setSampleInterval(3600 * 1000);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    // Clicks the button, then answers the file dialog it opens with the file `answer` (or
+    // cancels it when empty); returns the folder and file the dialog offered.
+    const auto offered = [&](const char *button, const QString &answer) {
+        QString seen;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            const QStringList files = dialog->selectedFiles();
+            seen = files.isEmpty() ? dialog->directory().absolutePath() : files.first();
+            if (answer.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(answer);
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        });
+        poll.start();
+        QTimer::singleShot(10000, &poll, [&] {
+            poll.stop();
+            if (auto *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        QTest::mouseClick(view.findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+        return seen;
+    };
+    const QString csv = QDir(chosen).filePath(QStringLiteral("signal.csv"));
+    QCOMPARE(offered("SignalView_buttonSaveCsv", csv), QDir(documents).filePath(QStringLiteral("signal.csv")));
+    QVERIFY2(QFileInfo(csv).size() > 0, "the chosen file was not written");
+    // The folder just used, for either button, for as long as the program runs.
+    QCOMPARE(offered("SignalView_buttonSavePng", QString()), QDir(chosen).filePath(QStringLiteral("signal.png")));
+    QCOMPARE(SignalView::suggestedSavePath(QStringLiteral("signal.csv")), QDir(chosen).filePath("signal.csv"));
+}
+
 // clang-format off
 void tst_SignalView::languagesAndFit_data()
 {
@@ -301,9 +641,7 @@ void tst_SignalView::languagesAndFit()
     QFETCH(QString, band);
     QFETCH(QString, span);
 
-    m_translator = std::make_unique<QTranslator>();
-    QVERIFY(m_translator->load(buildBaseDir() + QStringLiteral("/translations/diagnosis-host_%1.qm").arg(language)));
-    QVERIFY(QCoreApplication::installTranslator(m_translator.get()));
+    QVERIFY2(useLanguage(language), qPrintable(language));
     QString error;
     QVERIFY2(ZemoSim::loadProfile(profilePath(profile), &error), qPrintable(error));
     SignalView view(&OutputFile::write);

@@ -6,6 +6,8 @@
 #include <ProfileSchema.h>
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QDateTime>
 #include <QElapsedTimer>
 
@@ -113,10 +115,25 @@ void ModemFleet::setManagerState(bool up, const QString &reason)
     m_manager.reason = reason;
 }
 
-QString ModemFleet::imeiLabel(const QString &imei)
+QString ModemFleet::imeiLabel(const QString &imei, const QByteArray &key)
 {
-    const QByteArray hash = QCryptographicHash::hash(imei.toLatin1(), QCryptographicHash::Sha256).toHex();
+    // An IMEI has few enough possible values that its plain hash can be searched in a second;
+    // keyed with a secret of the machine's, the label tells nothing without that secret.
+    const QByteArray hash = QMessageAuthenticationCode::hash(imei.toLatin1(), key, QCryptographicHash::Sha256).toHex();
     return QStringLiteral("imei-") + QString::fromLatin1(hash.left(16));
+}
+
+QByteArray ModemFleet::machineKey()
+{
+    for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray id = file.read(64).trimmed();
+        if (!id.isEmpty())
+            return id;
+    }
+    return QByteArray();
 }
 
 QString ModemFleet::labelOf(const Modem &modem, const QJsonObject &profile) const
@@ -129,7 +146,7 @@ QString ModemFleet::labelOf(const Modem &modem, const QJsonObject &profile) cons
                              .toString();
     std::lock_guard<std::mutex> lock(modem.labelMutex);
     if (!imei.isEmpty())
-        modem.label = imeiLabel(imei);
+        modem.label = imeiLabel(imei, m_labelKey);
     if (modem.label.isEmpty()) {
         // No IMEI read yet on this port: a label of the port's, no personal number either.
         const QByteArray hash = QCryptographicHash::hash(modem.port.toUtf8(), QCryptographicHash::Sha256).toHex();

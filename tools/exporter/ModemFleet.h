@@ -47,8 +47,12 @@ public:
     FleetReading read() const;
     int modemCount() const;
 
-    // The modem label of an AT port's modem: a hash of its IMEI, no personal number.
-    static QString imeiLabel(const QString &imei);
+    // The modem label of an AT port's modem: a hash of its IMEI keyed with this machine's own
+    // key (see machineKey()), no personal number.
+    static QString imeiLabel(const QString &imei, const QByteArray &key);
+    // The machine's id (/etc/machine-id): stable across reboots, so a label keyed with it stays
+    // the same; empty where the machine has none.
+    static QByteArray machineKey();
 
 private:
     struct Modem
@@ -67,6 +71,7 @@ private:
     QString labelOf(const Modem &modem, const QJsonObject &profile) const;
 
     mutable std::mutex m_mutex;
+    const QByteArray m_labelKey = machineKey();
     std::vector<std::shared_ptr<Modem>> m_modems;
     bool m_watchingManager = false;
     ManagerReading m_manager;

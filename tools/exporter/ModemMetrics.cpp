@@ -225,7 +225,8 @@ QString registrationName(int status)
                                         "roaming_sms_only",
                                         "emergency_only",
                                         "home_csfb_not_preferred",
-                                        "roaming_csfb_not_preferred"};
+                                        "roaming_csfb_not_preferred",
+                                        "attached_rlos"};
     if (status < 0 || status >= int(std::size(names)))
         return QStringLiteral("unknown");
     return QLatin1String(names[status]);

@@ -23,12 +23,17 @@ struct SignalRow
     QString field;  // the field of its entry
     double resolution;
     bool csqLevel; // the profile holds a +CSQ level, served as dBm
+    // The finer value of the same quantity a source may give beside it (the catalogue's
+    // finer row), served first; empty for none.
+    QString finerKey;
+    QString finerField;
 };
 
 const std::vector<SignalRow> &signalRows();
 
-// The row's value in its unit, as the profile holds it; nullopt when the modem reports none
-// (function or field absent, the function failed, +CSQ's 99).
+// The row's value in its unit, as the profile holds it, the finer value where the profile has
+// it; nullopt when the modem reports none (function or field absent, the function failed,
+// +CSQ's 99).
 std::optional<double> signalValue(const SignalRow &row, const QJsonObject &profile);
 
 } // namespace Exporter
