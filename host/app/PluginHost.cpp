@@ -675,8 +675,9 @@ bool PluginHost::startSignalLog()
                 HostExit::Failed,
                 QStringLiteral("cannot write the signal picture to %1: %2").arg(m_options.signalPngFile, refused));
         ++m_signalJobs;
-        // The last sample is due at the end; the picture is taken just after it.
-        QTimer::singleShot(int(qMin<qint64>(durationMs, INT_MAX)), view->widget(), [this, view] {
+        // The last sample is due at the end; the picture is taken just after it. Precise: Qt
+        // lets a coarse timer of two seconds or more fire up to 5 % early, before the end.
+        QTimer::singleShot(int(qMin<qint64>(durationMs, INT_MAX)), Qt::PreciseTimer, view->widget(), [this, view] {
             view->sampleNow();
             QString error;
             const bool saved = view->savePng(m_options.signalPngFile, &error);
