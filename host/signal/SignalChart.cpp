@@ -44,6 +44,8 @@ constexpr qreal curveWidth = 2.5;
 // no further, as the painter draws nothing of a polygon whose corners lie millions of pixels
 // away.
 constexpr qint64 bandsReachMs = 24 * 3600 * 1000;
+// Drawings again, after a sample, for plot sizes the layout settles through.
+constexpr int maxReshows = 3;
 
 // The words of a text in lines no wider than width; a word wider than that is cut.
 QString wrapped(const QString &text, const QFontMetricsF &metrics, qreal width)
@@ -235,8 +237,11 @@ SignalChart::SignalChart(Quantity quantity, QWidget *parent)
         m_chart, &QChart::plotAreaChanged, m_chart,
         [this](const QRectF &plot) {
             placeNote();
-            if (m_history && m_history->latest() && plot.width() > 0)
+            if (m_history && m_history->latest() && plot.width() > 0 && m_reshows < maxReshows) {
+                const int reshows = m_reshows + 1;
                 show(*m_history, m_spanMs, m_lastTo, m_withMarkTexts);
+                m_reshows = reshows;
+            }
         },
         Qt::QueuedConnection);
 }
@@ -298,6 +303,7 @@ void SignalChart::rebuild(const SignalHistory &history, qint64 columnMs)
 
 void SignalChart::show(const SignalHistory &history, qint64 spanMs, const QDateTime &to, bool withMarkTexts)
 {
+    m_reshows = 0;
     m_history = &history;
     m_lastTo = to;
     if (!history.latest())

@@ -68,6 +68,9 @@ private:
     qint64 m_toMs = 0;
     qint64 m_windowMs = 0; // the plot's width in time: the span, up to a column more
     bool m_withMarkTexts = false;
+    // Drawings again for a new plot size since the last show(): a size that the drawing itself
+    // changes (axis texts, wrapped marks) would otherwise have the two chase each other forever.
+    int m_reshows = 0;
     // What the last show() drew, for drawing it again when the plot changes its size.
     const SignalHistory *m_history = nullptr;
     QDateTime m_lastTo;
