@@ -200,11 +200,6 @@ std::optional<ZEMO_NR_REG_STATE> nrRegistration(const char *caller, uint32_t val
     return state;
 }
 
-QString upperHex(quint64 value)
-{
-    return QString::number(value, 16).toUpper();
-}
-
 using AddressQuery = ZEMO_RESULT (*)(const char *deviceName, const char *profileName, char *buffer, int size);
 
 // An address of the connection that the device and the dial-up profile name; empty when the call fails.
@@ -761,14 +756,14 @@ QString DiagnosticsUILogic::GetNrCellID()
 {
     DIAG_TRACE("%s: %s: %s: called");
     const std::optional<ZEMO_NR_REG_STATE> state = nrRegistration(__func__, ZEMO_NR_REG_CELL_ID);
-    return state ? upperHex(state->ullCellId) : QString();
+    return state ? Schema::hexText(Schema::row(Schema::ValueId::NrCellId), double(state->ullCellId)) : QString();
 }
 
 QString DiagnosticsUILogic::GetNrTac()
 {
     DIAG_TRACE("%s: %s: %s: called");
     const std::optional<ZEMO_NR_REG_STATE> state = nrRegistration(__func__, ZEMO_NR_REG_TAC);
-    return state ? upperHex(state->uTac) : QString();
+    return state ? Schema::hexText(Schema::row(Schema::ValueId::NrTac), double(state->uTac)) : QString();
 }
 
 QString DiagnosticsUILogic::GetLteSinr()

@@ -1079,7 +1079,9 @@ void tst_TabbedDialog::nrValues_data()
                                        << QJsonObject{{"nci", double(0xFF0000105ull)}} << "FF0000105";
     QTest::newRow("NR cell ID, all 36 bits") << "NR cell ID" << registration
                                              << QJsonObject{{"nci", double(0xFFFFFFFFFull)}} << "FFFFFFFFF";
-    QTest::newRow("NR TAC in hex") << "NR TAC" << registration << QJsonObject{{"tac", 0xA1B2}} << "A1B2";
+    QTest::newRow("NR TAC in hex, its six digits") << "NR TAC" << registration << QJsonObject{{"tac", 0xA1B2}} << "00A1B2";
+    QTest::newRow("NR cell ID, leading zeros") << "NR cell ID" << registration
+                                               << QJsonObject{{"nci", double(0x12345A7)}} << "0012345A7";
     QTest::newRow("NR TAC lacking") << "NR TAC" << registration << QJsonObject{{"nci", 5}} << unknown;
     QTest::newRow("LTE SINR") << "LTE SINR" << "NetSrv_GetLteSinr" << QJsonObject{{"sinr", 16.5}} << "16.5";
     QTest::newRow("LTE SINR fails") << "LTE SINR" << "NetSrv_GetLteSinr" << QJsonObject{{"result", 1}} << unknown;
